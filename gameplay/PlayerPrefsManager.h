@@ -1,5 +1,5 @@
 #pragma once
-// The one place that names the keys of the player's progress and settings (spec Part 1.1).
+// The one place that names the keys of the player's progress and settings.
 // Holds no state: every accessor goes straight to pc::SettingsStore::Active(), and each write
 // is in the store (committed to its file) when it returns.
 #include <cstdint>

@@ -38,7 +38,7 @@ TEST_F(PlayerPrefsTest, FreshInstallReadsTheDefaults) {
   EXPECT_EQ(PlayerPrefsManager::MusicPref(), 1.0f);
 }
 
-TEST_F(PlayerPrefsTest, KeysAreTheSpecNames) {
+TEST_F(PlayerPrefsTest, KeysAreTheStoredNames) {
   EXPECT_EQ(std::string_view(PlayerPrefsManager::kActivityKey), "Activity");
   EXPECT_EQ(std::string_view(PlayerPrefsManager::kUnlockedActivityKey), "UnlockedLevel");
   EXPECT_EQ(std::string_view(PlayerPrefsManager::kActivityCompletedKey), "LevelCompleted");

@@ -1,0 +1,90 @@
+#include "app/Game.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "app/GameTypes.h"
+#include "platform/PlatformTypes.h"
+#include "platform/content/EntityBuilder.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/store/SettingsStore.h"
+
+namespace fs = std::filesystem;
+
+Game::Game(GameOptions options) : options_(std::move(options)) {}
+
+Game::~Game() {
+  console_.reset();
+  world_.reset();
+}
+
+fs::path Game::DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "pestcontrol";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/pestcontrol";
+  return fs::current_path() / "pestcontrol-data";
+}
+
+bool Game::Start(std::string& error) {
+  const fs::path dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  pc::log::Configure(dataDir / "pestcontrol.log", options_.logToStderr);
+  pc::log::Info("pestcontrol starting; data in {}", dataDir.string());
+  if (options_.seed) pc::Random::Shared().Seed(*options_.seed);
+
+  pc::SettingsStore::SetActive(pc::SettingsStore::OpenFile(dataDir / "settings.db"));
+
+  RegisterGameTypes();
+  const fs::path contentDir = pc::FindContentDir(options_.contentDir, options_.binary);
+  std::vector<std::string> errors;
+  content_ = pc::ContentLibrary::Open(contentDir, errors);
+  for (const auto& e : errors) pc::log::Error("{}", e);
+
+  world_ = std::make_unique<pc::World>();
+  pc::PlatformOptions platform;
+  platform.headless = options_.headless;
+  pc::AddPlatformSystems(*world_, platform);
+  pc::InstallContent(*world_, content_);
+
+  pc::Console::Host host;
+  host.frameDelta = options_.frameDelta;
+  host.stepFrames = [this](int n) { StepFrames(n); };
+  console_ = std::make_unique<pc::Console>(*world_, host);
+  pc::AddPlatformConsoleCommands(*console_);
+
+  if (!world_->LoadSceneNow(options_.startScene)) {
+    error = "the start-up scene \"" + options_.startScene + "\" did not load from " + contentDir.string();
+    return false;
+  }
+  return true;
+}
+
+void Game::StepFrames(int frames) {
+  for (int i = 0; i < frames && !world_->QuitRequested(); ++i) world_->Step(options_.frameDelta);
+}
+
+bool Game::RunLine(const std::string& line, std::ostream& out) {
+  pc::Console::Output lines;
+  const bool ok = console_->Execute(line, lines);
+  for (const auto& l : lines) out << l << '\n';
+  out.flush();
+  if (!ok) anyFailed_ = true;
+  return ok;
+}
+
+int Game::RunConsole(std::istream& in, std::ostream& out) {
+  std::string line;
+  for (const auto& file : options_.execFiles) {
+    std::ifstream script(file);
+    if (!script) {
+      out << "error: cannot read " << file.string() << '\n';
+      anyFailed_ = true;
+      continue;
+    }
+    while (!console_->QuitRequested() && std::getline(script, line)) RunLine(line, out);
+  }
+  while (!console_->QuitRequested() && std::getline(in, line)) RunLine(line, out);
+  return anyFailed_ && options_.strict ? 1 : 0;
+}

@@ -1,0 +1,78 @@
+#include <CLI/CLI.hpp>
+#include <SDL2/SDL.h>
+
+#include <iostream>
+
+#include "app/Game.h"
+#include "app/GameTypes.h"
+#include "platform/content/ContentLibrary.h"
+
+namespace {
+
+int CheckContent(const GameOptions& options) {
+  RegisterGameTypes();
+  const auto dir = pc::FindContentDir(options.contentDir, options.binary);
+  std::vector<std::string> errors;
+  auto content = pc::ContentLibrary::Open(dir, errors);
+  for (auto& e : content->CheckAll()) errors.push_back(std::move(e));
+  for (const auto& e : errors) std::cout << e << '\n';
+  std::cout << (errors.empty() ? "content ok: " : std::to_string(errors.size()) + " problem(s) in ") << dir.string()
+            << '\n';
+  return errors.empty() ? 0 : 1;
+}
+
+bool DisplayAvailable() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  SDL_Quit();
+  return true;
+}
+
+}  // namespace
+
+int RunMain(int argc, char** argv) {
+  CLI::App app{"pestcontrol: a first-person pest-extermination game"};
+  GameOptions options;
+  options.binary = argc > 0 ? argv[0] : "";
+  bool checkContent = false;
+  std::vector<std::string> exec;
+  std::string dataDir, contentDir;
+  uint32_t seed = 0;
+  app.add_flag("--headless", options.headless, "run without a window, driven by the console on stdin");
+  app.add_option("--data-dir", dataDir, "where the settings store and the log live");
+  app.add_option("--content", contentDir, "the content folder");
+  app.add_option("--dt", options.frameDelta, "seconds per frame in headless mode")->check(CLI::Range(0.0001f, 1.0f));
+  auto* seedOption = app.add_option("--seed", seed, "seed of the random generator, for a repeatable run");
+  app.add_option("--exec", exec, "console script(s) to run before standard input");
+  app.add_flag("--strict", options.strict, "exit with status 1 when any console command failed");
+  app.add_flag("--check-content", checkContent, "validate all content, list every problem, exit");
+  app.add_option("--start-scene", options.startScene, "scene to start in (default: the start-up scene)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+  options.dataDir = dataDir;
+  options.contentDir = contentDir;
+  if (seedOption->count()) options.seed = seed;
+  for (const auto& f : exec) options.execFiles.emplace_back(f);
+  if (checkContent) return CheckContent(options);
+
+  if (!options.headless) {
+    if (!DisplayAvailable()) {
+      std::cerr << "pestcontrol: no display was found, so the game cannot open its window.\n"
+                   "Run it without a window instead: ./run.sh --headless (commands on standard input,\n"
+                   "or --exec FILE).\n";
+      return 2;
+    }
+    std::cerr << "pestcontrol: the window is not built yet; run ./run.sh --headless.\n";
+    return 2;
+  }
+  options.logToStderr = true;
+  Game game(options);
+  std::string error;
+  if (!game.Start(error)) {
+    std::cerr << "pestcontrol: " << error << '\n';
+    return 1;
+  }
+  return game.RunConsole(std::cin, std::cout);
+}

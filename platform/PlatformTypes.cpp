@@ -1,0 +1,46 @@
+#include "platform/PlatformTypes.h"
+
+#include "platform/physics/PhysicsLayer.h"
+#include "platform/navigation/NavigationLayer.h"
+#include "platform/animation/AnimationLayer.h"
+#include "platform/audio/AudioLayer.h"
+#include "platform/render/RenderLayer.h"
+#include "platform/ui/UiLayer.h"
+#include "platform/device/DeviceLayer.h"
+
+namespace pc {
+
+void RegisterPlatformTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterPhysicsTypes();
+  RegisterNavigationTypes();
+  RegisterAnimationTypes();
+  RegisterAudioTypes();
+  RegisterRenderTypes();
+  RegisterUiTypes();
+  RegisterDeviceTypes();
+}
+
+void AddPlatformSystems(World& world, const PlatformOptions& options) {
+  AddPhysicsSystem(world, options);
+  AddNavigationSystem(world, options);
+  AddAnimationSystem(world, options);
+  AddAudioSystem(world, options);
+  AddRenderSystem(world, options);
+  AddUiSystem(world, options);
+  AddDeviceSystem(world, options);
+}
+
+void AddPlatformConsoleCommands(Console& console) {
+  AddPhysicsConsoleCommands(console);
+  AddNavigationConsoleCommands(console);
+  AddAnimationConsoleCommands(console);
+  AddAudioConsoleCommands(console);
+  AddRenderConsoleCommands(console);
+  AddUiConsoleCommands(console);
+  AddDeviceConsoleCommands(console);
+}
+
+}  // namespace pc

@@ -1,0 +1,72 @@
+#pragma once
+// All authored content of the game, read from one folder:
+//   scenes/<Name>.json      a scene: {"entities": [ ...entity... ]}
+//   templates/<Name>.json   a spawnable entity description (one root entity)
+//   assets/**/*.json        data assets: {"kind": "PestBehaviorData", "name": "Cockroach", ...}
+//                           or {"assets": [ ...several... ]}
+// Every file is parsed up front; assets are built on first use. Errors name file and JSON path.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/core/Value.h"
+
+namespace pc {
+
+class World;
+class ContentLibrary;
+
+// A spawnable entity description.
+class Template : public Asset {
+ public:
+  json root;
+  std::string file;
+  const ContentLibrary* library = nullptr;
+};
+
+class ContentLibrary {
+ public:
+  // Reads every file under `dir`; malformed files are reported in `errors` and left out.
+  static std::shared_ptr<ContentLibrary> Open(const std::filesystem::path& dir, std::vector<std::string>& errors);
+
+  const std::filesystem::path& Dir() const { return dir_; }
+  std::vector<std::string> SceneNames() const;
+  // The JSON of a scene and its file, or nullptr.
+  const json* Scene(std::string_view name, std::string* file = nullptr) const;
+  // Builds (once) and returns the asset `name` of the given type; errors go to `errors`.
+  std::shared_ptr<const Asset> FindAsset(std::string_view name, const std::type_info& type,
+                                         std::vector<std::string>* errors = nullptr) const;
+  std::shared_ptr<const Template> FindTemplate(std::string_view name) const;
+
+  // Validates everything: every scene builds, every asset and template reads. Uses a scratch world.
+  std::vector<std::string> CheckAll() const;
+
+ private:
+  struct AssetEntry {
+    std::string kind;
+    std::string file;
+    std::string jsonPath;
+    json data;
+    mutable std::shared_ptr<Asset> built;
+    mutable bool building = false;
+    mutable bool failed = false;
+  };
+  struct SceneEntry {
+    std::string file;
+    json data;
+  };
+  void AddAssetFile(const std::filesystem::path& file, const json& j, std::vector<std::string>& errors);
+  std::shared_ptr<Asset> Build(const std::string& name, const AssetEntry& entry, std::vector<std::string>* errors) const;
+
+  std::filesystem::path dir_;
+  std::map<std::string, SceneEntry, std::less<>> scenes_;
+  std::map<std::pair<std::string, std::string>, AssetEntry, std::less<>> assets_;  // (kind, name)
+};
+
+// Locates the content folder: `explicitDir` when given, else beside the binary, else the source tree.
+std::filesystem::path FindContentDir(const std::filesystem::path& explicitDir, const std::filesystem::path& binary);
+
+}  // namespace pc

@@ -1,0 +1,321 @@
+#include "platform/content/EntityBuilder.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/World.h"
+
+namespace pc {
+
+namespace {
+constexpr int kMaxTemplateDepth = 16;
+
+std::pair<std::string_view, int> SplitIndex(std::string_view segment) {
+  if (segment.size() >= 3 && segment.back() == ']') {
+    const size_t open = segment.rfind('[');
+    if (open != std::string_view::npos && open + 1 < segment.size() - 1) {
+      int index = 0;
+      for (size_t i = open + 1; i + 1 < segment.size(); ++i) {
+        if (segment[i] < '0' || segment[i] > '9') return {segment, -1};
+        index = index * 10 + (segment[i] - '0');
+      }
+      return {segment.substr(0, open), index};
+    }
+  }
+  return {segment, -1};
+}
+
+template <class Get>
+Entity* PickChild(size_t count, Get get, std::string_view segment) {
+  auto [name, index] = SplitIndex(segment);
+  int seen = 0;
+  for (size_t i = 0; i < count; ++i) {
+    Entity* e = get(i);
+    if (!e || e->IsDestroyed() || e->Name() != name) continue;
+    if (index < 0 || seen == index) return e;
+    ++seen;
+  }
+  if (index >= 0)  // a name that itself ends in "[k]"
+    for (size_t i = 0; i < count; ++i)
+      if (Entity* e = get(i); e && !e->IsDestroyed() && e->Name() == segment) return e;
+  return nullptr;
+}
+
+// Follows "A/B[1]/C" downward from `start` (its children first).
+Entity* Descend(Entity* start, std::string_view path) {
+  Entity* current = start;
+  size_t pos = 0;
+  while (current && pos < path.size()) {
+    size_t end = path.find('/', pos);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view segment = path.substr(pos, end - pos);
+    if (!segment.empty() && segment != ".")
+      current = PickChild(current->ChildCount(), [&](size_t i) { return current->Child(i); }, segment);
+    pos = end + 1;
+  }
+  return current;
+}
+}  // namespace
+
+Entity* FindInTree(const std::vector<Entity*>& roots, std::string_view path) {
+  if (!path.empty() && path[0] == '/') path.remove_prefix(1);
+  if (path.empty()) return nullptr;
+  const size_t end = path.find('/');
+  const std::string_view first = path.substr(0, end);
+  Entity* root = PickChild(roots.size(), [&](size_t i) { return roots[i]; }, first);
+  if (!root || end == std::string_view::npos) return root;
+  return Descend(root, path.substr(end + 1));
+}
+
+EntityBuilder::EntityBuilder(World& world, const ContentLibrary* content, std::vector<std::string>& errors)
+    : world_(world), content_(content), errors_(errors) {}
+
+ReadContext EntityBuilder::Context(const std::string& file, const std::string& path, Resolver resolver) const {
+  ReadContext ctx;
+  ctx.file = file;
+  ctx.path = path;
+  ctx.world = &world_;
+  ctx.content = content_;
+  ctx.resolveEntity = std::move(resolver);
+  ctx.errors = &errors_;
+  return ctx;
+}
+
+bool EntityBuilder::BuildScene(const json& scene, const std::string& file, std::vector<Entity*>& roots) {
+  const size_t before = errors_.size();
+  auto shared = std::make_shared<std::vector<Entity*>>();
+  World* world = &world_;
+  // Scene paths resolve among this scene's roots, then among the live entities that survive loads.
+  Resolver resolver = [shared, world](std::string_view path) -> Entity* {
+    if (path.empty() || path[0] != '/') return nullptr;
+    if (Entity* e = FindInTree(*shared, path)) return e;
+    Entity* live = world->FindPath(path);
+    return live && live->SurvivesSceneLoad() ? live : nullptr;
+  };
+  ReadContext ctx = Context(file, "", resolver);
+  if (!scene.is_object() || !scene.contains("entities") || !scene["entities"].is_array()) {
+    ctx.Error("a scene needs an \"entities\" list");
+    return false;
+  }
+  for (const auto& [key, value] : scene.items())
+    if (key != "entities") ctx.At(key).Error("unknown key in a scene");
+  const json& list = scene["entities"];
+  for (size_t i = 0; i < list.size(); ++i)
+    if (Entity* e = BuildEntity(list[i], nullptr, ctx.At("entities").At(i), 0)) shared->push_back(e);
+  ApplyFields();
+  roots = *shared;
+  return errors_.size() == before;
+}
+
+Entity* EntityBuilder::BuildTemplate(const Template& tmpl) {
+  const size_t before = errors_.size();
+  auto root = std::make_shared<Entity*>(nullptr);
+  Resolver resolver = [root](std::string_view path) -> Entity* { return Descend(*root, path); };
+  ReadContext ctx = Context(tmpl.file, "", resolver);
+  *root = BuildEntity(tmpl.root, nullptr, ctx, 1);
+  ApplyFields();
+  if (errors_.size() != before) {
+    if (*root) world_.DiscardStaged(**root);
+    return nullptr;
+  }
+  return *root;
+}
+
+Entity* EntityBuilder::BuildEntity(const json& j, Entity* parent, const ReadContext& ctx, int depth) {
+  if (!j.is_object()) {
+    ctx.Error("expected an entity object");
+    return nullptr;
+  }
+  if (j.contains("template")) return BuildInstance(j, parent, ctx, depth);
+  std::string name = "Entity";
+  if (j.contains("name")) {
+    if (!j["name"].is_string()) ctx.At("name").Error("expected a text");
+    else name = j["name"].get<std::string>();
+  }
+  Entity& e = world_.CreateStagedEntity(name, parent);
+  ApplyEntityKeys(e, j, ctx, false);
+  if (j.contains("components")) {
+    const json& comps = j["components"];
+    if (!comps.is_array()) ctx.At("components").Error("expected a list of components");
+    else
+      for (size_t i = 0; i < comps.size(); ++i) AddComponent(e, comps[i], ctx.At("components").At(i));
+  }
+  if (j.contains("children")) {
+    const json& children = j["children"];
+    if (!children.is_array()) ctx.At("children").Error("expected a list of entities");
+    else
+      for (size_t i = 0; i < children.size(); ++i) BuildEntity(children[i], &e, ctx.At("children").At(i), depth);
+  }
+  return &e;
+}
+
+Entity* EntityBuilder::BuildInstance(const json& j, Entity* parent, const ReadContext& ctx, int depth) {
+  if (!j["template"].is_string()) {
+    ctx.At("template").Error("expected a template name");
+    return nullptr;
+  }
+  const std::string name = j["template"].get<std::string>();
+  if (depth >= kMaxTemplateDepth) {
+    ctx.At("template").Error(fmt::format("templates nest too deep at \"{}\"", name));
+    return nullptr;
+  }
+  std::shared_ptr<const Template> tmpl;
+  if (content_) tmpl = std::dynamic_pointer_cast<const Template>(content_->FindAsset(name, typeid(Template), &errors_));
+  if (!tmpl) {
+    ctx.At("template").Error(fmt::format("no template named \"{}\"", name));
+    return nullptr;
+  }
+  auto root = std::make_shared<Entity*>(nullptr);
+  Resolver resolver = [root](std::string_view path) -> Entity* { return Descend(*root, path); };
+  ReadContext inner = Context(tmpl->file, "", resolver);
+  *root = BuildEntity(tmpl->root, parent, inner, depth + 1);
+  if (!*root) return nullptr;
+  ApplyEntityKeys(**root, j, ctx, true);
+  if (j.contains("overrides")) {
+    const json& overrides = j["overrides"];
+    if (!overrides.is_object()) {
+      ctx.At("overrides").Error("expected {\"ComponentType\": {fields...}}");
+    } else {
+      for (const auto& [typeName, fields] : overrides.items()) {
+        const ReadContext at = ctx.At("overrides").At(typeName);
+        const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+        Component* target = nullptr;
+        if (type)
+          for (const auto& c : (*root)->Components())
+            if (type->IsInstance(*c)) target = c.get();
+        if (!target) {
+          at.Error(fmt::format("the template's root has no {} component", typeName));
+          continue;
+        }
+        if (!fields.is_object()) {
+          at.Error("expected an object of fields");
+          continue;
+        }
+        pending_.push_back({target, &fields, at});
+      }
+    }
+  }
+  return *root;
+}
+
+bool EntityBuilder::ApplyEntityKeys(Entity& e, const json& j, const ReadContext& ctx, bool isInstance) {
+  bool ok = true;
+  for (const auto& [key, value] : j.items()) {
+    const ReadContext at = ctx.At(key);
+    if (key == "name") {
+      if (value.is_string()) e.SetName(value.get<std::string>());
+    } else if (key == "tag") {
+      std::string tag;
+      if ((ok = FieldCodec<std::string>::Read(value, tag, at) && ok)) e.SetTag(tag);
+    } else if (key == "layer") {
+      const int layer = value.is_string() ? layers::Find(value.get<std::string>())
+                        : value.is_number_integer() ? value.get<int>() : -1;
+      if (layer < 0 || layer >= layers::kCount) {
+        at.Error(value.is_string() ? fmt::format("unknown layer \"{}\"", value.get<std::string>()) : "expected a layer name");
+        ok = false;
+      } else {
+        e.SetLayer(layer);
+      }
+    } else if (key == "active") {
+      bool active = true;
+      if ((ok = FieldCodec<bool>::Read(value, active, at) && ok)) e.SetActive(active);
+    } else if (key == "position") {
+      glm::vec3 p;
+      if ((ok = FieldCodec<glm::vec3>::Read(value, p, at) && ok)) e.GetTransform().SetLocalPosition(p);
+    } else if (key == "rotation") {
+      glm::quat r;
+      if ((ok = FieldCodec<glm::quat>::Read(value, r, at) && ok)) e.GetTransform().SetLocalRotation(r);
+    } else if (key == "scale") {
+      glm::vec3 s;
+      if (value.is_number()) {
+        e.GetTransform().SetLocalScale(glm::vec3(value.get<float>()));
+      } else if ((ok = FieldCodec<glm::vec3>::Read(value, s, at) && ok)) {
+        e.GetTransform().SetLocalScale(s);
+      }
+    } else if (key == "components" || key == "children") {
+      if (isInstance) {
+        at.Error("a template instance cannot add " + key + "; use \"overrides\"");
+        ok = false;
+      }
+    } else if (key == "template" || key == "overrides") {
+      if (!isInstance) ok = false;
+    } else {
+      at.Error("unknown key in an entity");
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+void EntityBuilder::AddComponent(Entity& e, const json& j, const ReadContext& ctx) {
+  if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+    ctx.Error("a component needs a \"type\"");
+    return;
+  }
+  const std::string typeName = j["type"].get<std::string>();
+  const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+  if (!type || !type->createComponent) {
+    ctx.At("type").Error(fmt::format("unknown component type \"{}\"", typeName));
+    return;
+  }
+  Component& c = e.AddComponent(type->createComponent());
+  if (j.contains("enabled")) {
+    bool enabled = true;
+    if (FieldCodec<bool>::Read(j["enabled"], enabled, ctx.At("enabled"))) c.SetEnabled(enabled);
+  }
+  pending_.push_back({&c, &j, ctx});
+}
+
+void EntityBuilder::ApplyFields() {
+  // Fields go after the whole tree exists, in authoring order (template values, then overrides).
+  auto pending = std::move(pending_);
+  pending_.clear();
+  for (auto& p : pending) {
+    Component* c = p.component.Get();
+    if (!c) continue;
+    const TypeInfo* type = c->Type();
+    for (const auto& [key, value] : p.fields->items()) {
+      if (key == "type" || key == "enabled") continue;
+      const ReadContext at = p.ctx.At(key);
+      const FieldInfo* f = type ? type->Field(key) : nullptr;
+      if (!f) {
+        at.Error(fmt::format("{} has no field \"{}\"", c->TypeName(), key));
+      } else if (!f->authored) {
+        at.Error(fmt::format("{}.{} is not set from scene data", c->TypeName(), key));
+      } else {
+        f->read(c, value, at);
+      }
+    }
+  }
+}
+
+Entity* Instantiate(World& world, const Template& tmpl, glm::vec3 position, glm::quat rotation, Entity* parent) {
+  std::vector<std::string> errors;
+  EntityBuilder builder(world, tmpl.library, errors);
+  Entity* root = builder.BuildTemplate(tmpl);
+  if (!root) {
+    for (const auto& e : errors) log::Error("{}", e);
+    return nullptr;
+  }
+  if (parent) root->SetParent(parent, false);
+  root->GetTransform().SetPositionAndRotation(position, rotation);
+  world.CommitStaged(*root);
+  return root;
+}
+
+void InstallContent(World& world, std::shared_ptr<const ContentLibrary> content) {
+  world.SetSceneBuilder([content](World& w, const std::string& name, std::vector<Entity*>& roots) {
+    std::string file;
+    const json* scene = content->Scene(name, &file);
+    if (!scene) {
+      log::Error("There is no scene named \"{}\" in {}", name, content->Dir().string());
+      return false;
+    }
+    std::vector<std::string> errors;
+    EntityBuilder builder(w, content.get(), errors);
+    const bool ok = builder.BuildScene(*scene, file, roots);
+    for (const auto& e : errors) log::Error("{}", e);
+    return ok;
+  });
+}
+
+}  // namespace pc

@@ -1,0 +1,90 @@
+#pragma once
+// A component: one behaviour on an entity. The World calls its run points; see World.h for the
+// order within a frame and the lifecycle rules.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/core/Object.h"
+#include "platform/core/Sequence.h"
+
+namespace pc {
+
+class Entity;
+class World;
+class Transform;
+struct TypeInfo;
+class Collider;
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  Entity& GetEntity() const { return *entity_; }
+  World& GetWorld() const;
+  Transform& GetTransform() const;
+
+  // Own switch of the component; it runs only while enabled and its entity is active.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const { return activeNow_; }
+
+  const TypeInfo* Type() const { return type_; }
+  const std::string& TypeName() const;
+
+  // Runs a timed sequence owned by this component: at once up to its first wait, then from the
+  // world's scheduler. It ends early when this component's entity becomes inactive or is destroyed.
+  void StartSequence(Sequence sequence);
+  // Calls `fn` after `seconds` of game time, unless this component is destroyed first.
+  void CallAfter(float seconds, std::function<void()> fn);
+
+ protected:
+  Component() = default;
+
+  // Run points, named in our own words.
+  virtual void OnCreate() {}
+  virtual void OnActivate() {}
+  virtual void OnStart() {}
+  virtual void OnFrame() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnLateFrame() {}
+  virtual void OnDeactivate() {}
+  virtual void OnDestroy() {}
+  virtual void OnGui() {}
+  virtual void OnAppPause(bool /*paused*/) {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerLeave(Collider& /*other*/) {}
+  virtual void OnTap() {}
+  virtual void OnPointerDown() {}
+  virtual void OnPointerUp() {}
+
+ private:
+  friend class Entity;
+  friend class World;
+  friend class ComponentEvents;
+  Entity* entity_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool activeNow_ = false;
+  bool destroyed_ = false;
+  int runningSequences_ = 0;
+  size_t activeIndex_ = 0;  // place in the world's list of running components
+  size_t lookupIndex_ = SIZE_MAX;  // place in the world's lookup list
+};
+
+// Lets platform systems (physics, input, UI) deliver notices to components' protected run points.
+class ComponentEvents {
+ public:
+  static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
+  static void TriggerLeave(Component& c, Collider& other) { c.OnTriggerLeave(other); }
+  static void Tap(Component& c) { c.OnTap(); }
+  static void PointerDown(Component& c) { c.OnPointerDown(); }
+  static void PointerUp(Component& c) { c.OnPointerUp(); }
+  static void Gui(Component& c) { c.OnGui(); }
+  static void AppPause(Component& c, bool paused) { c.OnAppPause(paused); }
+  static int& RunningSequences(Component& c) { return c.runningSequences_; }
+};
+
+}  // namespace pc

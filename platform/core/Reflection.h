@@ -1,0 +1,222 @@
+#pragma once
+// The reflection table: each component (and data asset) type registers its fields and public
+// operations once, in a static Describe function:
+//
+//   static void Describe(pc::TypeBuilder<LevelTimerManager>& t) {
+//     t.Field("levelTimeLimit", &LevelTimerManager::levelTimeLimit);   // authored in scene data
+//     t.Private("timeRemaining", &LevelTimerManager::timeRemaining);   // console only
+//     t.Op("StartTimer", &LevelTimerManager::StartTimer);
+//   }
+//   pc::TypeRegistry::Instance().Register<LevelTimerManager>("LevelTimerManager");
+//
+// Scene loading sets fields and binds hooks through it; the console reads and calls through it.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Value.h"
+
+namespace pc {
+
+struct FieldInfo {
+  std::string name;
+  bool authored = true;  // settable from scene data; private fields are console-only
+  std::function<bool(void* object, const json& value, const ReadContext& ctx)> read;
+  std::function<std::string(const void* object)> print;
+  std::function<Object*(const void* object)> follow;  // reference fields only
+};
+
+struct OperationInfo {
+  std::string name;
+  ArgKind param = ArgKind::None;
+  std::function<void(void* object, const Arg& arg)> invoke;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::function<std::unique_ptr<Component>()> createComponent;  // components only
+  std::function<std::shared_ptr<Asset>()> createAsset;          // data assets only
+  // An asset type with its own file format reads itself; otherwise its fields are read.
+  std::function<std::shared_ptr<Asset>(const json&, const ReadContext&)> readAsset;
+  std::function<bool(const Component&)> isInstance;
+  std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
+
+  const FieldInfo* Field(std::string_view n) const;
+  const OperationInfo* Operation(std::string_view n) const;
+  bool IsInstance(const Component& c) const { return isInstance && isInstance(c); }
+};
+
+class TypeRegistry {
+ public:
+  static TypeRegistry& Instance();
+
+  template <class T>
+  TypeInfo& Register(std::string name);
+  template <class T>
+  TypeInfo& RegisterAsset(std::string name);
+
+  const TypeInfo* Find(std::string_view name) const;
+  const TypeInfo* Find(std::type_index type) const;
+  template <class T>
+  const TypeInfo* Of() const { return Find(std::type_index(typeid(T))); }
+  const TypeInfo* FindFor(const Component& c) const { return Find(std::type_index(typeid(c))); }
+  std::vector<const TypeInfo*> All() const;
+
+ private:
+  TypeInfo& Add(std::string name, std::type_index type);
+  std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+  std::map<std::type_index, TypeInfo*> byType_;
+};
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class F>
+  TypeBuilder& Field(std::string name, F T::*member) {
+    info_.fields.push_back(MakeField(std::move(name), member, true));
+    return *this;
+  }
+  template <class F>
+  TypeBuilder& Private(std::string name, F T::*member) {
+    info_.fields.push_back(MakeField(std::move(name), member, false));
+    return *this;
+  }
+  // An enumeration field authored by name (or by its number).
+  template <class E>
+  TypeBuilder& Enum(std::string name, E T::*member, std::vector<std::string> names, bool authored = true) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.authored = authored;
+    f.read = [member, names](void* o, const json& j, const ReadContext& ctx) {
+      if (j.is_number_integer()) {
+        static_cast<T*>(o)->*member = static_cast<E>(j.get<int>());
+        return true;
+      }
+      if (j.is_string())
+        for (size_t i = 0; i < names.size(); ++i)
+          if (names[i] == j.get<std::string>()) {
+            static_cast<T*>(o)->*member = static_cast<E>(i);
+            return true;
+          }
+      ctx.Error("expected one of: " + fmt::format("{}", fmt::join(names, ", ")));
+      return false;
+    };
+    f.print = [member, names](const void* o) {
+      const auto v = static_cast<size_t>(static_cast<const T*>(o)->*member);
+      return v < names.size() ? names[v] : std::to_string(v);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  TypeBuilder& Op(std::string name, void (T::*fn)()) {
+    info_.operations.push_back({std::move(name), ArgKind::None, [fn](void* o, const Arg&) { (static_cast<T*>(o)->*fn)(); }});
+    return *this;
+  }
+  template <class A>
+  TypeBuilder& Op(std::string name, void (T::*fn)(A)) {
+    using P = std::remove_cvref_t<A>;
+    info_.operations.push_back({std::move(name), ArgTraits<P>::kind, [fn](void* o, const Arg& a) {
+                                  (static_cast<T*>(o)->*fn)(ArgTraits<P>::From(a));
+                                }});
+    return *this;
+  }
+  // Takes over the fields and operations of an already registered base type.
+  template <class Base>
+  TypeBuilder& Inherit() {
+    static_assert(std::is_base_of_v<Base, T>);
+    if (const TypeInfo* base = TypeRegistry::Instance().Of<Base>()) {
+      info_.fields.insert(info_.fields.begin(), base->fields.begin(), base->fields.end());
+      info_.operations.insert(info_.operations.begin(), base->operations.begin(), base->operations.end());
+    }
+    return *this;
+  }
+
+ private:
+  template <class F>
+  static FieldInfo MakeField(std::string name, F T::*member, bool authored) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.authored = authored;
+    f.read = [member](void* o, const json& j, const ReadContext& ctx) {
+      return FieldCodec<F>::Read(j, static_cast<T*>(o)->*member, ctx);
+    };
+    f.print = [member](const void* o) { return FieldCodec<F>::Print(static_cast<const T*>(o)->*member); };
+    if constexpr (requires(const F& v) { FieldCodec<F>::Follow(v); })
+      f.follow = [member](const void* o) { return FieldCodec<F>::Follow(static_cast<const T*>(o)->*member); };
+    return f;
+  }
+  TypeInfo& info_;
+};
+
+template <class T>
+TypeInfo& TypeRegistry::Register(std::string name) {
+  static_assert(std::is_base_of_v<Component, T>);
+  TypeInfo& info = Add(std::move(name), typeid(T));
+  info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    info.createComponent = [] { return std::make_unique<T>(); };
+  info.fields.clear();
+  info.operations.clear();
+  if constexpr (requires(TypeBuilder<T>& b) { T::Describe(b); }) {
+    TypeBuilder<T> builder(info);
+    T::Describe(builder);
+  }
+  return info;
+}
+
+template <class T>
+TypeInfo& TypeRegistry::RegisterAsset(std::string name) {
+  static_assert(std::is_base_of_v<Asset, T>);
+  TypeInfo& info = Add(std::move(name), typeid(T));
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    info.createAsset = [] { return std::make_shared<T>(); };
+  info.fields.clear();
+  if constexpr (requires(TypeBuilder<T>& b) { T::Describe(b); }) {
+    TypeBuilder<T> builder(info);
+    T::Describe(builder);
+  }
+  if constexpr (requires(const json& j, const ReadContext& c) { T::ReadAsset(j, c); })
+    info.readAsset = [](const json& j, const ReadContext& c) -> std::shared_ptr<Asset> { return T::ReadAsset(j, c); };
+  return info;
+}
+
+template <class T>
+bool FieldCodec<Ref<T>>::Read(const json& j, Ref<T>& out, const ReadContext& ctx) {
+  if (j.is_null()) {
+    out.Reset();
+    return true;
+  }
+  bool ok = false;
+  const TypeInfo* wanted = nullptr;
+  if constexpr (std::is_base_of_v<Component, T>) wanted = TypeRegistry::Instance().Of<T>();
+  Object* o = ReadReference(j, wanted, ok, ctx);
+  if (!ok) return false;
+  if constexpr (std::is_same_v<T, Entity>) {
+    out = dynamic_cast<Entity*>(o);
+  } else if constexpr (std::is_same_v<T, Object>) {
+    out = o;
+  } else {
+    T* t = dynamic_cast<T*>(o);
+    if (!t)
+      if (auto* e = dynamic_cast<Entity*>(o)) t = e->GetComponent<T>();
+    if (!t) {
+      ctx.Error(fmt::format("\"{}\" has no component of the type this field needs", j.get<std::string>()));
+      return false;
+    }
+    out = t;
+  }
+  return true;
+}
+
+// Registers the runtime's own component types (called once by whoever builds a world).
+void RegisterCoreTypes();
+
+}  // namespace pc

@@ -1,0 +1,73 @@
+#include "platform/core/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Entity.h"
+
+namespace pc {
+
+namespace {
+const Transform* ParentOf(const Transform& t) {
+  const Entity* parent = t.Owner().Parent();
+  return parent ? &parent->GetTransform() : nullptr;
+}
+}  // namespace
+
+glm::mat4 Transform::LocalMatrix() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+  m *= glm::mat4_cast(localRotation_);
+  return glm::scale(m, localScale_);
+}
+
+glm::mat4 Transform::WorldMatrix() const {
+  const Transform* parent = ParentOf(*this);
+  return parent ? parent->WorldMatrix() * LocalMatrix() : LocalMatrix();
+}
+
+glm::vec3 Transform::Position() const {
+  const Transform* parent = ParentOf(*this);
+  return parent ? glm::vec3(parent->WorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+}
+
+glm::quat Transform::Rotation() const {
+  const Transform* parent = ParentOf(*this);
+  return parent ? parent->Rotation() * localRotation_ : localRotation_;
+}
+
+glm::vec3 Transform::LossyScale() const {
+  const Transform* parent = ParentOf(*this);
+  return parent ? parent->LossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPosition(glm::vec3 world) {
+  const Transform* parent = ParentOf(*this);
+  localPosition_ = parent ? glm::vec3(glm::inverse(parent->WorldMatrix()) * glm::vec4(world, 1.0f)) : world;
+}
+
+void Transform::SetRotation(glm::quat world) {
+  const Transform* parent = ParentOf(*this);
+  localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
+}
+
+void Transform::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {
+  SetPosition(position);
+  SetRotation(rotation);
+}
+
+glm::quat LookRotation(glm::vec3 direction, glm::vec3 up) {
+  const float len = glm::length(direction);
+  if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
+  const glm::vec3 f = direction / len;
+  glm::vec3 u = up;
+  if (glm::length(glm::cross(f, u)) < 1e-6f) u = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+  return glm::quatLookAtRH(f, glm::normalize(u));
+}
+
+glm::quat EulerDegrees(glm::vec3 degrees) {
+  // Yaw, then pitch, then roll, so a pitch never tilts the yaw axis.
+  const glm::vec3 r = glm::radians(degrees);
+  return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+         glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+}  // namespace pc

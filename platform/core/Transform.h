@@ -1,0 +1,50 @@
+#pragma once
+// Position, rotation and scale of an entity relative to its parent. The forward direction is
+// the local -Z axis (the usual camera convention), up is +Y and right is +X.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace pc {
+
+class Entity;
+
+class Transform {
+ public:
+  explicit Transform(Entity& owner) : owner_(owner) {}
+
+  glm::vec3 LocalPosition() const { return localPosition_; }
+  glm::quat LocalRotation() const { return localRotation_; }
+  glm::vec3 LocalScale() const { return localScale_; }
+  void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  void SetLocalRotation(glm::quat r) { localRotation_ = glm::normalize(r); }
+  void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+
+  glm::vec3 Position() const;
+  glm::quat Rotation() const;
+  glm::vec3 LossyScale() const;
+  void SetPosition(glm::vec3 world);
+  void SetRotation(glm::quat world);
+  void SetPositionAndRotation(glm::vec3 position, glm::quat rotation);
+  void Translate(glm::vec3 worldOffset) { SetPosition(Position() + worldOffset); }
+
+  glm::mat4 LocalMatrix() const;
+  glm::mat4 WorldMatrix() const;
+  glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, -1); }
+  glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+
+  Entity& Owner() const { return owner_; }
+
+ private:
+  Entity& owner_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+};
+
+// The rotation whose forward (-Z) looks along `direction` with `up` as up.
+glm::quat LookRotation(glm::vec3 direction, glm::vec3 up = {0, 1, 0});
+// Rotation from Euler angles in degrees (pitch about X, yaw about Y, roll about Z).
+glm::quat EulerDegrees(glm::vec3 degrees);
+
+}  // namespace pc

@@ -1,0 +1,427 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+
+namespace pc {
+
+namespace {
+constexpr int kMaxPhysicsStepsPerFrame = 8;  // a long hitch drops time instead of spiralling
+constexpr const char* kQualityNames[World::kQualityLevelCount] = {"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
+}  // namespace
+
+World::World() : queue_(std::make_shared<MainThreadQueue>()), scheduler_(clock_, queue_) {}
+
+World::~World() {
+  // Tear the scene down while the world (lists, scheduler) is still whole.
+  staged_.clear();
+  roots_.clear();
+  systems_.clear();
+}
+
+// ---------------------------------------------------------------- entities
+
+Entity& World::CreateEntity(std::string name, Entity* parent) {
+  auto owned = std::make_unique<Entity>(*this, std::move(name));
+  Entity& e = *owned;
+  e.parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(std::move(owned));
+  if (parent && parent->staged_) {
+    e.staged_ = true;
+  } else {
+    RefreshActive(e);
+  }
+  return e;
+}
+
+Entity& World::CreateStagedEntity(std::string name, Entity* parent) {
+  auto owned = std::make_unique<Entity>(*this, std::move(name));
+  Entity& e = *owned;
+  e.staged_ = true;
+  e.parent_ = parent;
+  (parent ? parent->children_ : staged_).push_back(std::move(owned));
+  return e;
+}
+
+namespace {
+template <class F>
+void ForSubtree(Entity& e, F&& fn) {
+  fn(e);
+  for (size_t i = 0; i < e.ChildCount(); ++i) ForSubtree(*e.Child(i), fn);
+}
+}  // namespace
+
+void World::CommitStaged(Entity& root, Entity* parent) {
+  if (!root.staged_) return;
+  if (parent && parent != root.parent_) root.SetParent(parent, false);
+  if (!root.parent_) {
+    auto it = std::find_if(staged_.begin(), staged_.end(), [&](const auto& p) { return p.get() == &root; });
+    if (it != staged_.end()) {
+      roots_.push_back(std::move(*it));
+      staged_.erase(it);
+    }
+  }
+  ForSubtree(root, [this](Entity& e) {
+    e.staged_ = false;
+    for (auto& c : e.components_) {
+      c->lookupIndex_ = allComponents_.size();
+      allComponents_.push_back(c.get());
+    }
+  });
+  RefreshActive(root);
+}
+
+void World::DiscardStaged(Entity& root) {
+  if (!root.staged_) return;
+  auto& list = root.parent_ ? root.parent_->children_ : staged_;
+  std::erase_if(list, [&](const auto& p) { return p.get() == &root; });
+}
+
+void World::Destroy(Entity& entity) {
+  if (entity.pendingDestroy_ || entity.destroyed_) return;
+  entity.pendingDestroy_ = true;
+  pendingEntityDestroys_.push_back(&entity);
+}
+
+void World::Destroy(Component& component) {
+  if (component.destroyed_) return;
+  pendingComponentDestroys_.push_back(&component);
+}
+
+void World::DestroyImmediate(Entity& entity) { DestroyNow(entity); }
+
+void World::MarkSurvivesSceneLoad(Entity& root) {
+  Entity* top = &root;
+  while (top->parent_) top = top->parent_;
+  top->survivesLoad_ = true;
+}
+
+void World::NotifyDestroy(Entity& entity) {
+  for (size_t i = 0; i < entity.components_.size(); ++i) {
+    Component& c = *entity.components_[i];
+    if (c.destroyed_) continue;
+    c.destroyed_ = true;
+    scheduler_.CancelOwnedBy(c, true);
+    if (c.created_) c.OnDestroy();
+  }
+  for (size_t i = 0; i < entity.children_.size(); ++i) NotifyDestroy(*entity.children_[i]);
+}
+
+void World::DestroyNow(Entity& entity) {
+  if (entity.destroyed_) return;
+  entity.destroyed_ = true;
+  if (!entity.staged_) UpdateHierarchy(entity, false);
+  ForSubtree(entity, [](Entity& e) { e.destroyed_ = true; });
+  NotifyDestroy(entity);
+  auto& list = entity.parent_ ? entity.parent_->children_ : (entity.staged_ ? staged_ : roots_);
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &entity; });
+  if (it == list.end()) return;
+  std::unique_ptr<Entity> doomed = std::move(*it);
+  list.erase(it);
+  doomed.reset();
+}
+
+void World::FlushDestroys() {
+  for (int round = 0; round < 16 && !(pendingEntityDestroys_.empty() && pendingComponentDestroys_.empty()); ++round) {
+    auto components = std::move(pendingComponentDestroys_);
+    pendingComponentDestroys_.clear();
+    for (auto& ref : components) {
+      Component* c = ref.Get();
+      if (!c || c->destroyed_) continue;
+      c->destroyed_ = true;
+      RefreshComponent(*c);
+      scheduler_.CancelOwnedBy(*c, true);
+      if (c->created_) c->OnDestroy();
+      auto& list = c->entity_->components_;
+      std::erase_if(list, [c](const auto& p) { return p.get() == c; });
+    }
+    auto entities = std::move(pendingEntityDestroys_);
+    pendingEntityDestroys_.clear();
+    for (auto& ref : entities)
+      if (Entity* e = ref.Get()) DestroyNow(*e);
+  }
+}
+
+// ---------------------------------------------------------------- activation
+
+void World::OnComponentAdded(Entity& entity, Component& component) {
+  if (!component.type_) component.type_ = TypeRegistry::Instance().FindFor(component);
+  if (entity.staged_) return;
+  component.lookupIndex_ = allComponents_.size();
+  allComponents_.push_back(&component);
+  RefreshComponent(component);
+}
+
+void World::ForgetComponent(Component& component) {
+  const size_t i = component.lookupIndex_;
+  if (i < allComponents_.size() && allComponents_[i] == &component) {
+    allComponents_[i] = allComponents_.back();
+    allComponents_[i]->lookupIndex_ = i;
+    allComponents_.pop_back();
+  }
+  component.lookupIndex_ = SIZE_MAX;
+  if (component.activeNow_) {
+    component.activeNow_ = false;
+    if (component.activeIndex_ < active_.size() && active_[component.activeIndex_] == &component) {
+      active_[component.activeIndex_] = nullptr;
+      activeDirty_ = true;
+    }
+  }
+}
+
+void World::RefreshActive(Entity& entity) {
+  if (entity.staged_) return;
+  const bool parentActive = entity.parent_ ? entity.parent_->activeInHierarchy_ : true;
+  UpdateHierarchy(entity, parentActive);
+}
+
+void World::UpdateHierarchy(Entity& entity, bool parentActive) {
+  const bool now = parentActive && entity.activeSelf_ && !entity.destroyed_;
+  if (now == entity.activeInHierarchy_) return;
+  entity.activeInHierarchy_ = now;
+  for (size_t i = 0; i < entity.components_.size(); ++i) RefreshComponent(*entity.components_[i]);
+  for (size_t i = 0; i < entity.children_.size(); ++i)
+    UpdateHierarchy(*entity.children_[i], entity.activeInHierarchy_);
+}
+
+void World::RefreshComponent(Component& c) {
+  Entity& e = *c.entity_;
+  if (e.staged_) return;
+  if (e.activeInHierarchy_ && !c.created_ && !c.destroyed_) {
+    c.created_ = true;
+    c.OnCreate();
+  }
+  const bool want = e.activeInHierarchy_ && c.enabled_ && !c.destroyed_ && c.created_;
+  if (want && !c.activeNow_) {
+    Activate(c);
+  } else if (!want && c.activeNow_) {
+    Deactivate(c);
+  }
+}
+
+void World::Activate(Component& c) {
+  c.activeNow_ = true;
+  c.activeIndex_ = active_.size();
+  active_.push_back(&c);
+  if (!c.started_) pendingStart_.push_back(&c);
+  c.OnActivate();
+}
+
+void World::Deactivate(Component& c) {
+  c.activeNow_ = false;
+  if (c.activeIndex_ < active_.size() && active_[c.activeIndex_] == &c) {
+    active_[c.activeIndex_] = nullptr;
+    activeDirty_ = true;
+  }
+  // Sequences belong to the entity's active life; a disabled component keeps its own.
+  if (c.runningSequences_ > 0 && !c.entity_->activeInHierarchy_) scheduler_.CancelOwnedBy(c, false);
+  c.OnDeactivate();
+}
+
+void World::RunStarts() {
+  for (int round = 0; round < 64 && !pendingStart_.empty(); ++round) {
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& ref : batch) {
+      Component* c = ref.Get();
+      if (!c || !c->activeNow_ || c->started_) continue;
+      c->started_ = true;
+      c->OnStart();
+    }
+  }
+}
+
+template <class F>
+void World::ForEachActive(F&& fn) {
+  if (activeDirty_ && iterating_ == 0) {
+    std::erase(active_, nullptr);
+    for (size_t i = 0; i < active_.size(); ++i) active_[i]->activeIndex_ = i;
+    activeDirty_ = false;
+  }
+  ++iterating_;
+  const size_t count = active_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = active_[i];
+    if (c && c->started_ && c->activeNow_) fn(*c);
+  }
+  --iterating_;
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::Step(float unscaledDelta) {
+  ++clock_.frame;
+  unscaledDeltaTime_ = unscaledDelta < 0 ? 0 : unscaledDelta;
+  unscaledClock_ += unscaledDeltaTime_;
+  const float scaled = unscaledDeltaTime_ * timeScale_;
+  clock_.gameClock += scaled;
+
+  queue_->Drain();
+  deltaTime_ = scaled;
+  for (auto& s : systems_) s->FrameStart(*this);
+  RunStarts();
+
+  physicsAccumulator_ += scaled;
+  int steps = 0;
+  deltaTime_ = kPhysicsStep;
+  while (physicsAccumulator_ + 1e-6 >= kPhysicsStep) {
+    physicsAccumulator_ -= kPhysicsStep;
+    ForEachActive([](Component& c) { c.OnPhysicsStep(); });
+    for (auto& s : systems_) s->PhysicsStep(*this, kPhysicsStep);
+    if (++steps >= kMaxPhysicsStepsPerFrame) {
+      physicsAccumulator_ = 0;
+      break;
+    }
+  }
+  deltaTime_ = scaled;
+  RunStarts();
+
+  ForEachActive([](Component& c) { c.OnFrame(); });
+  for (auto& s : systems_) s->Frame(*this);
+  scheduler_.RunDue();
+  ForEachActive([](Component& c) { c.OnLateFrame(); });
+  ForEachActive([](Component& c) { c.OnGui(); });
+  for (auto& s : systems_) s->Gui(*this);
+  for (auto& s : systems_) s->Render(*this);
+
+  FlushDestroys();
+  if (!pendingScene_.empty()) {
+    const std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    LoadSceneNow(name);
+  }
+}
+
+// ---------------------------------------------------------------- scenes
+
+bool World::LoadSceneNow(const std::string& name) {
+  if (!sceneBuilder_) {
+    log::Error("Cannot load scene \"{}\": no content is loaded", name);
+    return false;
+  }
+  std::vector<Entity*> staged;
+  const bool ok = sceneBuilder_(*this, name, staged);
+  if (!ok) {
+    for (Entity* e : staged) DiscardStaged(*e);
+    log::Error("Scene \"{}\" did not load; staying on \"{}\"", name, sceneName_);
+    return false;
+  }
+  ReplaceScene(name, staged);
+  return true;
+}
+
+void World::ReplaceScene(const std::string& name, std::vector<Entity*>& staged) {
+  FlushDestroys();
+  std::vector<Ref<Entity>> doomed;
+  for (auto& root : roots_)
+    if (!root->survivesLoad_) doomed.push_back(root.get());
+  for (auto& ref : doomed)
+    if (Entity* e = ref.Get()) DestroyNow(*e);
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](auto& r) { return !r; }),
+                      pendingStart_.end());
+  physicsAccumulator_ = 0;
+  sceneName_ = name;
+  for (Entity* e : staged) CommitStaged(*e);
+  for (auto& s : systems_) s->SceneLoaded(*this, name);
+  log::Info("Scene \"{}\" loaded", name);
+}
+
+// ---------------------------------------------------------------- lookups
+
+Component* World::FindOne(const TypeInfo& type) const {
+  for (Component* c : allComponents_)
+    if (c && c->GetEntity().ActiveInHierarchy() && type.IsInstance(*c)) return c;
+  return nullptr;
+}
+
+std::vector<Component*> World::FindAll(const TypeInfo& type) const {
+  std::vector<Component*> out;
+  for (Component* c : allComponents_)
+    if (c && c->GetEntity().ActiveInHierarchy() && type.IsInstance(*c)) out.push_back(c);
+  return out;
+}
+
+std::vector<Entity*> World::FindByTag(std::string_view tag) const {
+  std::vector<Entity*> out;
+  for (const auto& root : roots_)
+    ForSubtree(*root, [&](Entity& e) {
+      if (e.activeInHierarchy_ && e.tag_ == tag) out.push_back(&e);
+    });
+  return out;
+}
+
+namespace {
+// "Name[2]" → ("Name", 2); "Name" → ("Name", -1).
+std::pair<std::string_view, int> SplitIndex(std::string_view segment) {
+  if (segment.size() >= 3 && segment.back() == ']') {
+    const size_t open = segment.rfind('[');
+    if (open != std::string_view::npos && open + 1 < segment.size() - 1) {
+      int index = 0;
+      bool digits = true;
+      for (size_t i = open + 1; i < segment.size() - 1; ++i) {
+        if (segment[i] < '0' || segment[i] > '9') digits = false;
+        else index = index * 10 + (segment[i] - '0');
+      }
+      if (digits) return {segment.substr(0, open), index};
+    }
+  }
+  return {segment, -1};
+}
+
+Entity* Pick(const std::vector<std::unique_ptr<Entity>>& list, std::string_view segment) {
+  auto [name, index] = SplitIndex(segment);
+  int seen = 0;
+  for (const auto& e : list) {
+    if (e->Name() != name || e->IsDestroyed()) continue;
+    if (index < 0 || seen == index) return e.get();
+    ++seen;
+  }
+  // A name that itself ends in "[k]".
+  if (index >= 0)
+    for (const auto& e : list)
+      if (e->Name() == segment && !e->IsDestroyed()) return e.get();
+  return nullptr;
+}
+
+}  // namespace
+
+Entity* World::FindPath(std::string_view path) const {
+  if (path.empty() || path[0] != '/') return nullptr;
+  const std::vector<std::unique_ptr<Entity>>* list = &roots_;
+  Entity* current = nullptr;
+  size_t pos = 1;
+  while (pos <= path.size()) {
+    size_t end = path.find('/', pos);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view segment = path.substr(pos, end - pos);
+    if (segment.empty()) return current;
+    current = Pick(*list, segment);
+    if (!current) return nullptr;
+    list = &current->children_;
+    pos = end + 1;
+  }
+  return current;
+}
+
+// ---------------------------------------------------------------- application
+
+void World::SendAppPause(bool paused) {
+  appPaused_ = paused;
+  ForEachActive([paused](Component& c) { c.OnAppPause(paused); });
+}
+
+void World::SetQualityLevel(int level, bool applyExpensiveChanges) {
+  const int clamped = std::clamp(level, 0, kQualityLevelCount - 1);
+  if (clamped != qualityLevel_)
+    log::Info("Graphics quality set to {} ({}){}", clamped, QualityName(clamped),
+              applyExpensiveChanges ? "" : " without expensive changes");
+  qualityLevel_ = clamped;
+}
+
+const char* World::QualityName(int level) {
+  return level >= 0 && level < kQualityLevelCount ? kQualityNames[level] : "Unknown";
+}
+
+}  // namespace pc

@@ -1,0 +1,163 @@
+#pragma once
+// The World runs the game: the live scene's entity tree, the clock, the scheduler, the systems.
+//
+// Order of one frame (Step):
+//   main-thread queue → systems' FrameStart (input) → starts → physics steps (components'
+//   OnPhysicsStep, then systems' PhysicsStep with trigger notices) → starts → OnFrame → systems'
+//   Frame → due delayed calls and sequences → OnLateFrame → GUI pass → render → deferred
+//   destroys → pending scene load.
+//
+// Lifecycle: a component is created (OnCreate) when its entity is first active in the hierarchy;
+// each activation runs OnActivate; OnStart runs once, before its first OnFrame. Deactivating an
+// entity deactivates its subtree (OnDeactivate) and ends the sequences of its components.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Entity.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/System.h"
+
+namespace pc {
+
+struct TypeInfo;
+
+class World {
+ public:
+  static constexpr float kPhysicsStep = 0.02f;
+  static constexpr int kQualityLevelCount = 6;
+
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- entities
+  // A new active root entity (or child of `parent`); its components run as soon as they are added.
+  Entity& CreateEntity(std::string name, Entity* parent = nullptr);
+  // Destroyed at the end of the frame.
+  void Destroy(Entity& entity);
+  void Destroy(Component& component);
+  // Destroyed now (an entity that removes itself at once).
+  void DestroyImmediate(Entity& entity);
+  void MarkSurvivesSceneLoad(Entity& root);
+  const std::vector<std::unique_ptr<Entity>>& Roots() const { return roots_; }
+
+  // ---- lookups
+  // The one component of type T on an active entity (surviving entities included).
+  template <class T>
+  T* FindOne() const {
+    for (Component* c : allComponents_)
+      if (c && c->GetEntity().ActiveInHierarchy())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  Component* FindOne(const TypeInfo& type) const;
+  std::vector<Component*> FindAll(const TypeInfo& type) const;
+  std::vector<Entity*> FindByTag(std::string_view tag) const;
+  // "/A/B[1]/C": see Entity::Path. Returns nullptr when nothing matches.
+  Entity* FindPath(std::string_view path) const;
+
+  // ---- time
+  void Step(float unscaledDelta);
+  float TimeScale() const { return timeScale_; }
+  void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  float DeltaTime() const { return deltaTime_; }
+  float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+  double Clock() const { return clock_.gameClock; }
+  double UnscaledClock() const { return unscaledClock_; }
+  uint64_t FrameCount() const { return clock_.frame; }
+  Scheduler& GetScheduler() { return scheduler_; }
+  std::shared_ptr<MainThreadQueue> Queue() const { return queue_; }
+
+  // ---- scenes
+  using SceneBuilder = std::function<bool(World&, const std::string& name, std::vector<Entity*>& roots)>;
+  // The content layer installs how a scene name becomes staged entities (see BeginStaging).
+  void SetSceneBuilder(SceneBuilder builder) { sceneBuilder_ = std::move(builder); }
+  // Loads `name` at the end of the frame, replacing every entity that does not survive loads.
+  void LoadScene(std::string name) { pendingScene_ = std::move(name); }
+  // Loads now (between frames: start-up, console, tests). Returns false and keeps the current
+  // scene when the scene cannot be built.
+  bool LoadSceneNow(const std::string& name);
+  const std::string& SceneName() const { return sceneName_; }
+  bool HasPendingSceneLoad() const { return !pendingScene_.empty(); }
+
+  // Staging: loaders build entity trees that are not yet live (no run points, no lookups), then
+  // either Commit them into the scene or drop them.
+  Entity& CreateStagedEntity(std::string name, Entity* parent = nullptr);
+  // Makes a staged root live, under `parent` or as a scene root, and activates its subtree.
+  void CommitStaged(Entity& root, Entity* parent = nullptr);
+  void DiscardStaged(Entity& root);
+
+  // ---- application
+  void Quit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+  void SendAppPause(bool paused);
+  bool AppPaused() const { return appPaused_; }
+  void SetQualityLevel(int level, bool applyExpensiveChanges = true);
+  int QualityLevel() const { return qualityLevel_; }
+  static const char* QualityName(int level);
+
+  // ---- systems
+  template <class T>
+  T& AddSystem(std::unique_ptr<T> system) {
+    T& ref = *system;
+    systems_.push_back(std::move(system));
+    return ref;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // Used by Entity and Component; not for game code.
+  void OnComponentAdded(Entity& entity, Component& component);
+  void RefreshActive(Entity& entity);
+  void RefreshComponent(Component& component);
+  void ForgetComponent(Component& component);
+
+ private:
+  friend class Entity;
+  void UpdateHierarchy(Entity& entity, bool parentActive);
+  void Activate(Component& c);
+  void Deactivate(Component& c);
+  void RunStarts();
+  template <class F>
+  void ForEachActive(F&& fn);
+  void DestroyNow(Entity& entity);
+  void NotifyDestroy(Entity& entity);
+  void FlushDestroys();
+  void ReplaceScene(const std::string& name, std::vector<Entity*>& staged);
+
+  std::vector<std::unique_ptr<Entity>> roots_;
+  std::vector<std::unique_ptr<Entity>> staged_;
+  std::vector<Component*> allComponents_;  // every live component, for lookups (nulls compacted)
+  std::vector<Component*> active_;         // components whose run points run, in activation order
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Entity>> pendingEntityDestroys_;
+  std::vector<Ref<Component>> pendingComponentDestroys_;
+  std::vector<std::unique_ptr<System>> systems_;
+  std::shared_ptr<MainThreadQueue> queue_;
+  Scheduler::Clock clock_;
+  Scheduler scheduler_;
+  SceneBuilder sceneBuilder_;
+  std::string sceneName_;
+  std::string pendingScene_;
+  float timeScale_ = 1.0f;
+  float deltaTime_ = 0.0f;
+  float unscaledDeltaTime_ = 0.0f;
+  double unscaledClock_ = 0.0;
+  double physicsAccumulator_ = 0.0;
+  bool quitRequested_ = false;
+  bool appPaused_ = false;
+  int qualityLevel_ = 2;
+  int iterating_ = 0;
+  bool activeDirty_ = false;
+};
+
+}  // namespace pc

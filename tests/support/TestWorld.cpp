@@ -1,0 +1,58 @@
+#include "tests/support/TestWorld.h"
+
+#include <cmath>
+
+#include "app/GameTypes.h"
+#include "platform/PlatformTypes.h"
+#include "platform/content/EntityBuilder.h"
+#include "platform/core/Log.h"
+
+namespace pc::test {
+
+std::string SourceContentDir() { return PESTCONTROL_SOURCE_CONTENT; }
+
+TestWorld::TestWorld(float frameDelta, bool withSystems) : dt_(frameDelta) {
+  RegisterGameTypes();
+  world_ = std::make_unique<World>();
+  if (withSystems) AddPlatformSystems(*world_, PlatformOptions{});
+}
+
+TestWorld::~TestWorld() = default;
+
+void TestWorld::Frames(int n) {
+  for (int i = 0; i < n; ++i) world_->Step(dt_);
+}
+
+void TestWorld::Seconds(float seconds) { Frames(static_cast<int>(std::ceil(seconds / dt_ - 1e-4))); }
+
+bool TestWorld::LoadSceneJson(std::string_view text, std::vector<std::string>* errors) {
+  std::vector<std::string> local;
+  std::vector<std::string>& sink = errors ? *errors : local;
+  json scene;
+  try {
+    scene = json::parse(text);
+  } catch (const json::parse_error& e) {
+    sink.push_back(std::string("fixture: malformed JSON: ") + e.what());
+    return false;
+  }
+  world_->SetSceneBuilder([&, scene](World& w, const std::string&, std::vector<Entity*>& roots) {
+    EntityBuilder builder(w, content_.get(), sink);
+    return builder.BuildScene(scene, "fixture.json", roots);
+  });
+  const bool ok = world_->LoadSceneNow("Fixture");
+  // The fixture builder refers to locals: put the content's builder (or none) back.
+  if (content_) InstallContent(*world_, content_);
+  else world_->SetSceneBuilder(nullptr);
+  for (const auto& e : local) log::Error("{}", e);
+  return ok;
+}
+
+bool TestWorld::LoadContentScene(const std::string& name, const std::string& contentDir) {
+  std::vector<std::string> errors;
+  content_ = ContentLibrary::Open(contentDir.empty() ? SourceContentDir() : contentDir, errors);
+  for (const auto& e : errors) log::Error("{}", e);
+  InstallContent(*world_, content_);
+  return world_->LoadSceneNow(name);
+}
+
+}  // namespace pc::test
