@@ -1,0 +1,203 @@
+// The object model's rules: creation, activation, start, deactivation, deferred destroy, weak
+// references, deferred scene loads, lookups.
+#include <gtest/gtest.h>
+
+#include "platform/core/Reflection.h"
+#include "tests/support/TestWorld.h"
+
+namespace pc {
+namespace {
+
+// Records every run point it sees into a shared journal.
+class Recorder : public Component {
+ public:
+  explicit Recorder(std::vector<std::string>* journal = nullptr, std::string name = "r")
+      : journal_(journal), name_(std::move(name)) {}
+  int frames = 0;
+
+ protected:
+  void OnCreate() override { Note("create"); }
+  void OnActivate() override { Note("activate"); }
+  void OnStart() override { Note("start"); }
+  void OnFrame() override { ++frames; }
+  void OnDeactivate() override { Note("deactivate"); }
+  void OnDestroy() override { Note("destroy"); }
+
+ private:
+  void Note(const std::string& what) {
+    if (journal_) journal_->push_back(name_ + ":" + what);
+  }
+  std::vector<std::string>* journal_;
+  std::string name_;
+};
+
+using Journal = std::vector<std::string>;
+
+TEST(Lifecycle, ActiveAtCreationGetsCreateActivateThenStartNextFrame) {
+  test::TestWorld w;
+  Journal j;
+  Entity& e = w.Create("E");
+  auto& r = e.AddComponent<Recorder>(&j);
+  EXPECT_EQ(j, (Journal{"r:create", "r:activate"}));
+  w.Frames(1);
+  EXPECT_EQ(j, (Journal{"r:create", "r:activate", "r:start"}));
+  EXPECT_EQ(r.frames, 1);  // started before its first frame update
+}
+
+TEST(Lifecycle, InactiveEntityCreatesOnFirstActivationAndStartsOnce) {
+  test::TestWorld w;
+  Journal j;
+  Entity& parent = w.Create("P");
+  parent.SetActive(false);
+  Entity& child = w.Create("C", &parent);
+  auto& r = child.AddComponent<Recorder>(&j);
+  w.Frames(2);
+  EXPECT_TRUE(j.empty());
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  EXPECT_TRUE(child.ActiveSelf());
+
+  parent.SetActive(true);
+  w.Frames(1);
+  parent.SetActive(false);
+  parent.SetActive(true);
+  w.Frames(1);
+  EXPECT_EQ(j, (Journal{"r:create", "r:activate", "r:start", "r:deactivate", "r:activate"}));
+  EXPECT_EQ(r.frames, 2);
+}
+
+TEST(Lifecycle, DeactivatingAParentDeactivatesTheSubtreeButKeepsOwnFlags) {
+  test::TestWorld w;
+  Journal j;
+  Entity& a = w.Create("A");
+  Entity& b = w.Create("B", &a);
+  Entity& c = w.Create("C", &b);
+  c.SetActive(false);
+  a.AddComponent<Recorder>(&j, "a");
+  b.AddComponent<Recorder>(&j, "b");
+  c.AddComponent<Recorder>(&j, "c");
+  j.clear();
+  a.SetActive(false);
+  EXPECT_EQ(j, (Journal{"a:deactivate", "b:deactivate"}));
+  EXPECT_FALSE(b.ActiveInHierarchy());
+  EXPECT_TRUE(b.ActiveSelf());
+  j.clear();
+  a.SetActive(true);
+  EXPECT_EQ(j, (Journal{"a:activate", "b:activate"}));  // c stays off by its own flag
+  EXPECT_FALSE(c.ActiveInHierarchy());
+}
+
+TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndRefsGoMissing) {
+  test::TestWorld w;
+  Journal j;
+  Entity& e = w.Create("E");
+  Entity& child = w.Create("Child", &e);
+  auto& r = child.AddComponent<Recorder>(&j);
+  Ref<Entity> entityRef = &e;
+  Ref<Recorder> componentRef = &r;
+  w.Frames(1);
+  w->Destroy(e);
+  EXPECT_TRUE(entityRef);  // still there until the frame ends
+  w.Frames(1);
+  EXPECT_FALSE(entityRef);
+  EXPECT_FALSE(componentRef);
+  EXPECT_TRUE(componentRef.IsSet());
+  EXPECT_EQ(j, (Journal{"r:create", "r:activate", "r:start", "r:deactivate", "r:destroy"}));
+  EXPECT_EQ(w->FindPath("/E"), nullptr);
+}
+
+TEST(Lifecycle, DestroyImmediateRemovesAtOnce) {
+  test::TestWorld w;
+  Entity& e = w.Create("E");
+  Ref<Entity> ref = &e;
+  w->DestroyImmediate(e);
+  EXPECT_FALSE(ref);
+}
+
+TEST(Lifecycle, RefsToReusedSlotsStayMissing) {
+  test::TestWorld w;
+  Ref<Entity> old = &w.Create("Old");
+  w->DestroyImmediate(*old);
+  Entity& fresh = w.Create("Fresh");  // likely takes the freed slot
+  EXPECT_FALSE(old);
+  EXPECT_EQ(Ref<Entity>(&fresh).Get(), &fresh);
+}
+
+TEST(Lifecycle, FindOneAndFindByTagSeeActiveEntitiesOnly) {
+  test::TestWorld w;
+  Entity& a = w.Create("A");
+  a.SetTag("Pest");
+  auto& r = a.AddComponent<Recorder>();
+  Entity& b = w.Create("B");
+  b.SetTag("Pest");
+  b.SetActive(false);
+  EXPECT_EQ(w->FindOne<Recorder>(), &r);
+  EXPECT_EQ(w->FindByTag("Pest"), (std::vector<Entity*>{&a}));
+  a.SetActive(false);
+  EXPECT_EQ(w->FindOne<Recorder>(), nullptr);
+  EXPECT_TRUE(w->FindByTag("Pest").empty());
+}
+
+TEST(Lifecycle, PathsTellSiblingsOfTheSameNameApart) {
+  test::TestWorld w;
+  Entity& canvas = w.Create("Canvas");
+  Entity& first = w.Create("Item", &canvas);
+  Entity& second = w.Create("Item", &canvas);
+  Entity& solo = w.Create("Panel", &canvas);
+  EXPECT_EQ(first.Path(), "/Canvas/Item[0]");
+  EXPECT_EQ(second.Path(), "/Canvas/Item[1]");
+  EXPECT_EQ(solo.Path(), "/Canvas/Panel");
+  EXPECT_EQ(w->FindPath("/Canvas/Item[1]"), &second);
+  EXPECT_EQ(w->FindPath("/Canvas/Item"), &first);
+  EXPECT_EQ(w->FindPath("/Canvas/Nope"), nullptr);
+}
+
+TEST(Lifecycle, TransformsComposeThroughParents) {
+  test::TestWorld w;
+  Entity& parent = w.Create("P");
+  parent.GetTransform().SetPosition({10, 0, 0});
+  parent.GetTransform().SetRotation(EulerDegrees({0, 90, 0}));
+  Entity& child = w.Create("C", &parent);
+  child.GetTransform().SetLocalPosition({0, 0, -1});  // one unit along the parent's forward
+  const glm::vec3 p = child.GetTransform().Position();
+  EXPECT_NEAR(p.x, 9, 1e-5);
+  EXPECT_NEAR(p.z, 0, 1e-5);
+  EXPECT_NEAR(glm::length(parent.GetTransform().Forward() - glm::vec3(-1, 0, 0)), 0, 1e-5);
+  child.SetParent(nullptr);  // keeps its world placement
+  EXPECT_NEAR(glm::length(child.GetTransform().Position() - p), 0, 1e-5);
+}
+
+// A component that deactivates or destroys things from inside its own run points.
+class SelfSwitcher : public Component {
+ public:
+  Ref<Entity> victim;
+  bool destroyVictim = false;
+
+ protected:
+  void OnFrame() override {
+    if (Entity* v = victim.Get()) {
+      if (destroyVictim) GetWorld().Destroy(*v);
+      else v->SetActive(false);
+    }
+  }
+};
+
+TEST(Lifecycle, ChangesMadeDuringAFrameAreSafe) {
+  test::TestWorld w;
+  Journal j;
+  Entity& a = w.Create("A");
+  auto& s = a.AddComponent<SelfSwitcher>();
+  s.victim = &a;  // switches itself off mid-update
+  Entity& b = w.Create("B");
+  auto& rb = b.AddComponent<Recorder>(&j, "b");
+  auto& s2 = b.AddComponent<SelfSwitcher>();
+  s2.victim = &b;
+  s2.destroyVictim = true;
+  w.Frames(3);
+  EXPECT_FALSE(a.ActiveInHierarchy());
+  EXPECT_EQ(w->FindPath("/B"), nullptr);
+  (void)rb;
+  EXPECT_EQ(j.back(), "b:destroy");
+}
+
+}  // namespace
+}  // namespace pc

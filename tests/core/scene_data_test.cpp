@@ -1,0 +1,253 @@
+// Scene data: fields and hooks set through the reflection table, validation errors with file
+// and JSON path, templates, deferred scene loads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/content/EntityBuilder.h"
+#include "platform/core/EventHook.h"
+#include "platform/core/Log.h"
+#include "tests/support/TestWorld.h"
+
+namespace pc {
+namespace {
+
+class Probe : public Component {
+ public:
+  enum class Kind { Small, Big };
+  static void Describe(TypeBuilder<Probe>& t) {
+    t.Field("count", &Probe::count)
+        .Field("speed", &Probe::speed)
+        .Field("label", &Probe::label)
+        .Field("flag", &Probe::flag)
+        .Field("offset", &Probe::offset)
+        .Field("tint", &Probe::tint)
+        .Field("mask", &Probe::mask)
+        .Field("target", &Probe::target)
+        .Field("other", &Probe::other)
+        .Field("onFire", &Probe::onFire)
+        .Field("spawn", &Probe::spawn)
+        .Enum("kind", &Probe::kind, {"Small", "Big"})
+        .Private("secret", &Probe::secret)
+        .Op("Bump", &Probe::Bump)
+        .Op("Add", &Probe::Add)
+        .Op("Say", &Probe::Say)
+        .Op("Scale", &Probe::Scale)
+        .Op("Point", &Probe::Point);
+  }
+  void Bump() { ++count; }
+  void Add(int32_t n) { count += n; }
+  void Say(std::string text) { said.push_back(std::move(text)); }
+  void Scale(float f) { speed *= f; }
+  void Point(Entity* e) { pointed = e; }
+
+  int32_t count = 0;
+  float speed = 1;
+  std::string label;
+  bool flag = false;
+  glm::vec3 offset{0};
+  Color tint{1, 1, 1, 1};
+  LayerMask mask;
+  Ref<Entity> target;
+  Ref<Probe> other;
+  EventHook onFire;
+  std::shared_ptr<const Template> spawn;
+  Kind kind = Kind::Small;
+  int32_t secret = 7;
+  std::vector<std::string> said;
+  Ref<Entity> pointed;
+};
+
+class SceneData : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { TypeRegistry::Instance().Register<Probe>("Probe"); }
+};
+
+TEST_F(SceneData, FieldsReferencesAndHooksAreSetFromJson) {
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadSceneJson(R"({"entities": [
+    {"name": "A", "tag": "Player", "layer": "Wall", "position": [1, 2, 3],
+     "components": [{"type": "Probe", "count": 3, "speed": 2.5, "label": "hi", "flag": true,
+       "offset": [1, 0, -1], "tint": "#ff000080", "mask": ["Wall", "Pest"], "kind": "Big",
+       "target": "/B/Child", "other": "/B",
+       "onFire": [{"target": "/B", "op": "Add", "arg": 5},
+                  {"target": "/B", "component": "Probe", "op": "Say", "arg": "hello there"},
+                  {"target": "/B/Child", "op": "SetActive", "arg": false}]}]},
+    {"name": "B", "components": [{"type": "Probe"}], "children": [{"name": "Child"}]}
+  ]})"));
+  Entity* a = w->FindPath("/A");
+  Entity* b = w->FindPath("/B");
+  ASSERT_TRUE(a && b);
+  auto* p = a->GetComponent<Probe>();
+  auto* q = b->GetComponent<Probe>();
+  EXPECT_EQ(a->Tag(), "Player");
+  EXPECT_EQ(a->Layer(), layers::Find("Wall"));
+  EXPECT_EQ(p->count, 3);
+  EXPECT_FLOAT_EQ(p->speed, 2.5f);
+  EXPECT_EQ(p->label, "hi");
+  EXPECT_TRUE(p->flag);
+  EXPECT_NEAR(p->tint.a, 128 / 255.0f, 1e-6);
+  EXPECT_TRUE(p->mask.Contains(layers::Find("Pest")));
+  EXPECT_FALSE(p->mask.Contains(0));
+  EXPECT_EQ(p->kind, Probe::Kind::Big);
+  EXPECT_EQ(p->target.Get(), w->FindPath("/B/Child"));
+  EXPECT_EQ(p->other.Get(), q);
+
+  p->onFire.Fire();
+  EXPECT_EQ(q->count, 5);
+  EXPECT_EQ(q->said, (std::vector<std::string>{"hello there"}));
+  EXPECT_FALSE(w->FindPath("/B/Child")->ActiveSelf());
+}
+
+TEST_F(SceneData, EveryProblemIsReportedWithFileAndPathAndTheSceneStays) {
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadSceneJson(R"({"entities": [{"name": "Keep"}]})"));
+  std::vector<std::string> errors;
+  EXPECT_FALSE(w.LoadSceneJson(R"({"entities": [
+    {"name": "X", "components": [
+      {"type": "Nope"},
+      {"type": "Probe", "count": "three", "bogus": 1, "secret": 3, "target": "/Missing",
+       "layerz": 1, "kind": "Huge",
+       "onFire": [{"target": "/X", "op": "Fly"}, {"target": "/X", "op": "Add"}]}]},
+    {"name": "Y", "layer": "NoSuchLayer"}
+  ]})", &errors));
+  const std::vector<std::string> expected = {
+      "fixture.json: /entities/0/components/0/type: unknown component type \"Nope\"",
+      "fixture.json: /entities/1/layer: unknown layer \"NoSuchLayer\"",
+      "fixture.json: /entities/0/components/1/bogus: Probe has no field \"bogus\"",
+      "fixture.json: /entities/0/components/1/count: expected a whole number",
+      "fixture.json: /entities/0/components/1/kind: expected one of: Small, Big",
+      "fixture.json: /entities/0/components/1/layerz: Probe has no field \"layerz\"",
+      "fixture.json: /entities/0/components/1/onFire/0/op: no component of \"/X\" has an operation \"Fly\"",
+      "fixture.json: /entities/0/components/1/onFire/1: Add needs an \"arg\"",
+      "fixture.json: /entities/0/components/1/secret: Probe.secret is not set from scene data",
+      "fixture.json: /entities/0/components/1/target: reference \"/Missing\" does not resolve to an entity",
+  };
+  std::sort(errors.begin(), errors.end());
+  std::vector<std::string> sorted = expected;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(errors, sorted);
+  EXPECT_NE(w->FindPath("/Keep"), nullptr);
+  EXPECT_EQ(w->FindPath("/X"), nullptr);
+
+  errors.clear();
+  EXPECT_FALSE(w.LoadSceneJson("{\"entities\": [", &errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("malformed JSON"), std::string::npos);
+  EXPECT_NE(w->FindPath("/Keep"), nullptr);
+}
+
+// A temporary content folder with scenes and templates.
+class ContentDir {
+ public:
+  ContentDir() {
+    dir_ = std::filesystem::temp_directory_path() / ("pc-content-" + std::to_string(::getpid()) + "-" +
+                                                     std::to_string(counter_++));
+    std::filesystem::create_directories(dir_);
+  }
+  ~ContentDir() { std::filesystem::remove_all(dir_); }
+  void Write(const std::string& rel, const std::string& text) {
+    std::filesystem::create_directories((dir_ / rel).parent_path());
+    std::ofstream(dir_ / rel) << text;
+  }
+  std::string Path() const { return dir_.string(); }
+
+ private:
+  std::filesystem::path dir_;
+  static inline int counter_ = 0;
+};
+
+TEST_F(SceneData, TemplatesSpawnCopiesAndInstancesTakeOverrides) {
+  ContentDir c;
+  c.Write("templates/Bug.json", R"({"name": "Bug", "components": [{"type": "Probe", "count": 1, "target": "Leg"}],
+                                    "children": [{"name": "Leg"}]})");
+  c.Write("scenes/Level.json", R"({"entities": [
+    {"name": "Spawner", "components": [{"type": "Probe", "spawn": "Bug"}]},
+    {"template": "Bug", "name": "Bug1", "position": [5, 0, 0], "overrides": {"Probe": {"count": 9}}},
+    {"name": "Holder"}]})");
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadContentScene("Level", c.Path()));
+  Entity* bug1 = w->FindPath("/Bug1");
+  ASSERT_NE(bug1, nullptr);
+  EXPECT_EQ(bug1->GetComponent<Probe>()->count, 9);
+  EXPECT_EQ(bug1->GetComponent<Probe>()->target.Get(), w->FindPath("/Bug1/Leg"));
+  EXPECT_FLOAT_EQ(bug1->GetTransform().Position().x, 5);
+
+  const auto& tmpl = w->FindPath("/Spawner")->GetComponent<Probe>()->spawn;
+  ASSERT_TRUE(tmpl);
+  Entity* holder = w->FindPath("/Holder");
+  holder->GetTransform().SetPosition({0, 10, 0});
+  Entity* copy = Instantiate(w.world(), *tmpl, {1, 12, 0}, glm::quat(1, 0, 0, 0), holder);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Parent(), holder);
+  EXPECT_NEAR(copy->GetTransform().Position().y, 12, 1e-5);
+  EXPECT_EQ(copy->GetComponent<Probe>()->count, 1);
+  EXPECT_EQ(copy->GetComponent<Probe>()->target.Get(), copy->FindChild("Leg"));
+  EXPECT_TRUE(copy->ActiveInHierarchy());
+}
+
+TEST_F(SceneData, CheckAllListsEveryBrokenFile) {
+  ContentDir c;
+  c.Write("scenes/Good.json", R"({"entities": [{"name": "A"}]})");
+  c.Write("scenes/Broken.json", R"({"entities": [{"name": "A", "components": [{"type": "Probe", "count": 1.5}]}]})");
+  c.Write("scenes/Garbled.json", R"({"entities": [)");
+  c.Write("templates/T.json", R"({"name": "T", "components": [{"type": "Probe", "flag": 3}]})");
+  std::vector<std::string> errors;
+  auto lib = ContentLibrary::Open(c.Path(), errors);
+  for (auto& e : lib->CheckAll()) errors.push_back(e);
+  std::sort(errors.begin(), errors.end());
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0], "scenes/Broken.json: /entities/0/components/0/count: expected a whole number");
+  EXPECT_NE(errors[1].find("scenes/Garbled.json: malformed JSON"), std::string::npos);
+  EXPECT_EQ(errors[2], "templates/T.json: /components/0/flag: expected true or false");
+}
+
+TEST_F(SceneData, SceneLoadsAreDeferredAndReplaceAllButSurvivors) {
+  ContentDir c;
+  c.Write("scenes/One.json", R"({"entities": [{"name": "FromOne"}]})");
+  c.Write("scenes/Two.json", R"({"entities": [{"name": "FromTwo"}]})");
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadContentScene("One", c.Path()));
+  Entity& keeper = w.Create("Keeper");
+  w->MarkSurvivesSceneLoad(keeper);
+  Ref<Entity> fromOne = w->FindPath("/FromOne");
+  w->LoadScene("Two");
+  EXPECT_TRUE(fromOne);
+  EXPECT_EQ(w->SceneName(), "One");
+  w.Frames(1);
+  EXPECT_FALSE(fromOne);
+  EXPECT_EQ(w->SceneName(), "Two");
+  EXPECT_NE(w->FindPath("/FromTwo"), nullptr);
+  EXPECT_NE(w->FindPath("/Keeper"), nullptr);
+
+  log::TakeLines();
+  w->LoadScene("Three");  // does not exist: stays on Two with an error in the log
+  w.Frames(1);
+  EXPECT_EQ(w->SceneName(), "Two");
+  EXPECT_NE(w->FindPath("/FromTwo"), nullptr);
+  bool logged = false;
+  for (const auto& l : log::TakeLines()) logged |= l.level == log::Level::Error;
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(SceneData, RunTimeListenersCanBeReplacedWithoutTouchingAuthoredEntries) {
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadSceneJson(R"({"entities": [{"name": "A", "components": [
+    {"type": "Probe", "onFire": [{"target": "/A", "op": "Bump"}]}]}]})"));
+  auto* p = w->FindPath("/A")->GetComponent<Probe>();
+  std::vector<int> order;
+  p->onFire.AddListener([&] { order.push_back(1); });
+  p->onFire.RemoveAllListeners();
+  const int id = p->onFire.AddListener([&] { order.push_back(2); });
+  p->onFire.Fire();
+  EXPECT_EQ(order, (std::vector<int>{2}));
+  EXPECT_EQ(p->count, 1);
+  p->onFire.RemoveListener(id);
+  p->onFire.Fire();
+  EXPECT_EQ(order.size(), 1u);
+  EXPECT_EQ(p->count, 2);
+}
+
+}  // namespace
+}  // namespace pc

@@ -1,0 +1,189 @@
+// Timed sequences and delayed calls: when they resume, what time they count, and when they end.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "tests/support/TestWorld.h"
+
+namespace pc {
+namespace {
+
+class Sequencer : public Component {
+ public:
+  std::vector<std::string> steps;
+  std::vector<double> times;
+
+  Sequence Letters(int count, float each) {
+    steps.push_back("begin");
+    for (int i = 0; i < count; ++i) {
+      co_await Wait(each);
+      times.push_back(GetWorld().Clock());
+    }
+    steps.push_back("end");
+  }
+  Sequence Frames() {
+    steps.push_back("a");
+    co_await NextFrame();
+    steps.push_back("b");
+    co_await Wait(0);
+    steps.push_back("c");
+  }
+  Sequence Job(std::atomic<std::thread::id>* worker, std::thread::id* resumedOn) {
+    co_await RunJob([worker] { *worker = std::this_thread::get_id(); });
+    *resumedOn = std::this_thread::get_id();
+    steps.push_back("after job");
+  }
+  Sequence StartOnActivate() {
+    steps.push_back("started");
+    co_await Wait(1.0f);
+    steps.push_back("waited");
+  }
+  bool startInActivate = false;
+
+ protected:
+  void OnActivate() override {
+    if (startInActivate) StartSequence(StartOnActivate());
+  }
+};
+
+TEST(Sequences, StartRunsAtOnceUpToTheFirstWait) {
+  test::TestWorld w(0.01f);
+  auto& s = w.Create("E").AddComponent<Sequencer>();
+  s.StartSequence(s.Letters(1, 0.5f));
+  EXPECT_EQ(s.steps, (std::vector<std::string>{"begin"}));
+}
+
+TEST(Sequences, WaitsLandOnTheFrameTheirTimeIsReached) {
+  // 25 waits of 0.04 s at 0.01 s a frame end on frame 100, not one later.
+  test::TestWorld w(0.01f);
+  auto& s = w.Create("E").AddComponent<Sequencer>();
+  s.StartSequence(s.Letters(25, 0.04f));
+  w.Frames(99);
+  EXPECT_EQ(s.steps.size(), 1u);
+  w.Frames(1);
+  EXPECT_EQ(s.steps.back(), "end");
+  EXPECT_NEAR(s.times.front(), 0.04, 1e-6);
+  EXPECT_NEAR(s.times.back(), 1.0, 1e-6);
+}
+
+TEST(Sequences, NextFrameAndWaitZeroResumeInTheNextFrame) {
+  test::TestWorld w;
+  auto& s = w.Create("E").AddComponent<Sequencer>();
+  s.StartSequence(s.Frames());
+  EXPECT_EQ(s.steps.size(), 1u);
+  w.Frames(1);
+  EXPECT_EQ(s.steps.size(), 2u);
+  w.Frames(1);
+  EXPECT_EQ(s.steps.size(), 3u);
+}
+
+TEST(Sequences, NothingAdvancesWhileTheTimeScaleIsZero) {
+  test::TestWorld w(0.1f);
+  auto& s = w.Create("E").AddComponent<Sequencer>();
+  s.StartSequence(s.Letters(1, 0.5f));
+  w.Frames(2);
+  w->SetTimeScale(0);
+  w.Frames(50);
+  EXPECT_EQ(s.steps.size(), 1u);
+  EXPECT_NEAR(w->Clock(), 0.2, 1e-6);
+  EXPECT_FLOAT_EQ(w->DeltaTime(), 0.0f);
+  w->SetTimeScale(1);
+  w.Frames(3);
+  EXPECT_EQ(s.steps.back(), "end");
+}
+
+TEST(Sequences, DeactivatingTheEntityEndsItsSequencesAndReactivationStartsAfresh) {
+  test::TestWorld w(0.1f);
+  Entity& e = w.Create("E");
+  e.SetActive(false);
+  auto& s = e.AddComponent<Sequencer>();
+  s.startInActivate = true;
+  e.SetActive(true);
+  w.Frames(5);
+  e.SetActive(false);  // half-way through the wait
+  w.Frames(20);
+  EXPECT_EQ(s.steps, (std::vector<std::string>{"started"}));
+  e.SetActive(true);
+  w.Frames(10);
+  EXPECT_EQ(s.steps, (std::vector<std::string>{"started", "started", "waited"}));
+}
+
+TEST(Sequences, DisablingOnlyTheComponentKeepsItsSequences) {
+  test::TestWorld w(0.1f);
+  auto& s = w.Create("E").AddComponent<Sequencer>();
+  s.StartSequence(s.Letters(1, 0.3f));
+  s.SetEnabled(false);
+  w.Frames(4);
+  EXPECT_EQ(s.steps.back(), "end");
+}
+
+TEST(Sequences, DestroyingTheOwnerEndsSequencesAndDelayedCalls) {
+  test::TestWorld w(0.1f);
+  Entity& e = w.Create("E");
+  auto& s = e.AddComponent<Sequencer>();
+  int calls = 0;
+  s.StartSequence(s.Letters(3, 0.5f));
+  s.CallAfter(0.5f, [&] { ++calls; });
+  w->Destroy(e);
+  w.Frames(20);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(w->GetScheduler().ActiveCount(), 0u);
+}
+
+TEST(Sequences, DelayedCallsRunOnceAfterTheirDelayInGameTime) {
+  test::TestWorld w(0.1f);
+  auto& s = w.Create("E").AddComponent<Sequencer>();
+  std::vector<double> at;
+  s.CallAfter(0.3f, [&] { at.push_back(w->Clock()); });
+  s.CallAfter(0.1f, [&] { at.push_back(w->Clock()); });
+  w.Frames(10);
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_NEAR(at[0], 0.1, 1e-6);
+  EXPECT_NEAR(at[1], 0.3, 1e-6);
+}
+
+TEST(Sequences, AJobRunsOffTheGameThreadAndResumesOnIt) {
+  test::TestWorld w;
+  auto& s = w.Create("E").AddComponent<Sequencer>();
+  std::atomic<std::thread::id> worker{};
+  std::thread::id resumedOn{};
+  s.StartSequence(s.Job(&worker, &resumedOn));
+  for (int i = 0; i < 500 && s.steps.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    w.Frames(1);
+  }
+  ASSERT_EQ(s.steps, (std::vector<std::string>{"after job"}));
+  EXPECT_NE(worker.load(), std::this_thread::get_id());
+  EXPECT_EQ(resumedOn, std::this_thread::get_id());
+}
+
+TEST(Sequences, TheMainThreadQueueRunsPostedWorkAtTheNextFrame) {
+  test::TestWorld w;
+  int ran = 0;
+  std::thread([q = w->Queue(), &ran] { q->Post([&ran] { ++ran; }); }).join();
+  EXPECT_EQ(ran, 0);
+  w.Frames(1);
+  EXPECT_EQ(ran, 1);
+}
+
+TEST(Time, PhysicsStepsAtAFixedIntervalOfScaledTime) {
+  class Counter : public Component {
+   public:
+    int steps = 0;
+   protected:
+    void OnPhysicsStep() override { ++steps; }
+  };
+  test::TestWorld w(0.01f);
+  auto& c = w.Create("E").AddComponent<Counter>();
+  w.Frames(100);  // one second
+  EXPECT_EQ(c.steps, 50);
+  w->SetTimeScale(0.5f);
+  w.Frames(100);
+  EXPECT_EQ(c.steps, 75);
+  EXPECT_FLOAT_EQ(w->UnscaledDeltaTime(), 0.01f);
+  EXPECT_FLOAT_EQ(w->DeltaTime(), 0.005f);
+}
+
+}  // namespace
+}  // namespace pc
