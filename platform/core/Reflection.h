@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -82,6 +83,42 @@ class TypeBuilder {
   template <class F>
   TypeBuilder& Field(std::string name, F T::*member) {
     info_.fields.push_back(MakeField(std::move(name), member, true));
+    return *this;
+  }
+  // A field whose authored value must also pass `check`, which returns what is wrong with it (an
+  // empty text when it is fine). A refused value is a content error and leaves the field as it was.
+  template <class F, class Check>
+  TypeBuilder& Field(std::string name, F T::*member, Check check) {
+    FieldInfo f = MakeField(std::move(name), member, true);
+    f.read = [member, check](void* o, const json& j, const ReadContext& ctx) {
+      F value = static_cast<T*>(o)->*member;
+      if (!FieldCodec<F>::Read(j, value, ctx)) return false;
+      if (const std::string problem = check(std::as_const(value)); !problem.empty()) {
+        ctx.Error(problem);
+        return false;
+      }
+      static_cast<T*>(o)->*member = std::move(value);
+      return true;
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  // An authored field that `check` vets after each read: a non-empty answer is a content error
+  // at this field, which then keeps its previous value.
+  template <class F>
+  TypeBuilder& Field(std::string name, F T::*member, std::function<std::string(const T&)> check) {
+    FieldInfo f = MakeField(std::move(name), member, true);
+    f.read = [member, check = std::move(check)](void* o, const json& j, const ReadContext& ctx) {
+      T& object = *static_cast<T*>(o);
+      F previous = object.*member;
+      if (!FieldCodec<F>::Read(j, object.*member, ctx)) return false;
+      const std::string problem = check(object);
+      if (problem.empty()) return true;
+      object.*member = std::move(previous);
+      ctx.Error(problem);
+      return false;
+    };
+    info_.fields.push_back(std::move(f));
     return *this;
   }
   template <class F>
