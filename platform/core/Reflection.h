@@ -133,7 +133,7 @@ class TypeBuilder {
     f.name = std::move(name);
     f.authored = authored;
     f.read = [member, names](void* o, const json& j, const ReadContext& ctx) {
-      if (j.is_number_integer()) {
+      if (j.is_number_integer() && j.get<int64_t>() >= 0 && j.get<uint64_t>() < names.size()) {
         static_cast<T*>(o)->*member = static_cast<E>(j.get<int>());
         return true;
       }
