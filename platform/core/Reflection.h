@@ -88,6 +88,7 @@ class TypeBuilder {
   // A field whose authored value must also pass `check`, which returns what is wrong with it (an
   // empty text when it is fine). A refused value is a content error and leaves the field as it was.
   template <class F, class Check>
+    requires std::is_invocable_r_v<std::string, const Check&, const F&>
   TypeBuilder& Field(std::string name, F T::*member, Check check) {
     FieldInfo f = MakeField(std::move(name), member, true);
     f.read = [member, check](void* o, const json& j, const ReadContext& ctx) {
