@@ -1,0 +1,29 @@
+#pragma once
+// Where sound goes: SDL2_mixer in the window build, nowhere at all headless or without a sound
+// device. The audio system keeps play state and timing itself, so both behave the same to the
+// game; a backend only renders voices. Game thread only.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace pc {
+
+class SoundClip;
+
+class AudioBackend {
+ public:
+  using VoiceId = uint32_t;  // 0 is no voice
+
+  virtual ~AudioBackend() = default;
+  virtual std::string_view Name() const = 0;
+  // Starts `clip` `offset` seconds in. `gain` (0..1) already includes the listener volume;
+  // `loop` and `pitch` hold for the voice's life.
+  virtual VoiceId Start(std::shared_ptr<const SoundClip> clip, float offset, bool loop, float pitch, float gain) = 0;
+  virtual void Stop(VoiceId voice) = 0;
+  virtual void SetPaused(VoiceId voice, bool paused) = 0;
+  virtual void SetGain(VoiceId voice, float gain) = 0;
+  // Once a frame.
+  virtual void Update() {}
+};
+
+}  // namespace pc

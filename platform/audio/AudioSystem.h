@@ -1,0 +1,44 @@
+#pragma once
+// The world's mixer: owns the backend, advances every sounding source by the frame's unscaled
+// delta (ending clips that are done, wrapping loops) and keeps each voice's gain at source
+// volume × listener volume. The listener volume is one for the whole program, as the game's
+// options set it.
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/core/Object.h"
+#include "platform/core/System.h"
+
+namespace pc {
+
+class AudioSource;
+
+class AudioSystem final : public System {
+ public:
+  explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
+  ~AudioSystem() override;
+
+  static void SetListenerVolume(float volume);  // clamped to 0..1
+  static float ListenerVolume();
+
+  AudioBackend& Backend() const { return *backend_; }
+  void FrameStart(World& world) override;
+
+  // AudioSource's side: give it a voice at its current time, or take it away.
+  void StartVoice(AudioSource& source);
+  void StopVoice(AudioSource& source);
+  void PauseVoice(AudioSource& source, bool paused);
+
+ private:
+  void Advance(AudioSource& source, float unscaledDelta);
+  std::unique_ptr<AudioBackend> backend_;
+  std::vector<Ref<AudioSource>> sounding_;
+};
+
+namespace audio {
+void SetListenerVolume(float volume);
+float ListenerVolume();
+}  // namespace audio
+
+}  // namespace pc
