@@ -1,0 +1,220 @@
+#include "platform/animation/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/animation/AnimationSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace pc {
+
+namespace {
+const char* KindName(AnimatorParameterType type) { return type == AnimatorParameterType::Trigger ? "trigger" : "bool"; }
+}  // namespace
+
+void Animator::Describe(TypeBuilder<Animator>& t) {
+  t.Field("controller", &Animator::controller_);
+  t.Private("states", &Animator::players_);
+  t.Private("layerWeights", &Animator::weights_);
+  t.Private("parameters", &Animator::params_);
+  t.Op("SetTrigger", &Animator::SetTrigger);
+  t.Op("ResetTrigger", &Animator::ResetTrigger);
+  t.Op("SetBoolTrue", &Animator::SetBoolTrue);
+  t.Op("SetBoolFalse", &Animator::SetBoolFalse);
+  t.Op("Play", static_cast<void (Animator::*)(const std::string&)>(&Animator::Play));
+}
+
+// ---------------------------------------------------------------- run points
+
+void Animator::OnCreate() {
+  if (auto* system = GetWorld().GetSystem<AnimationSystem>()) system->Add(*this);
+  Sync();
+}
+
+void Animator::Step(float dt) {
+  Sync();
+  if (dt <= 0) return;
+  if (poseDirty_) {
+    std::vector<const AnimationClip*> all;
+    for (const auto& layer : clips_) all.insert(all.end(), layer.begin(), layer.end());
+    binding_.Bind(GetEntity(), all);
+    poseDirty_ = false;
+  }
+  if (!bound_) return;
+  for (size_t i = 0; i < players_.size(); ++i) players_[i].Advance(dt, clips_[i], params_);
+  ApplyPose();
+}
+
+// ---------------------------------------------------------------- parameters
+
+void Animator::SetBool(const std::string& name, bool value) {
+  Sync();
+  constexpr AnimatorParameterType kBool = AnimatorParameterType::Bool;
+  params_.Set(FindParameter(name, &kBool), value);
+}
+
+bool Animator::GetBool(const std::string& name) const { return params_.Get(FindParameter(name, nullptr)); }
+
+void Animator::SetTrigger(const std::string& name) {
+  Sync();
+  constexpr AnimatorParameterType kTrigger = AnimatorParameterType::Trigger;
+  params_.Set(FindParameter(name, &kTrigger), true);
+}
+
+void Animator::ResetTrigger(const std::string& name) {
+  Sync();
+  constexpr AnimatorParameterType kTrigger = AnimatorParameterType::Trigger;
+  params_.Set(FindParameter(name, &kTrigger), false);
+}
+
+// ---------------------------------------------------------------- states and layers
+
+void Animator::Play(const std::string& stateName, int layer) {
+  Sync();
+  if (!CheckLayer(layer)) return;
+  const int state = bound_->layers[layer].FindState(stateName);
+  if (state < 0) {
+    Warn(fmt::format("layer \"{}\" has no state \"{}\"", bound_->layers[layer].name, stateName));
+    return;
+  }
+  players_[layer].Jump(state);
+}
+
+void Animator::SetLayerWeight(int layer, float weight) {
+  Sync();
+  if (!CheckLayer(layer)) return;
+  if (!std::isfinite(weight)) {
+    Warn(fmt::format("layer weight {} is not a number", FormatFloat(weight)));
+    return;
+  }
+  weights_[layer] = std::clamp(weight, 0.0f, 1.0f);
+}
+
+float Animator::GetLayerWeight(int layer) const { return CheckLayer(layer) ? weights_[layer] : 0.0f; }
+
+std::string Animator::CurrentStateName(int layer) const {
+  return CheckLayer(layer) ? players_[layer].StateName() : "none";
+}
+
+bool Animator::IsInTransition(int layer) const { return CheckLayer(layer) && players_[layer].InTransition(); }
+
+const AnimationClip* Animator::EffectiveClip(std::string_view stateName, int layer) const {
+  // From the controller and override as they are now, even before the next step catches up.
+  const auto controller = RuntimeController();
+  if (!controller || layer < 0 || static_cast<size_t>(layer) >= controller->layers.size()) return nullptr;
+  const AnimatorLayer& l = controller->layers[layer];
+  const int state = l.FindState(stateName);
+  if (state < 0) return nullptr;
+  const AnimationClip* clip = l.states[state].clip.get();
+  return override_ ? override_->ClipFor(clip) : clip;
+}
+
+// ---------------------------------------------------------------- controller
+
+std::shared_ptr<const AnimatorController> Animator::RuntimeController() const {
+  return override_ ? override_->Base() : controller_;
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+  controller_ = std::move(controller);
+  override_.reset();
+  Sync();
+}
+
+void Animator::SetOverride(std::shared_ptr<const AnimatorOverrideController> override) {
+  override_ = std::move(override);
+  Sync();
+}
+
+// ---------------------------------------------------------------- helpers
+
+void Animator::Sync() {
+  const auto base = RuntimeController();
+  const bool newBase = base != bound_;
+  if (newBase) {
+    bound_ = base;
+    params_.Reset(base.get());
+    players_.assign(base ? base->layers.size() : 0, AnimatorLayerPlayer{});
+    weights_.clear();
+    for (size_t i = 0; i < players_.size(); ++i) {
+      players_[i].Reset(base->layers[i]);
+      weights_.push_back(base->layers[i].weight);
+    }
+  }
+  const uint32_t version = override_ ? override_->Version() : 0;
+  if (newBase || override_ != boundOverride_ || version != boundOverrideVersion_) {
+    boundOverride_ = override_;
+    boundOverrideVersion_ = version;
+    BuildClipTable();
+    poseDirty_ = true;
+  }
+}
+
+void Animator::BuildClipTable() {
+  clips_.clear();
+  if (!bound_) return;
+  for (const AnimatorLayer& layer : bound_->layers) {
+    auto& row = clips_.emplace_back();
+    for (const AnimatorState& state : layer.states)
+      row.push_back(boundOverride_ ? boundOverride_->ClipFor(state.clip.get()) : state.clip.get());
+  }
+}
+
+int Animator::FindParameter(const std::string& name, const AnimatorParameterType* wanted) const {
+  if (!bound_) {
+    Warn(fmt::format("no controller, so no parameter \"{}\"", name));
+    return -1;
+  }
+  const int index = bound_->FindParameter(name);
+  if (index < 0) {
+    Warn(fmt::format("controller \"{}\" has no parameter \"{}\"", bound_->name, name));
+    return -1;
+  }
+  const AnimatorParameterType type = bound_->parameters[index].type;
+  if (wanted && type != *wanted) {
+    Warn(fmt::format("parameter \"{}\" is a {}, not a {}", name, KindName(type), KindName(*wanted)));
+    return -1;
+  }
+  return index;
+}
+
+bool Animator::CheckLayer(int layer) const {
+  if (layer >= 0 && static_cast<size_t>(layer) < players_.size()) return true;
+  Warn(bound_ ? fmt::format("controller \"{}\" has no layer {}", bound_->name, layer)
+              : fmt::format("no controller, so no layer {}", layer));
+  return false;
+}
+
+void Animator::Warn(const std::string& message) const {
+  if (warned_.insert(message).second) log::Warning("Animator on {}: {}", GetEntity().Path(), message);
+}
+
+void Animator::SampleState(size_t layer, const StatePlayback& playback, Pose& out) const {
+  if (playback.state < 0) return;
+  const AnimationClip* clip = clips_[layer][playback.state];
+  if (!clip) return;
+  const bool loops = bound_->layers[layer].states[playback.state].Loops(clip);
+  out.Sample(*clip, clip->LocalTime(playback.time, loops), binding_.TrackTargets(*clip));
+}
+
+void Animator::ApplyPose() {
+  const Pose& rest = binding_.Rest();
+  const size_t targets = binding_.TargetCount();
+  pose_ = rest;
+  for (size_t i = 0; i < players_.size(); ++i) {
+    const AnimatorLayerPlayer& player = players_[i];
+    if (weights_[i] <= 0) continue;
+    layerPose_.Reset(targets);
+    SampleState(i, player.Current(), layerPose_);
+    if (player.InTransition()) {
+      fromPose_.Reset(targets);
+      SampleState(i, player.Previous(), fromPose_);
+      layerPose_.BlendFrom(fromPose_, player.BlendFactor(), rest);
+    }
+    pose_.Overlay(layerPose_, weights_[i]);
+  }
+  binding_.Write(pose_);
+}
+
+}  // namespace pc

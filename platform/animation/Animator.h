@@ -1,0 +1,94 @@
+#pragma once
+// Plays an animator controller on its entity: keeps the parameter values, runs each layer's
+// state machine on the frame's scaled time and writes the resulting pose to the entities the
+// clips animate. The AnimationSystem steps it after the components' OnFrame, so parameters set
+// in OnFrame show in the same frame's pose.
+//   {"type": "Animator", "controller": "Pest"}
+// Names that the controller does not know are warned about in the log (once per name) and
+// otherwise ignored.
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/animation/AnimatorLayerPlayer.h"
+#include "platform/animation/AnimatorOverrideController.h"
+#include "platform/animation/Pose.h"
+#include "platform/animation/PoseBinding.h"
+#include "platform/core/Reflection.h"
+
+namespace pc {
+
+class Animator : public Component {
+ public:
+  static void Describe(TypeBuilder<Animator>& t);
+
+  // ---- parameters
+  void SetBool(const std::string& name, bool value);
+  void SetBoolTrue(const std::string& name) { SetBool(name, true); }
+  void SetBoolFalse(const std::string& name) { SetBool(name, false); }
+  // Reads a bool, or whether a trigger is set.
+  bool GetBool(const std::string& name) const;
+  // Stays set until a transition that tests it fires; setting it again changes nothing.
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+
+  // ---- states and layers
+  void Play(const std::string& stateName) { Play(stateName, 0); }
+  // Goes to the state at once, ending any blend on that layer.
+  void Play(const std::string& stateName, int layer);
+  int LayerCount() const { return static_cast<int>(players_.size()); }
+  void SetLayerWeight(int layer, float weight);  // clamped to 0..1
+  float GetLayerWeight(int layer) const;
+  // The state playing on `layer` (during a blend, the one blended to), or "none".
+  std::string CurrentStateName(int layer = 0) const;
+  bool IsInTransition(int layer = 0) const;
+  // What the named state plays: its clip or the override's replacement (nullptr for none).
+  const AnimationClip* EffectiveClip(std::string_view stateName, int layer = 0) const;
+
+  // ---- controller
+  // The controller in use: the authored one, or the base of the override.
+  std::shared_ptr<const AnimatorController> RuntimeController() const;
+  // Uses `controller` from now on (dropping any override); parameters and states start afresh.
+  void SetController(std::shared_ptr<const AnimatorController> controller);
+  // Plays through `override` (its base becomes the controller in use). With the same base as
+  // before, parameters and states carry on. nullptr goes back to the authored controller.
+  void SetOverride(std::shared_ptr<const AnimatorOverrideController> override);
+  const std::shared_ptr<const AnimatorOverrideController>& Override() const { return override_; }
+
+  // One step of `dt` seconds of scaled time (the AnimationSystem calls it every frame).
+  void Step(float dt);
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  // Catches up with a changed controller or override.
+  void Sync();
+  void BuildClipTable();
+  // The index of a parameter, or -1 after a warning when there is none (of type `wanted`).
+  int FindParameter(const std::string& name, const AnimatorParameterType* wanted) const;
+  bool CheckLayer(int layer) const;
+  void Warn(const std::string& message) const;
+  void SampleState(size_t layer, const StatePlayback& playback, Pose& out) const;
+  void ApplyPose();
+
+  std::shared_ptr<const AnimatorController> controller_;  // authored
+  std::shared_ptr<const AnimatorOverrideController> override_;
+
+  // What the run-time state below was built for.
+  std::shared_ptr<const AnimatorController> bound_;
+  std::shared_ptr<const AnimatorOverrideController> boundOverride_;
+  uint32_t boundOverrideVersion_ = 0;
+  bool poseDirty_ = true;
+
+  AnimatorParameters params_;
+  std::vector<AnimatorLayerPlayer> players_;
+  std::vector<float> weights_;
+  std::vector<std::vector<const AnimationClip*>> clips_;  // [layer][state]: what each state plays
+  PoseBinding binding_;
+  Pose pose_, layerPose_, fromPose_;  // scratch, kept to spare allocations
+  mutable std::set<std::string, std::less<>> warned_;  // each problem is logged once
+};
+
+}  // namespace pc

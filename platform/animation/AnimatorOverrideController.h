@@ -1,0 +1,33 @@
+#pragma once
+// Plays other clips in place of a shared controller's own: made at run time from the base
+// controller, it maps clip names to replacements. The base asset is never changed, so other
+// animators on the same controller keep its clips.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/animation/AnimatorController.h"
+
+namespace pc {
+
+class AnimatorOverrideController {
+ public:
+  explicit AnimatorOverrideController(std::shared_ptr<const AnimatorController> base);
+
+  const std::shared_ptr<const AnimatorController>& Base() const { return base_; }
+  // Plays `replacement` wherever the base plays the clip named `originalClipName`; an empty
+  // replacement goes back to the original.
+  void SetClip(std::string_view originalClipName, std::shared_ptr<const AnimationClip> replacement);
+  // The clip to play where the base plays `original`.
+  const AnimationClip* ClipFor(const AnimationClip* original) const;
+  // Changes with every SetClip, so an animator notices replacements made after it got this.
+  uint32_t Version() const { return version_; }
+
+ private:
+  std::shared_ptr<const AnimatorController> base_;
+  std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> replacements_;
+  uint32_t version_ = 0;
+};
+
+}  // namespace pc
