@@ -1,0 +1,71 @@
+#include "platform/ui/Selectable.h"
+
+#include "platform/core/Entity.h"
+#include "platform/ui/Image.h"
+
+namespace pc {
+
+void Selectable::Describe(TypeBuilder<Selectable>& t) {
+  t.Field("interactable", &Selectable::interactable)
+      .Field("targetGraphic", &Selectable::targetGraphic)
+      .Field("normalColor", &Selectable::normalColor)
+      .Field("pressedColor", &Selectable::pressedColor)
+      .Field("disabledColor", &Selectable::disabledColor)
+      .Private("presses", &Selectable::presses_)
+      .Op("SetInteractable", &Selectable::SetInteractable);
+}
+
+// ---------------------------------------------------------------- run points
+
+void Selectable::OnActivate() { ApplyTint(); }
+
+void Selectable::OnDeactivate() {
+  // An inactive widget gets no release: its presses end here.
+  presses_ = 0;
+  if (Graphic* g = Target()) g->SetStateTint(Color(1.0f));
+}
+
+void Selectable::OnLateFrame() { ApplyTint(); }  // picks up `interactable` written directly
+
+void Selectable::OnPointerDown() {
+  if (!IsInteractable()) return;
+  ++presses_;
+  ApplyTint();
+  Pressed();
+}
+
+void Selectable::OnPointerUp() {
+  if (presses_ == 0) return;
+  --presses_;
+  ApplyTint();
+  Released();
+}
+
+void Selectable::OnTap() {
+  if (IsInteractable()) Tapped();
+}
+
+// ---------------------------------------------------------------- operations
+
+void Selectable::SetInteractable(bool value) {
+  interactable = value;
+  ApplyTint();
+}
+
+Color Selectable::StateColor() const {
+  if (!IsInteractable()) return disabledColor;
+  return IsPressed() ? pressedColor : normalColor;
+}
+
+// ---------------------------------------------------------------- helpers
+
+Graphic* Selectable::Target() const {
+  if (targetGraphic.IsSet()) return targetGraphic.Get();
+  return GetEntity().GetComponent<Image>();
+}
+
+void Selectable::ApplyTint() {
+  if (Graphic* g = Target()) g->SetStateTint(StateColor());
+}
+
+}  // namespace pc

@@ -1,0 +1,48 @@
+#pragma once
+// What buttons, sliders and toggles share: the interactable switch, the pressed state (one press
+// per finger holding it) and the tint those states give their target graphic. A selectable
+// takes the pointer on its rect even without a graphic; when it is not interactable it ignores
+// presses and taps but still covers what lies under it.
+#include "platform/core/Reflection.h"
+#include "platform/ui/Graphic.h"
+
+namespace pc {
+
+class Selectable : public Component {
+ public:
+  static void Describe(TypeBuilder<Selectable>& t);
+
+  bool IsInteractable() const { return interactable && IsActiveAndEnabled(); }
+  void SetInteractable(bool value);
+  bool IsPressed() const { return presses_ > 0; }
+  // The tint for the current state: disabled, pressed or normal.
+  Color StateColor() const;
+
+  bool interactable = true;
+  Ref<Graphic> targetGraphic;  // tinted by the state; none: the Image on this entity
+  Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+ protected:
+  Selectable() = default;
+  void OnActivate() override;
+  void OnDeactivate() override;
+  void OnLateFrame() override;
+  void OnPointerDown() final;
+  void OnPointerUp() final;
+  void OnTap() final;
+
+  // For the widgets: an accepted press, the release of an accepted press (even if the widget
+  // stopped being interactable meanwhile, so presses and releases pair up), a tap.
+  virtual void Pressed() {}
+  virtual void Released() {}
+  virtual void Tapped() {}
+
+ private:
+  Graphic* Target() const;
+  void ApplyTint();
+  int presses_ = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,74 @@
+#pragma once
+// Routes pointers to the UI and collects what the UI draws.
+//
+// A pointer lands on the topmost element under it that takes the pointer (an active Image or Text
+// with raycastTarget, or any button, slider or toggle), canvases with a higher sortOrder first.
+// When that element is a button, slider or toggle, or part of one (a label, an icon), the
+// widget's entity receives it. Its running components get ComponentEvents::PointerDown on press,
+// PointerUp on release (the entity pressed, wherever the pointer is released) and then Tap when
+// the release lands on the same entity. A slider follows the pointer that holds it.
+//
+// A pointer that lands on no element belongs to the world: releasing it within kTapSlop pixels
+// of where it went down is a tap, handed to the world picker; the picked entity's components get
+// ComponentEvents::Tap. Each pointer (finger 0, 1, ...) is tracked on its own, so two fingers can
+// hold two widgets. Every pointer call answers whether the UI took the pointer; when it did not,
+// the window hands it to the look and move controls.
+#include <functional>
+#include <map>
+
+#include "platform/core/System.h"
+#include "platform/core/World.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiGeometry.h"
+
+namespace pc {
+
+class UiSystem : public System {
+ public:
+  static constexpr int kTapPointer = -1;  // Tap's own pointer, so a tap leaves held fingers alone
+  static constexpr float kTapSlop = 12.0f;  // pixels a world pointer may move and still tap
+
+  explicit UiSystem(World& world) : world_(world) {}
+
+  bool PointerDown(glm::vec2 px, int pointer = 0);
+  bool PointerMove(glm::vec2 px, int pointer = 0);
+  bool PointerUp(glm::vec2 px, int pointer = 0);
+  // Press and release at one spot.
+  bool Tap(glm::vec2 px, int pointer = kTapPointer);
+  void SetWorldPicker(std::function<Entity*(glm::vec2 px)> picker) { worldPicker_ = std::move(picker); }
+
+  // The entity a pointer at `px` would reach now, or nullptr (the world's).
+  Entity* WidgetAt(glm::vec2 px);
+  // Whether `pointer` is down, and the UI entity it holds (nullptr when it is the world's).
+  bool IsDown(int pointer) const { return pointers_.contains(pointer); }
+  Entity* PressedBy(int pointer) const;
+  // The screen rect of a laid-out UI entity (now), or false when it is on no active canvas.
+  bool RectOf(const Entity& entity, PixelRect& out);
+
+  // What the UI drew in the latest GUI pass.
+  const UiDrawList& DrawList() const { return drawList_; }
+  // Lays out and collects the draw list now.
+  void Refresh();
+
+  void Gui(World&) override { Refresh(); }
+  void SceneLoaded(World&, const std::string&) override { pointers_.clear(); }
+
+ private:
+  struct Pointer {
+    Ref<Entity> pressed;  // the UI entity pressed; unset for a world pointer
+    bool onUi = false;
+    glm::vec2 downAt{0.0f};
+  };
+  glm::vec2 ScreenSize() const;
+  // Ends a pointer: release notices, then the tap when `px` lands where it was pressed.
+  bool Release(const Pointer& p, glm::vec2 px);
+  void SendRelease(const Pointer& p);
+  void DragSlider(const Ref<Entity>& pressed, glm::vec2 px);
+
+  World& world_;
+  std::map<int, Pointer> pointers_;
+  std::function<Entity*(glm::vec2)> worldPicker_;
+  UiDrawList drawList_;
+};
+
+}  // namespace pc

@@ -1,0 +1,130 @@
+// Widget state: slider bounds, value changes and pointer, toggle, partly filled images, texts.
+#include <gtest/gtest.h>
+
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace pc::test {
+namespace {
+
+class UiWidgets : public UiTest {
+ protected:
+  void SetUp() override {
+    // The slider's track is (100, 500)-(1100, 540).
+    Load(R"({"entities": [
+      {"name": "Game", "components": [{"type": "UiProbe"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Volume", "components": [)" +
+         Box(100, 500, 1000, 40) + R"(, {"type": "Image"},
+            {"type": "Slider", "value": 150, "maxValue": 100, "fillRect": "/Canvas/Volume/Fill",
+             "onValueChanged": [{"target": "/Game", "op": "Note", "arg": "moved"}]}],
+         "children": [{"name": "Fill", "components": [{"type": "UiRect"}, {"type": "Image"}]}]},
+        {"name": "Mute", "components": [)" +
+         Box(100, 700, 80, 80) + R"(, {"type": "Image"},
+            {"type": "Toggle", "isOn": false, "graphic": "/Canvas/Mute/Check"}],
+         "children": [{"name": "Check", "components": [{"type": "UiRect"}, {"type": "Image"}]}]},
+        {"name": "Title", "components": [{"type": "UiRect"},
+            {"type": "Text", "text": "Pest Control", "fontSize": 60, "alignment": "top", "color": "#ff0000"}]}
+      ]}]})");
+  }
+};
+
+TEST_F(UiWidgets, SliderKeepsItsValueWithinItsBoundsAndReportsChanges) {
+  Slider& s = C<Slider>("/Canvas/Volume");
+  EXPECT_EQ(s.Value(), 100);  // authored above the maximum
+  std::vector<float> seen;
+  s.onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+  s.SetValue(80);
+  s.SetValue(80);  // no change, no report
+  s.SetValue(-5);
+  s.SetValue(80);
+  s.SetMaxValue(50);  // moving a bound moves the value
+  s.SetValueWithoutNotify(10);
+  s.SetWholeNumbers(true);
+  s.SetValue(2.4f);
+  s.SetMinValue(20);
+  EXPECT_EQ(seen, (std::vector<float>{80, 0, 80, 50, 2, 20}));
+  EXPECT_EQ(s.Value(), 20);
+  EXPECT_EQ(C<UiProbe>("/Game").notes.size(), seen.size());  // the authored entry runs each time
+  EXPECT_FLOAT_EQ(C<UiRect>("/Canvas/Volume/Fill").anchorMax.x, 0.0f);
+}
+
+TEST_F(UiWidgets, SliderFollowsThePointerThatHoldsIt) {
+  Slider& s = C<Slider>("/Canvas/Volume");
+  EXPECT_TRUE(Ui().PointerDown({350, 520}));
+  EXPECT_FLOAT_EQ(s.Value(), 25);
+  EXPECT_TRUE(Ui().PointerMove({2000, 0}));  // dragged past the end, and off the slider
+  EXPECT_FLOAT_EQ(s.Value(), 100);
+  Ui().PointerUp({2000, 0});
+  EXPECT_FALSE(Ui().PointerMove({600, 520}));  // no finger holds it any more
+  EXPECT_FLOAT_EQ(s.Value(), 100);
+  w.Frames(1);
+  EXPECT_EQ(C<UiRect>("/Canvas/Volume/Fill").ScreenRect(), (PixelRect{{100, 500}, {1100, 540}}));
+  s.SetInteractable(false);
+  Ui().Tap({100, 520});
+  EXPECT_FLOAT_EQ(s.Value(), 100);
+}
+
+TEST_F(UiWidgets, ToggleFlipsOnATapAndShowsItsCheckmarkWhileOn) {
+  Toggle& t = C<Toggle>("/Canvas/Mute");
+  std::vector<bool> seen;
+  t.onValueChanged.AddListener([&](bool on) { seen.push_back(on); });
+  EXPECT_FALSE(C<Image>("/Canvas/Mute/Check").Enabled());
+  Ui().Tap(CenterOf("/Canvas/Mute"));  // the checkmark is off, so the toggle takes it
+  EXPECT_TRUE(t.IsOn());
+  EXPECT_TRUE(C<Image>("/Canvas/Mute/Check").Enabled());
+  Ui().Tap(CenterOf("/Canvas/Mute"));  // now on the checkmark, which is part of the toggle
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+TEST_F(UiWidgets, TextShowsWhatWasLastSetInItsColourSizeAndAlignment) {
+  Text& title = C<Text>("/Canvas/Title");
+  title.SetText("Game Over");
+  EXPECT_EQ(title.GetText(), "Game Over");
+  Ui().Refresh();
+  const auto& items = Ui().DrawList().items;
+  ASSERT_FALSE(items.empty());
+  const auto& drawn = std::get<UiDrawText>(items.back().shape);
+  EXPECT_EQ(drawn.text, "Game Over");
+  EXPECT_EQ(drawn.fontSize, 60);
+  EXPECT_EQ(drawn.color, Color(1, 0, 0, 1));
+  EXPECT_EQ(drawn.alignment, (TextAlignment{HorizontalAlign::Center, VerticalAlign::Top}));
+  EXPECT_EQ(drawn.rect, (PixelRect{{0, 0}, {1920, 1080}}));
+}
+
+TEST(UiImageFill, APartlyFilledImageDrawsThatPartOfItsRectAndTexture) {
+  struct Case {
+    UiDirection direction;
+    PixelRect rect;
+    glm::vec2 uvMin, uvMax;
+  };
+  const std::vector<Case> cases = {
+      {UiDirection::LeftToRight, {{0, 0}, {50, 100}}, {0, 0}, {0.25f, 1}},
+      {UiDirection::RightToLeft, {{150, 0}, {200, 100}}, {0.75f, 0}, {1, 1}},
+      {UiDirection::TopToBottom, {{0, 0}, {200, 25}}, {0, 0}, {1, 0.25f}},
+      {UiDirection::BottomToTop, {{0, 75}, {200, 100}}, {0, 0.75f}, {1, 1}},
+  };
+  TestWorld w;
+  Image& image = w.Create("Bar").AddComponent<Image>();
+  image.SetFillAmount(0.25f);
+  for (const Case& c : cases) {
+    image.fillDirection = c.direction;
+    UiDrawList list;
+    image.AppendDraw(list, {{0, 0}, {200, 100}}, glm::vec2(1));
+    ASSERT_EQ(list.items.size(), 1u);
+    const auto& r = std::get<UiDrawRect>(list.items[0].shape);
+    EXPECT_EQ(r.rect, c.rect);
+    EXPECT_EQ(r.uvMin, c.uvMin);
+    EXPECT_EQ(r.uvMax, c.uvMax);
+  }
+  image.SetFillAmount(-1);
+  UiDrawList empty;
+  image.AppendDraw(empty, {{0, 0}, {200, 100}}, glm::vec2(1));
+  EXPECT_TRUE(empty.items.empty());
+}
+
+}  // namespace
+}  // namespace pc::test
