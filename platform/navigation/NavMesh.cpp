@@ -1,0 +1,106 @@
+#include "platform/navigation/NavMesh.h"
+
+#include <cmath>
+
+namespace pc {
+
+namespace {
+
+bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+glm::vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
+
+}  // namespace
+
+NavMesh::NavMesh(DetourMeshPtr mesh, DetourQueryPtr query, glm::vec3 snapExtents)
+    : mesh_(std::move(mesh)), query_(std::move(query)), snapExtents_(snapExtents) {}
+
+dtQueryFilter NavMesh::Filter(int areaMask) {
+  // Polygon flag bit i stands for area i (see the builder), so the mask is the include set.
+  dtQueryFilter filter;
+  filter.setIncludeFlags(static_cast<unsigned short>(static_cast<unsigned>(areaMask) & 0xFFFFu));
+  filter.setExcludeFlags(0);
+  return filter;
+}
+
+std::optional<NavMesh::Location> NavMesh::Nearest(glm::vec3 point, glm::vec3 halfExtents,
+                                                  const dtQueryFilter& filter) const {
+  if (!Finite(point) || !Finite(halfExtents) || filter.getIncludeFlags() == 0) return std::nullopt;
+  Location at;
+  float nearest[3];
+  const dtStatus status = query_->findNearestPoly(&point.x, &halfExtents.x, &filter, &at.poly, nearest);
+  if (dtStatusFailed(status) || at.poly == 0) return std::nullopt;
+  at.position = ToVec(nearest);
+  return at;
+}
+
+bool NavMesh::SamplePosition(glm::vec3 point, float maxDistance, int areaMask, NavMeshHit& hit) const {
+  hit = {};
+  if (!(maxDistance >= 0) || !std::isfinite(maxDistance)) return false;
+  // The lookup box holds the sphere; the distance test below trims the corners.
+  const float reach = std::max(maxDistance, 1e-3f);
+  const auto at = Nearest(point, glm::vec3(reach), Filter(areaMask));
+  if (!at) return false;
+  const float distance = glm::length(at->position - point);
+  if (distance > maxDistance) return false;
+  hit = {at->position, distance, true};
+  return true;
+}
+
+NavMesh::Corridor NavMesh::FindCorridor(const Location& start, glm::vec3 end, const dtQueryFilter& filter) const {
+  Corridor out;
+  const auto goal = Snap(end, filter);
+  if (!goal || start.poly == 0) return out;
+  out.polys.resize(kMaxCorridorPolys);
+  int count = 0;
+  const dtStatus status = query_->findPath(start.poly, goal->poly, &start.position.x, &goal->position.x, &filter,
+                                           out.polys.data(), &count, kMaxCorridorPolys);
+  out.polys.resize(dtStatusFailed(status) ? 0 : static_cast<size_t>(count));
+  if (out.polys.empty()) return out;
+  out.end = goal->position;
+  out.status = NavMeshPathStatus::Complete;
+  if (out.polys.back() != goal->poly) {
+    // Unreachable end: stop at the point of the last polygon nearest to it.
+    float closest[3];
+    if (dtStatusFailed(query_->closestPointOnPoly(out.polys.back(), &goal->position.x, closest, nullptr))) {
+      out.polys.clear();
+      out.status = NavMeshPathStatus::Invalid;
+      return out;
+    }
+    out.end = ToVec(closest);
+    out.status = NavMeshPathStatus::Partial;
+  }
+  return out;
+}
+
+bool NavMesh::CalculatePath(glm::vec3 start, glm::vec3 end, int areaMask, NavMeshPath& path) const {
+  path.Clear();
+  const dtQueryFilter filter = Filter(areaMask);
+  const auto from = Snap(start, filter);
+  if (!from) return false;
+  const Corridor corridor = FindCorridor(*from, end, filter);
+  if (corridor.status == NavMeshPathStatus::Invalid) return false;
+
+  std::vector<float> corners(kMaxCorners * 3);
+  int count = 0;
+  const dtStatus status =
+      query_->findStraightPath(&from->position.x, &corridor.end.x, corridor.polys.data(),
+                               static_cast<int>(corridor.polys.size()), corners.data(), nullptr, nullptr, &count,
+                               kMaxCorners);
+  if (dtStatusFailed(status) || count == 0) return false;
+  path.corners.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) path.corners.push_back(ToVec(&corners[static_cast<size_t>(i) * 3]));
+  // A straight path cut short by the corner buffer does not reach its end.
+  path.status = dtStatusDetail(status, DT_BUFFER_TOO_SMALL) ? NavMeshPathStatus::Partial : corridor.status;
+  return true;
+}
+
+int NavMesh::PolygonCount() const {
+  const dtNavMesh& mesh = *mesh_;
+  int count = 0;
+  for (int i = 0; i < mesh.getMaxTiles(); ++i)
+    if (const dtMeshTile* tile = mesh.getTile(i); tile && tile->header) count += tile->header->polyCount;
+  return count;
+}
+
+}  // namespace pc

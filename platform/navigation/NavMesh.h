@@ -1,0 +1,58 @@
+#pragma once
+// A built Detour navigation mesh with its query object: nearest-point and path queries.
+// Game code reaches it through NavMeshWorld; agents use the polygon-level calls.
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/navigation/DetourPtr.h"
+#include "platform/navigation/NavMeshTypes.h"
+
+namespace pc {
+
+class NavMesh {
+ public:
+  // A point on the mesh and the polygon it lies on.
+  struct Location {
+    dtPolyRef poly = 0;
+    glm::vec3 position{0.0f};
+  };
+  // A polygon corridor from a start location toward an end point.
+  struct Corridor {
+    std::vector<dtPolyRef> polys;
+    glm::vec3 end{0.0f};  // the end point, or the reachable point nearest to it
+    NavMeshPathStatus status = NavMeshPathStatus::Invalid;
+  };
+
+  // `snapExtents`: half size of the box in which path ends are looked up on the mesh.
+  NavMesh(DetourMeshPtr mesh, DetourQueryPtr query, glm::vec3 snapExtents);
+
+  // Nearest point on the mesh within `maxDistance` of `point`.
+  bool SamplePosition(glm::vec3 point, float maxDistance, int areaMask, NavMeshHit& hit) const;
+  // Shortest path; its corners come from a straight-path query. False (status Invalid) when
+  // either end is not near the mesh or the mask allows no area.
+  bool CalculatePath(glm::vec3 start, glm::vec3 end, int areaMask, NavMeshPath& path) const;
+
+  static dtQueryFilter Filter(int areaMask);
+  std::optional<Location> Nearest(glm::vec3 point, glm::vec3 halfExtents, const dtQueryFilter& filter) const;
+  // Nearest within the snap extents.
+  std::optional<Location> Snap(glm::vec3 point, const dtQueryFilter& filter) const {
+    return Nearest(point, snapExtents_, filter);
+  }
+  Corridor FindCorridor(const Location& start, glm::vec3 end, const dtQueryFilter& filter) const;
+
+  // Detour's path corridor wants a mutable query; queries only touch its scratch node pool.
+  dtNavMeshQuery& Query() const { return *query_; }
+  int PolygonCount() const;
+
+  static constexpr int kMaxCorridorPolys = 1024;
+  static constexpr int kMaxCorners = 256;
+
+ private:
+  DetourMeshPtr mesh_;
+  DetourQueryPtr query_;
+  glm::vec3 snapExtents_;
+};
+
+}  // namespace pc

@@ -1,0 +1,249 @@
+#include "platform/navigation/NavMeshAgent.h"
+
+#include <array>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavMeshWorld.h"
+
+namespace pc {
+
+namespace {
+
+constexpr float kMovedByHand = 1e-3f;  // more than float noise from re-parenting maths
+constexpr float kArrived = 1e-3f;
+constexpr int kMaxCorners = 32;
+
+bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
+
+glm::vec3 MoveTowards(glm::vec3 from, glm::vec3 to, float maxStep) {
+  const glm::vec3 d = to - from;
+  const float len = glm::length(d);
+  return len <= maxStep || len < 1e-6f ? to : from + d * (maxStep / len);
+}
+
+// Yaw of a horizontal direction, for forward = -Z.
+float Yaw(glm::vec3 d) { return std::atan2(-d.x, -d.z); }
+
+}  // namespace
+
+struct NavMeshAgent::Corners {
+  std::array<glm::vec3, kMaxCorners> points;
+  std::array<unsigned char, kMaxCorners> flags;
+  std::array<dtPolyRef, kMaxCorners> polys;
+  int count = 0;
+  bool ReachesEnd() const { return count > 0 && (flags[count - 1] & DT_STRAIGHTPATH_END); }
+};
+
+NavMeshAgent::NavMeshAgent() { corridor_.init(NavMesh::kMaxCorridorPolys); }
+
+void NavMeshAgent::Describe(TypeBuilder<NavMeshAgent>& t) {
+  t.Field("speed", &NavMeshAgent::speed)
+      .Field("acceleration", &NavMeshAgent::acceleration)
+      .Field("angularSpeed", &NavMeshAgent::angularSpeed)
+      .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+      .Field("areaMask", &NavMeshAgent::areaMask)
+      .Field("isStopped", &NavMeshAgent::isStopped)
+      .Private("destination", &NavMeshAgent::destination_)
+      .Private("velocity", &NavMeshAgent::velocity_)
+      .Private("remainingDistance", &NavMeshAgent::remainingDistance_)
+      .Private("pathPending", &NavMeshAgent::pathPending_)
+      .Private("hasPath", &NavMeshAgent::hasPath_)
+      .Private("isOnNavMesh", &NavMeshAgent::onMesh_)
+      .Op("MoveTo", &NavMeshAgent::MoveTo)
+      .Op("SetStopped", &NavMeshAgent::SetStopped)
+      .Op("ResetPath", &NavMeshAgent::ResetPath);
+}
+
+// ---------------------------------------------------------------- run points
+
+void NavMeshAgent::OnDeactivate() { velocity_ = {}; }
+
+void NavMeshAgent::OnFrame() {
+  Refresh();
+  const float dt = GetWorld().DeltaTime();
+  if (dt <= 0) return;  // time stands still
+  if (!onMesh_ || !hasPath_ || isStopped) {
+    velocity_ = {};
+    return;
+  }
+  Steer(dt);
+}
+
+// ---------------------------------------------------------------- operations
+
+bool NavMeshAgent::SetDestination(glm::vec3 target) {
+  if (!Finite(target)) {
+    log::Warning("{}: NavMeshAgent destination is not a finite point", GetEntity().Path());
+    return false;
+  }
+  destination_ = target;
+  hasDestination_ = true;
+  pathPending_ = true;
+  if (!IsActiveAndEnabled()) return true;
+  Refresh();
+  return pathPending_ || hasPath_;
+}
+
+bool NavMeshAgent::Warp(glm::vec3 position) {
+  const std::shared_ptr<NavMesh> mesh = CurrentMesh();
+  const auto at = mesh && Finite(position) ? mesh->Snap(position, NavMesh::Filter(areaMask)) : std::nullopt;
+  if (!at) return false;
+  mesh_ = mesh;
+  velocity_ = {};
+  PlaceAt(*at);
+  if (pathPending_ && IsActiveAndEnabled()) Plan();
+  return true;
+}
+
+void NavMeshAgent::ResetPath() {
+  hasDestination_ = pathPending_ = hasPath_ = false;
+  pathStatus_ = NavMeshPathStatus::Invalid;
+  remainingDistance_ = 0;
+  velocity_ = {};
+  if (onMesh_) corridor_.reset(corridor_.getFirstPoly(), corridor_.getPos());
+}
+
+void NavMeshAgent::MoveTo(Transform* target) {
+  if (target) SetDestination(target->Position());
+}
+
+// ---------------------------------------------------------------- helpers
+
+std::shared_ptr<NavMesh> NavMeshAgent::CurrentMesh() const {
+  const auto* nav = GetWorld().GetSystem<NavMeshWorld>();
+  return nav ? nav->Mesh() : nullptr;
+}
+
+glm::vec3 NavMeshAgent::CorridorPosition() const {
+  const float* p = corridor_.getPos();
+  return {p[0], p[1], p[2]};
+}
+
+// Follows a new mesh and moves by hand, then plans a pending path.
+void NavMeshAgent::Refresh() {
+  const glm::vec3 position = GetTransform().Position();
+  if (std::shared_ptr<NavMesh> mesh = CurrentMesh(); mesh != mesh_) {
+    mesh_ = std::move(mesh);
+    PlaceNear(position);
+  } else if (glm::length(position - placedAt_) > kMovedByHand) {
+    PlaceNear(position);
+  }
+  if (pathPending_ && mesh_) Plan();
+}
+
+void NavMeshAgent::PlaceNear(glm::vec3 position) {
+  const auto at = mesh_ ? mesh_->Snap(position, NavMesh::Filter(areaMask)) : std::nullopt;
+  if (at) {
+    PlaceAt(*at);
+    return;
+  }
+  onMesh_ = hasPath_ = false;
+  remainingDistance_ = 0;
+  velocity_ = {};
+  placedAt_ = position;
+  pathPending_ = hasDestination_;
+}
+
+void NavMeshAgent::PlaceAt(const NavMesh::Location& at) {
+  corridor_.reset(at.poly, &at.position.x);
+  GetTransform().SetPosition(at.position);
+  placedAt_ = GetTransform().Position();
+  onMesh_ = true;
+  hasPath_ = false;
+  remainingDistance_ = 0;
+  pathPending_ = hasDestination_;
+}
+
+bool NavMeshAgent::Plan() {
+  pathPending_ = hasPath_ = false;
+  pathStatus_ = NavMeshPathStatus::Invalid;
+  remainingDistance_ = 0;
+  if (!onMesh_ || !hasDestination_) return false;
+  const NavMesh::Location start{corridor_.getFirstPoly(), CorridorPosition()};
+  const NavMesh::Corridor path = mesh_->FindCorridor(start, destination_, NavMesh::Filter(areaMask));
+  if (path.status == NavMeshPathStatus::Invalid) return false;
+  corridor_.setCorridor(&path.end.x, path.polys.data(), static_cast<int>(path.polys.size()));
+  hasPath_ = true;
+  pathStatus_ = path.status;
+  remainingDistance_ = LengthLeft(FindCorners());
+  return true;
+}
+
+NavMeshAgent::Corners NavMeshAgent::FindCorners() {
+  Corners c;
+  const dtQueryFilter filter = NavMesh::Filter(areaMask);
+  c.count = corridor_.findCorners(&c.points[0].x, c.flags.data(), c.polys.data(), kMaxCorners, &mesh_->Query(),
+                                  &filter);
+  return c;
+}
+
+float NavMeshAgent::LengthLeft(const Corners& corners) const {
+  glm::vec3 at = CorridorPosition();
+  float length = 0;
+  for (int i = 0; i < corners.count; ++i) {
+    length += glm::length(corners.points[static_cast<size_t>(i)] - at);
+    at = corners.points[static_cast<size_t>(i)];
+  }
+  // More turns than the corner buffer holds: count the rest as a straight line.
+  if (corners.count > 0 && !corners.ReachesEnd()) {
+    const float* target = corridor_.getTarget();
+    length += glm::length(glm::vec3(target[0], target[1], target[2]) - at);
+  }
+  return length;
+}
+
+void NavMeshAgent::Steer(float dt) {
+  const Corners corners = FindCorners();
+  remainingDistance_ = LengthLeft(corners);
+  const float toGo = remainingDistance_ - stoppingDistance;
+  if (corners.count == 0 || toGo <= kArrived) {
+    velocity_ = {};
+    return;
+  }
+  const glm::vec3 from = CorridorPosition();
+  const glm::vec3 heading = Flat(corners.points[0] - from);
+  const float headingLength = glm::length(heading);
+  if (headingLength < 1e-6f) {
+    velocity_ = {};
+    return;
+  }
+  const glm::vec3 direction = heading / headingLength;
+  // Brake so that the agent comes to rest at the stopping point.
+  const float wanted = std::min(float(speed), std::sqrt(2.0f * acceleration * toGo));
+  const glm::vec3 velocity = MoveTowards(Flat(velocity_), direction * wanted, acceleration * dt);
+  glm::vec3 step = velocity * dt;
+  if (corners.count == 1 && corners.ReachesEnd() && glm::length(step) >= toGo) step = direction * toGo;
+
+  const glm::vec3 next = from + step;
+  const dtQueryFilter filter = NavMesh::Filter(areaMask);
+  corridor_.movePosition(&next.x, &mesh_->Query(), &filter);
+  const glm::vec3 moved = CorridorPosition();
+  velocity_ = (moved - from) / dt;
+  GetTransform().SetPosition(moved);
+  placedAt_ = GetTransform().Position();
+  remainingDistance_ = LengthLeft(FindCorners());
+  Turn(velocity, dt);
+}
+
+void NavMeshAgent::Turn(glm::vec3 direction, float dt) {
+  const glm::vec3 flat = Flat(direction);
+  if (glm::length(flat) < 1e-4f) return;
+  Transform& t = GetTransform();
+  const glm::vec3 forward = Flat(t.Forward());
+  if (glm::length(forward) < 1e-4f) {  // looking straight up or down: face the motion at once
+    t.SetRotation(LookRotation(flat));
+    return;
+  }
+  float delta = Yaw(flat) - Yaw(forward);
+  delta = std::remainder(delta, glm::two_pi<float>());
+  const float maxTurn = glm::radians(float(angularSpeed)) * dt;
+  delta = std::clamp(delta, -maxTurn, maxTurn);
+  t.SetRotation(glm::angleAxis(delta, glm::vec3(0, 1, 0)) * t.Rotation());
+}
+
+}  // namespace pc

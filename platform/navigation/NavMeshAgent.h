@@ -1,0 +1,83 @@
+#pragma once
+// Walks its entity along the navigation mesh to a destination, in scaled time, turning it to
+// face where it goes (forward is -Z). It follows Detour's path corridor, which keeps it on the mesh.
+//
+// Planning: SetDestination plans at once when the agent is enabled on a built mesh, so
+// pathPending is already false when it returns. A destination set while the agent is disabled,
+// or before the scene's mesh exists (e.g. during a load), stays pending until the agent's next
+// frame on a mesh. A disabled or stopped agent does not move but keeps its destination and path.
+// Moving the entity by hand places the agent anew, as Warp does.
+#include <recastnavigation/DetourPathCorridor.h>
+
+#include <memory>
+
+#include "platform/core/Reflection.h"
+#include "platform/navigation/LimitedFloat.h"
+#include "platform/navigation/NavMesh.h"
+
+namespace pc {
+
+class NavMeshAgent : public Component {
+ public:
+  NavMeshAgent();
+  static void Describe(TypeBuilder<NavMeshAgent>& t);
+
+  // False when no path can be planned: the target is not finite, or the target or the agent is
+  // off the mesh. True when a path (complete or partial) was planned or the request is pending.
+  bool SetDestination(glm::vec3 target);
+  // Moves the agent to the mesh point nearest `position` (within the mesh's snap reach) and plans
+  // again to its destination. False, leaving it where it was, when no mesh point is near.
+  bool Warp(glm::vec3 position);
+  // Forgets the destination and the path.
+  void ResetPath();
+  // Console and hook forms.
+  void MoveTo(Transform* target);
+  void SetStopped(bool stopped) { isStopped = stopped; }
+
+  glm::vec3 Destination() const { return destination_; }
+  glm::vec3 Velocity() const { return velocity_; }
+  // Path length left to the end of the path; 0 once the agent stands at its end.
+  float RemainingDistance() const { return remainingDistance_; }
+  bool PathPending() const { return pathPending_; }
+  bool HasPath() const { return hasPath_; }
+  NavMeshPathStatus PathStatus() const { return pathStatus_; }
+  bool IsOnNavMesh() const { return onMesh_; }
+
+  NonNegativeFloat speed = 3.5f;           // metres per second
+  NonNegativeFloat acceleration = 8.0f;    // metres per second², also used to brake
+  NonNegativeFloat angularSpeed = 120.0f;  // degrees per second
+  NonNegativeFloat stoppingDistance = 0.0f;
+  int32_t areaMask = kAllAreas;
+  bool isStopped = false;
+
+ protected:
+  void OnDeactivate() override;
+  void OnFrame() override;
+
+ private:
+  struct Corners;
+  std::shared_ptr<NavMesh> CurrentMesh() const;
+  void Refresh();
+  void PlaceNear(glm::vec3 position);
+  void PlaceAt(const NavMesh::Location& at);
+  bool Plan();
+  Corners FindCorners();
+  float LengthLeft(const Corners& corners) const;
+  void Steer(float dt);
+  void Turn(glm::vec3 direction, float dt);
+  glm::vec3 CorridorPosition() const;
+
+  std::shared_ptr<NavMesh> mesh_;  // the mesh the corridor's polygons belong to
+  dtPathCorridor corridor_;
+  glm::vec3 destination_{0.0f};
+  glm::vec3 velocity_{0.0f};
+  glm::vec3 placedAt_{0.0f};  // where the agent last put its entity, to notice moves by hand
+  float remainingDistance_ = 0.0f;
+  NavMeshPathStatus pathStatus_ = NavMeshPathStatus::Invalid;
+  bool hasDestination_ = false;
+  bool pathPending_ = false;
+  bool hasPath_ = false;
+  bool onMesh_ = false;
+};
+
+}  // namespace pc

@@ -1,0 +1,55 @@
+#include "platform/navigation/NavMeshInput.h"
+
+#include "platform/core/World.h"
+
+namespace pc {
+
+namespace {
+
+void Collect(const Entity& e, LayerMask layers, TriangleSoup& out) {
+  if (!e.ActiveInHierarchy()) return;
+  if (layers.Contains(e.Layer()))
+    for (const auto& c : e.Components())
+      if (const auto* g = dynamic_cast<const StaticGeometry*>(c.get()); g && c->IsActiveAndEnabled() && g->IsStaticSolid())
+        g->AppendTriangles(out);
+  for (size_t i = 0; i < e.ChildCount(); ++i) Collect(*e.Child(i), layers, out);
+}
+
+// 64-bit FNV-1a.
+class Hasher {
+ public:
+  void Bytes(const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) value_ = (value_ ^ p[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Value(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+  uint64_t Result() const { return value_; }
+
+ private:
+  uint64_t value_ = 14695981039346656037ull;
+};
+
+}  // namespace
+
+TriangleSoup CollectStaticGeometry(const World& world, LayerMask layers) {
+  TriangleSoup out;
+  for (const auto& root : world.Roots()) Collect(*root, layers, out);
+  return out;
+}
+
+uint64_t HashNavMeshInput(const TriangleSoup& geometry, const NavMeshBuildSettings& settings) {
+  Hasher h;
+  const float fields[] = {settings.agentRadius,   settings.agentHeight, settings.agentMaxClimb,
+                          settings.agentMaxSlope, settings.cellSize,    settings.cellHeight};
+  h.Bytes(fields, sizeof fields);
+  h.Value(geometry.vertices.size());
+  if (!geometry.vertices.empty()) h.Bytes(geometry.vertices.data(), geometry.vertices.size() * sizeof(glm::vec3));
+  h.Value(geometry.indices.size());
+  if (!geometry.indices.empty()) h.Bytes(geometry.indices.data(), geometry.indices.size() * sizeof(int));
+  return h.Result();
+}
+
+}  // namespace pc

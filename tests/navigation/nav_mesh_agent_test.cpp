@@ -1,0 +1,181 @@
+// Agents walking the mesh: arriving, holding still, planning before the mesh exists, warping.
+#include <cmath>
+
+#include "platform/navigation/NavMeshAgent.h"
+#include "tests/navigation/NavSceneJson.h"
+
+namespace pc::test {
+namespace {
+
+// Asks its agent for a destination as soon as it is activated, i.e. during the scene load.
+class NavTestSeeker : public Component {
+ public:
+  static void Describe(TypeBuilder<NavTestSeeker>& t) { t.Field("target", &NavTestSeeker::target); }
+  glm::vec3 target{0.0f};
+  bool accepted = false;
+
+ protected:
+  void OnActivate() override {
+    if (auto* agent = GetEntity().GetComponent<NavMeshAgent>()) accepted = agent->SetDestination(target);
+  }
+};
+
+class NavMeshAgentTest : public NavScene {
+ protected:
+  void SetUp() override {
+    NavScene::SetUp();
+    TypeRegistry::Instance().Register<NavTestSeeker>("NavTestSeeker");
+  }
+  // The floor with its wall, a surface and one agent at (-5, 0, 0).
+  NavMeshAgent& LoadWithAgent(json agentFields = json::object(), json extraComponent = nullptr) {
+    std::vector<json> scene = FloorWithWall();
+    scene.push_back(SurfaceEntity());
+    json agent = AgentEntity("Pest", {-5, 0, 0}, std::move(agentFields));
+    if (!extraComponent.is_null()) agent["components"].push_back(std::move(extraComponent));
+    scene.push_back(agent);
+    Load(scene);
+    return *w->FindPath("/Pest")->GetComponent<NavMeshAgent>();
+  }
+  glm::vec3 Position(const NavMeshAgent& a) const { return a.GetTransform().Position(); }
+  // Steps frames until the agent stops short of `distance` from its path's end; false on timeout.
+  bool WalkUntilArrived(const NavMeshAgent& agent, float seconds = 15.0f) {
+    for (int i = 0; i < static_cast<int>(seconds / w.FrameDelta()); ++i) {
+      w.Frames(1);
+      if (!agent.PathPending() && agent.RemainingDistance() < 0.3f && glm::length(agent.Velocity()) < 1e-3f) return true;
+    }
+    return false;
+  }
+
+  const glm::vec3 goal{5, 0, 0};
+};
+
+TEST_F(NavMeshAgentTest, WalksAroundTheWallFacingItsWayAndArrives) {
+  NavMeshAgent& agent = LoadWithAgent();
+  ASSERT_TRUE(agent.SetDestination(goal));
+  EXPECT_FALSE(agent.PathPending());  // planned at once on a built mesh
+  EXPECT_TRUE(agent.HasPath());
+  EXPECT_EQ(agent.PathStatus(), NavMeshPathStatus::Complete);
+  const float planned = agent.RemainingDistance();
+  EXPECT_GT(planned, 12.0f);  // around the wall's end, not through it
+
+  float lastRemaining = planned;
+  int facingFrames = 0, movingFrames = 0;
+  for (int i = 0; i < 1500 && agent.RemainingDistance() > 0; ++i) {
+    w.Frames(1);
+    const glm::vec3 p = Position(agent);
+    NavMeshHit hit;
+    ASSERT_TRUE(Nav().SamplePosition(p, 0.05f, kAllAreas, hit)) << "left the mesh at frame " << i;
+    ASSERT_FALSE(std::abs(p.x) < 0.2f + 0.4f && std::abs(p.z) < 6.0f) << "cut through the wall at frame " << i;
+    EXPECT_LE(agent.RemainingDistance(), lastRemaining + 1e-3f);
+    lastRemaining = agent.RemainingDistance();
+    const glm::vec3 v = agent.Velocity();
+    if (glm::length(v) > 1.0f) {
+      ++movingFrames;
+      facingFrames += glm::dot(glm::normalize(v), agent.GetTransform().Forward()) > 0.9f;
+    }
+  }
+  EXPECT_LT(agent.RemainingDistance(), 0.3f);
+  EXPECT_LT(glm::length(Position(agent) - goal), 0.3f);
+  EXPECT_LT(w->Clock(), 8.0);  // ~14 m at 3.5 m/s
+  EXPECT_GT(facingFrames, movingFrames * 8 / 10);
+  w.Frames(10);
+  EXPECT_EQ(glm::length(agent.Velocity()), 0.0f);
+}
+
+TEST_F(NavMeshAgentTest, StoppedDisabledOrPausedAgentsHoldStillAndResume) {
+  struct Case {
+    const char* what;
+    void (*hold)(NavMeshAgent&, World&);
+    void (*release)(NavMeshAgent&, World&);
+  };
+  const Case cases[] = {
+      {"stopped", [](NavMeshAgent& a, World&) { a.isStopped = true; }, [](NavMeshAgent& a, World&) { a.isStopped = false; }},
+      {"disabled", [](NavMeshAgent& a, World&) { a.SetEnabled(false); }, [](NavMeshAgent& a, World&) { a.SetEnabled(true); }},
+      {"time scale 0", [](NavMeshAgent&, World& wd) { wd.SetTimeScale(0); }, [](NavMeshAgent&, World& wd) { wd.SetTimeScale(1); }},
+  };
+  for (const Case& c : cases) {
+    NavMeshAgent& agent = LoadWithAgent();
+    ASSERT_TRUE(agent.SetDestination(goal));
+    w.Seconds(0.5f);
+    c.hold(agent, w.world());
+    w.Frames(1);
+    const glm::vec3 held = Position(agent);
+    const float remaining = agent.RemainingDistance();
+    w.Seconds(1.0f);
+    EXPECT_EQ(Position(agent), held) << c.what;
+    EXPECT_EQ(agent.RemainingDistance(), remaining) << c.what;
+    EXPECT_EQ(agent.Destination(), goal) << c.what;
+    EXPECT_TRUE(agent.HasPath()) << c.what;
+    c.release(agent, w.world());
+    EXPECT_TRUE(WalkUntilArrived(agent)) << c.what;
+    EXPECT_LT(glm::length(Position(agent) - goal), 0.3f) << c.what;
+  }
+}
+
+TEST_F(NavMeshAgentTest, DestinationAskedDuringTheLoadIsPendingUntilTheFirstFrame) {
+  NavMeshAgent& agent = LoadWithAgent(json::object(), {{"type", "NavTestSeeker"}, {"target", Vec(goal)}});
+  EXPECT_TRUE(w->FindPath("/Pest")->GetComponent<NavTestSeeker>()->accepted);
+  EXPECT_TRUE(agent.PathPending());  // asked before the scene's mesh was built
+  EXPECT_FALSE(agent.HasPath());
+  w.Frames(1);
+  EXPECT_FALSE(agent.PathPending());
+  EXPECT_TRUE(agent.HasPath());
+  EXPECT_TRUE(WalkUntilArrived(agent));
+
+  // A disabled agent takes a new destination and plans it once enabled again.
+  agent.SetEnabled(false);
+  EXPECT_TRUE(agent.SetDestination({-5, 0, -3}));
+  EXPECT_TRUE(agent.PathPending());
+  w.Frames(3);
+  EXPECT_TRUE(agent.PathPending());
+  agent.SetEnabled(true);
+  w.Frames(1);
+  EXPECT_FALSE(agent.PathPending());
+  EXPECT_TRUE(WalkUntilArrived(agent));
+  EXPECT_LT(glm::length(Position(agent) - glm::vec3(-5, 0, -3)), 0.3f);
+}
+
+TEST_F(NavMeshAgentTest, StoppingDistanceEndsTheWalkShortOfTheGoal) {
+  NavMeshAgent& agent = LoadWithAgent({{"stoppingDistance", 1.5}});
+  ASSERT_TRUE(agent.SetDestination({-1, 0, -3}));
+  ASSERT_TRUE(WalkUntilArrived(agent, 10) || agent.RemainingDistance() > 0);
+  w.Seconds(5);
+  EXPECT_NEAR(agent.RemainingDistance(), 1.5f, 0.05f);
+  EXPECT_EQ(glm::length(agent.Velocity()), 0.0f);
+}
+
+TEST_F(NavMeshAgentTest, OffMeshRequestsFailAndWarpOrHandMovesPlanAgain) {
+  NavMeshAgent& agent = LoadWithAgent();
+  EXPECT_FALSE(agent.SetDestination({40, 0, 0}));
+  EXPECT_FALSE(agent.HasPath());
+  EXPECT_FALSE(agent.SetDestination({std::nanf(""), 0, 0}));
+
+  ASSERT_TRUE(agent.SetDestination(goal));
+  const float fromStart = agent.RemainingDistance();
+  EXPECT_FALSE(agent.Warp({40, 0, 40}));
+  EXPECT_NEAR(Position(agent).x, -5.0f, 0.01f);
+
+  ASSERT_TRUE(agent.Warp({4, 0, 0}));
+  EXPECT_NEAR(Position(agent).x, 4.0f, 0.01f);
+  EXPECT_TRUE(agent.HasPath());
+  EXPECT_NEAR(agent.RemainingDistance(), 1.0f, 0.05f);
+  EXPECT_LT(agent.RemainingDistance(), fromStart);
+
+  // Placed by hand on the wall's far side: the next frame plans from there.
+  agent.GetTransform().SetPosition({5, 0, 3});
+  w.Frames(1);
+  EXPECT_TRUE(agent.IsOnNavMesh());
+  EXPECT_NEAR(agent.RemainingDistance(), 3.0f, 0.1f);
+  EXPECT_TRUE(WalkUntilArrived(agent));
+
+  // Placed far off the mesh: it stays there, off the mesh, until moved back.
+  agent.GetTransform().SetPosition({40, 0, 40});
+  w.Frames(5);
+  EXPECT_FALSE(agent.IsOnNavMesh());
+  EXPECT_EQ(Position(agent), glm::vec3(40, 0, 40));
+  agent.ResetPath();
+  EXPECT_FALSE(agent.HasPath());
+}
+
+}  // namespace
+}  // namespace pc::test
