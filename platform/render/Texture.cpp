@@ -3,15 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/RenderChecks.h"
+
 namespace pc {
 
 void Texture::Describe(TypeBuilder<Texture>& t) {
-  t.Field("pattern", &Texture::pattern)
+  t.Field("pattern", &Texture::pattern, checks::OneOf(PatternNames(), "pattern"))
       .Field("color1", &Texture::color1)
       .Field("color2", &Texture::color2)
-      .Field("size", &Texture::size)
-      .Field("cells", &Texture::cells)
+      .Field("size", &Texture::size, checks::InRange(1, 1024))
+      .Field("cells", &Texture::cells, checks::InRange(1, 1024))
       .Field("seed", &Texture::seed);
+}
+
+const std::vector<std::string>& Texture::PatternNames() {
+  static const std::vector<std::string> names{"solid", "checker", "stripes", "noise", "gradient", "circle", "grid"};
+  return names;
 }
 
 void Sprite::Describe(TypeBuilder<Sprite>& t) { t.Field("texture", &Sprite::texture).Field("color", &Sprite::color); }

@@ -14,6 +14,7 @@ namespace pc {
 class Texture : public Asset {
  public:
   static void Describe(TypeBuilder<Texture>& t);
+  static const std::vector<std::string>& PatternNames();
 
   std::string pattern = "solid";
   Color color1{1, 1, 1, 1};

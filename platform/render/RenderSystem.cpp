@@ -1,0 +1,78 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SceneWalk.h"
+
+namespace pc {
+
+namespace {
+
+CameraDraw CameraOf(World& world, float aspect) {
+  CameraDraw out;
+  out.aspect = aspect;
+  const Camera* camera = Camera::Main(world);
+  if (!camera) return out;
+  out.present = true;
+  out.view = camera->ViewMatrix();
+  out.projection = camera->ProjectionMatrix(aspect);
+  out.position = camera->GetTransform().Position();
+  out.forward = camera->GetTransform().Forward();
+  out.clearColor = camera->clearColor;
+  out.entity = &camera->GetEntity();
+  return out;
+}
+
+// Opaque draws keep scene order; blended ones go after them, farthest first, so they blend over
+// what is behind them.
+void SortForBlending(std::vector<MeshDraw>& draws, glm::vec3 eye) {
+  const auto firstBlended = std::stable_partition(draws.begin(), draws.end(), [](const MeshDraw& d) {
+    return !d.material->Blends();
+  });
+  auto distance = [eye](const MeshDraw& d) {
+    const glm::vec3 v = d.bounds.Center() - eye;
+    return glm::dot(v, v);
+  };
+  std::stable_sort(firstBlended, draws.end(),
+                   [&](const MeshDraw& a, const MeshDraw& b) { return distance(a) > distance(b); });
+}
+
+}  // namespace
+
+RenderFrame RenderSystem::Collect(World& world, float aspect) {
+  if (!(aspect > 0.0f)) {
+    const Screen& screen = Screen::Current();
+    aspect = screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 1.0f;
+  }
+  RenderFrame frame;
+  frame.camera = CameraOf(world, aspect);
+  frame.ambient = RenderSettings::Ambient(world);
+  WalkRunning<Component>(world, [&](const Component& c) {
+    if (const auto* r = dynamic_cast<const MeshRenderer*>(&c)) {
+      if (r->AppendDraws(frame.meshes) > 0) ++frame.renderers;
+    } else if (const auto* p = dynamic_cast<const ParticleSystem*>(&c)) {
+      p->AppendDraw(frame.particles);
+    } else if (const auto* l = dynamic_cast<const LineRenderer*>(&c)) {
+      l->AppendDraw(frame.lines);
+    } else if (const auto* light = dynamic_cast<const Light*>(&c)) {
+      frame.lights.push_back(light->Draw());
+    }
+    return true;
+  });
+  SortForBlending(frame.meshes, frame.camera.position);
+  return frame;
+}
+
+void RenderSystem::Render(World& world) {
+  last_ = Collect(world);
+  ++frames_;
+  if (drawer_) drawer_(last_);
+}
+
+}  // namespace pc

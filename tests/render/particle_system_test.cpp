@@ -1,0 +1,129 @@
+// Particle systems: emission at the authored rate in scaled time, stopping, fading, the
+// emission cone along the entity's forward, and what deactivation does.
+#include <gtest/gtest.h>
+
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "tests/support/TestWorld.h"
+
+namespace pc {
+namespace {
+
+class RenderParticlesTest : public ::testing::Test {
+ protected:
+  // One emitter built from scene data, as the game authors it.
+  ParticleSystem& Load(std::string_view fields, std::string_view entityKeys = "") {
+    const std::string scene = fmt::format(R"({{"entities": [{{"name": "Spray", {} "components": [
+        {{"type": "ParticleSystem", {}}}]}}]}})",
+                                          entityKeys, fields);
+    std::vector<std::string> errors;
+    EXPECT_TRUE(w_.LoadSceneJson(scene, &errors)) << (errors.empty() ? "" : errors[0]);
+    ParticleSystem* p = w_->FindPath("/Spray")->GetComponent<ParticleSystem>();
+    EXPECT_NE(p, nullptr);
+    return *p;
+  }
+  test::TestWorld w_;
+};
+
+TEST_F(RenderParticlesTest, EmitsAtItsRateThenStopsAndFadesOut) {
+  ParticleSystem& p = Load(R"("rate": 40, "lifetime": 2, "speed": 3, "startColor": "#ccffffaa",
+                              "endColor": "#ccffff00", "size": 0.05, "playOnAwake": false)");
+  w_.Seconds(0.5f);
+  EXPECT_FALSE(p.IsPlaying());
+  EXPECT_EQ(p.ParticleCount(), 0u);
+
+  p.Play();
+  w_.Seconds(1.0f);
+  EXPECT_TRUE(p.IsPlaying());
+  EXPECT_NEAR(static_cast<double>(p.ParticleCount()), 40.0, 1.0);
+  const glm::vec3 origin = p.GetTransform().Position();
+  for (const Particle& q : p.Particles()) {
+    EXPECT_GE(glm::dot(q.position - origin, p.GetTransform().Forward()), 0.0f);  // none behind the nozzle
+    EXPECT_FLOAT_EQ(q.size, 0.05f);
+    EXPECT_LE(q.color.a, 0xaa / 255.0f + 1e-6f);
+  }
+
+  p.Stop();
+  const size_t atStop = p.ParticleCount();
+  float alphaAtStop = 0;
+  for (const Particle& q : p.Particles()) alphaAtStop = std::max(alphaAtStop, q.color.a);
+  w_.Seconds(1.5f);
+  EXPECT_FALSE(p.IsPlaying());
+  EXPECT_TRUE(p.IsAlive());
+  EXPECT_GT(p.ParticleCount(), 0u);
+  EXPECT_LT(p.ParticleCount(), atStop);  // the oldest have aged out, none were added
+  for (const Particle& q : p.Particles()) EXPECT_LT(q.color.a, alphaAtStop);
+  w_.Seconds(0.6f);
+  EXPECT_EQ(p.ParticleCount(), 0u);
+  EXPECT_FALSE(p.IsAlive());
+}
+
+TEST_F(RenderParticlesTest, RunsInScaledTime) {
+  ParticleSystem& p = Load(R"("rate": 100, "lifetime": 5)");
+  w_.Seconds(0.2f);
+  const size_t count = p.ParticleCount();
+  EXPECT_GT(count, 0u);
+  const glm::vec3 first = p.Particles().front().position;
+  w_->SetTimeScale(0);
+  w_.Seconds(1.0f);
+  EXPECT_EQ(p.ParticleCount(), count);
+  EXPECT_EQ(p.Particles().front().position, first);
+  w_->SetTimeScale(0.5f);
+  w_.Seconds(0.4f);  // 0.2 s of game time
+  EXPECT_NEAR(static_cast<double>(p.ParticleCount()), count + 20.0, 1.0);
+}
+
+TEST_F(RenderParticlesTest, DeactivatingStopsAndClears) {
+  ParticleSystem& p = Load(R"("rate": 50, "lifetime": 5)");
+  w_.Seconds(0.3f);
+  EXPECT_TRUE(p.IsPlaying());
+  EXPECT_GT(p.ParticleCount(), 0u);
+  p.GetEntity().SetActive(false);
+  EXPECT_FALSE(p.IsPlaying());
+  EXPECT_EQ(p.ParticleCount(), 0u);
+  EXPECT_TRUE(RenderSystem::Collect(w_.world()).particles.empty());
+  p.GetEntity().SetActive(true);  // plays on awake again
+  EXPECT_TRUE(p.IsPlaying());
+}
+
+TEST_F(RenderParticlesTest, OneShotEmitsForItsDurationOnly) {
+  ParticleSystem& p = Load(R"("rate": 10, "lifetime": 5, "looping": false, "duration": 0.5)");
+  w_.Seconds(2.0f);
+  EXPECT_FALSE(p.IsPlaying());
+  EXPECT_NEAR(static_cast<double>(p.ParticleCount()), 5.0, 1.0);
+  p.Play();  // a one-shot can fire again
+  w_.Seconds(1.0f);
+  EXPECT_NEAR(static_cast<double>(p.ParticleCount()), 10.0, 1.0);
+}
+
+TEST_F(RenderParticlesTest, NeverHoldsMoreThanMaxParticles) {
+  ParticleSystem& p = Load(R"("rate": 1000, "lifetime": 5, "maxParticles": 7)");
+  w_.Seconds(0.5f);
+  EXPECT_EQ(p.ParticleCount(), 7u);
+  p.Emit(3);
+  EXPECT_EQ(p.ParticleCount(), 7u);
+}
+
+TEST_F(RenderParticlesTest, LeavesAlongForwardWithinTheConeAndFalls) {
+  // Yawed a quarter turn: forward is world -X.
+  ParticleSystem& p = Load(R"("rate": 0, "angle": 10, "speed": 2, "gravityModifier": 1, "lifetime": 5)",
+                           R"("position": [0, 1, 0], "rotation": [0, 90, 0],)");
+  const glm::vec3 forward = p.GetTransform().Forward();
+  ASSERT_NEAR(forward.x, -1.0f, 1e-5f);
+  p.Emit(200);
+  float widest = 0;
+  for (const Particle& q : p.Particles()) {
+    const float degrees = glm::degrees(std::acos(std::min(1.0f, glm::dot(glm::normalize(q.velocity), forward))));
+    EXPECT_LE(degrees, 10.0f + 1e-3f);
+    EXPECT_NEAR(glm::length(q.velocity), 2.0f, 1e-4f);
+    widest = std::max(widest, degrees);
+  }
+  EXPECT_GT(widest, 5.0f);  // they do spread over the cone
+
+  const float vy = p.Particles().front().velocity.y;
+  w_.Seconds(0.5f);
+  EXPECT_NEAR(p.Particles().front().velocity.y - vy, -ParticleSystem::kGravity * 0.5f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace pc
