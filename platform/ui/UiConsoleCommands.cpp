@@ -15,6 +15,7 @@
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/UiLayer.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 
 namespace pc {
@@ -80,7 +81,7 @@ bool PointerCommand(Gesture gesture, Console& c, std::string_view args, Console:
   const std::string path = e.Path();
   if (!e.ActiveInHierarchy()) return Console::Fail(out, path + " is not active");
 
-  if (!CanvasOf(e)) {  // a world object
+  if (!CanvasOf(e) && !e.GetComponent<UiRect>()) {  // a world object
     SendToComponents(e, NoticeFor(gesture));
     out.push_back("ok");
     return true;

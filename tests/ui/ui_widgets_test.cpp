@@ -1,6 +1,9 @@
 // Widget state: slider bounds, value changes and pointer, toggle, partly filled images, texts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -124,6 +127,29 @@ TEST(UiImageFill, APartlyFilledImageDrawsThatPartOfItsRectAndTexture) {
   UiDrawList empty;
   image.AppendDraw(empty, {{0, 0}, {200, 100}}, glm::vec2(1));
   EXPECT_TRUE(empty.items.empty());
+}
+
+TEST(UiImageSprite, AnImageShowsItsSpriteTintedByBothColours) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "ui_sprite_content";
+  fs::create_directories(dir / "scenes");
+  fs::create_directories(dir / "assets");
+  std::ofstream(dir / "assets" / "ui.json") << R"({"assets": [
+    {"kind": "Texture", "name": "Dots", "pattern": "circle"},
+    {"kind": "Sprite", "name": "Badge", "texture": "Dots", "color": [1, 0.5, 1, 1]}]})";
+  std::ofstream(dir / "scenes" / "Menu.json") << R"({"entities": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+    "children": [{"name": "Icon", "components": [{"type": "UiRect"}, {"type": "Image", "sprite": "Badge",
+                                                  "color": [0.5, 1, 1, 1]}]}]}]})";
+  TestWorld w;
+  ASSERT_TRUE(w.LoadContentScene("Menu", dir.string()));
+  w.Frames(1);
+  const auto& items = w->GetSystem<UiSystem>()->DrawList().items;
+  ASSERT_EQ(items.size(), 1u);
+  const auto& r = std::get<UiDrawRect>(items[0].shape);
+  ASSERT_TRUE(r.sprite);
+  EXPECT_EQ(r.sprite->name, "Badge");
+  EXPECT_EQ(r.color, Color(0.5f, 0.5f, 1, 1));
+  fs::remove_all(dir);
 }
 
 }  // namespace
