@@ -91,6 +91,7 @@ bool PointerCommand(Gesture gesture, Console& c, std::string_view args, Console:
   PixelRect rect;
   if (!ui->RectOf(e, rect)) return Console::Fail(out, path + " is not on an active canvas");
   const glm::vec2 at = rect.Center();
+  const Ref<Entity> target = &e;
 
   // The answer comes from what takes the pointer before any handler runs.
   Ref<Entity> receiver;
@@ -108,8 +109,10 @@ bool PointerCommand(Gesture gesture, Console& c, std::string_view args, Console:
     else ui->PointerDown(at, finger);
     if (!widget) return Console::Fail(out, "nothing at the centre of " + path + " takes the pointer");
   }
+  // A handler may have removed either entity at once.
   const Entity* got = receiver.Get();
-  if (got && !Reached(*got, e)) return Console::Fail(out, path + " is covered by " + got->Path() + ", which took the pointer");
+  const Entity* asked = target.Get();
+  if (got && asked && !Reached(*got, *asked)) return Console::Fail(out, path + " is covered by " + got->Path() + ", which took the pointer");
   if (!interactable) return Console::Fail(out, (got ? got->Path() : path) + " is not interactable");
   out.push_back("ok");
   return true;
