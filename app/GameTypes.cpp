@@ -1,5 +1,7 @@
 #include "app/GameTypes.h"
 
+#include "frontend/FrontendTypes.h"
+#include "gameplay/GameplayTypes.h"
 #include "platform/PlatformTypes.h"
 
 void RegisterGameTypes() {
@@ -7,5 +9,6 @@ void RegisterGameTypes() {
   if (done) return;
   done = true;
   pc::RegisterPlatformTypes();
-  // Each game folder adds its Register...Types() call here.
+  RegisterGameplayTypes();
+  RegisterFrontendTypes();
 }

@@ -175,15 +175,21 @@ Entity* EntityBuilder::BuildInstance(const json& j, Entity* parent, const ReadCo
     if (!overrides.is_object()) {
       ctx.At("overrides").Error("expected {\"ComponentType\": {fields...}}");
     } else {
-      for (const auto& [typeName, fields] : overrides.items()) {
-        const ReadContext at = ctx.At("overrides").At(typeName);
+      for (const auto& [key, fields] : overrides.items()) {
+        // "Type" for the instance's root, "Child/Path:Type" for an entity inside it.
+        const ReadContext at = ctx.At("overrides").At(key);
+        const size_t colon = key.rfind(':');
+        const std::string path = colon == std::string::npos ? "" : key.substr(0, colon);
+        const std::string typeName = colon == std::string::npos ? key : key.substr(colon + 1);
         const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+        Entity* holder = Descend(*root, path);
         Component* target = nullptr;
-        if (type)
-          for (const auto& c : (*root)->Components())
+        if (type && holder)
+          for (const auto& c : holder->Components())
             if (type->IsInstance(*c)) target = c.get();
         if (!target) {
-          at.Error(fmt::format("the template's root has no {} component", typeName));
+          at.Error(holder ? fmt::format("\"{}\" of the template has no {} component", path.empty() ? "." : path, typeName)
+                          : fmt::format("the template has no entity \"{}\"", path));
           continue;
         }
         if (!fields.is_object()) {

@@ -161,10 +161,11 @@ class ContentDir {
 TEST_F(SceneData, TemplatesSpawnCopiesAndInstancesTakeOverrides) {
   ContentDir c;
   c.Write("templates/Bug.json", R"({"name": "Bug", "components": [{"type": "Probe", "count": 1, "target": "Leg"}],
-                                    "children": [{"name": "Leg"}]})");
+                                    "children": [{"name": "Leg", "components": [{"type": "Probe"}]}]})");
   c.Write("scenes/Level.json", R"({"entities": [
     {"name": "Spawner", "components": [{"type": "Probe", "spawn": "Bug"}]},
-    {"template": "Bug", "name": "Bug1", "position": [5, 0, 0], "overrides": {"Probe": {"count": 9}}},
+    {"template": "Bug", "name": "Bug1", "position": [5, 0, 0],
+     "overrides": {"Probe": {"count": 9}, "Leg:Probe": {"label": "left"}}},
     {"name": "Holder"}]})");
   test::TestWorld w;
   ASSERT_TRUE(w.LoadContentScene("Level", c.Path()));
@@ -172,6 +173,7 @@ TEST_F(SceneData, TemplatesSpawnCopiesAndInstancesTakeOverrides) {
   ASSERT_NE(bug1, nullptr);
   EXPECT_EQ(bug1->GetComponent<Probe>()->count, 9);
   EXPECT_EQ(bug1->GetComponent<Probe>()->target.Get(), w->FindPath("/Bug1/Leg"));
+  EXPECT_EQ(w->FindPath("/Bug1/Leg")->GetComponent<Probe>()->label, "left");
   EXPECT_FLOAT_EQ(bug1->GetTransform().Position().x, 5);
 
   const auto& tmpl = w->FindPath("/Spawner")->GetComponent<Probe>()->spawn;

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the front end's components (start-up, splash, main menu).
+void RegisterFrontendTypes();

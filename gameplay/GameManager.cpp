@@ -1,0 +1,287 @@
+#include "gameplay/GameManager.h"
+
+#include "gameplay/LevelTimerManager.h"
+#include "gameplay/PlayerPrefsManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Random.h"
+#include "platform/core/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+void GameManager::Describe(pc::TypeBuilder<GameManager>& t) {
+  t.Field("player", &GameManager::player)
+      .Field("playerControls", &GameManager::playerControls)
+      .Field("objectivePanel", &GameManager::objectivePanel)
+      .Field("fadePanel", &GameManager::fadePanel)
+      .Field("missionFailedPanel", &GameManager::missionFailedPanel)
+      .Field("missionCompletePanel", &GameManager::missionCompletePanel)
+      .Field("pausePanel", &GameManager::pausePanel)
+      .Field("loading", &GameManager::loading)
+      .Field("loadingInsideGp", &GameManager::loadingInsideGp)
+      .Field("notifyPanel", &GameManager::notifyPanel)
+      .Field("activities", &GameManager::activities)
+      .Field("notifyText", &GameManager::notifyText)
+      .Field("dialogue", &GameManager::dialogue)
+      .Field("gameplayMusic", &GameManager::gameplayMusic)
+      .Private("_saveObjText", &GameManager::_saveObjText)
+      .Op("GameStart", &GameManager::GameStart)
+      .Op("ObjectiveOn", &GameManager::ObjectiveOn)
+      .Op("ShowObjective", &GameManager::ShowObjective)
+      .Op("ObjectiveOff", &GameManager::ObjectiveOff)
+      .Op("PlayerOff", &GameManager::PlayerOff)
+      .Op("SetPlayerPositionAndRotation", &GameManager::SetPlayerPositionAndRotation)
+      .Op("SetNotify", &GameManager::SetNotify)
+      .Op("Pause", &GameManager::Pause)
+      .Op("GamePause", &GameManager::GamePause)
+      .Op("Resume", &GameManager::Resume)
+      .Op("MissionComplete", &GameManager::MissionComplete)
+      .Op("MissionFailed", &GameManager::MissionFailed)
+      .Op("NextMission", &GameManager::NextMission)
+      .Op("Restart", &GameManager::Restart)
+      .Op("ResetGame", &GameManager::ResetGame)
+      .Op("Home", &GameManager::Home)
+      .Op("QuitGame", &GameManager::QuitGame)
+      .Op("FadeInTrue", &GameManager::FadeInTrue)
+      .Op("FadeInFalse", &GameManager::FadeInFalse);
+}
+
+// ---------------------------------------------------------------- run points
+
+void GameManager::OnCreate() { instance = this; }
+
+void GameManager::OnStart() { DataInilization(); }
+
+void GameManager::DataInilization() {
+  if (pc::Entity* a = activities.Get())
+    if (pc::Entity* current = a->Child(static_cast<size_t>(std::max(0, PlayerPrefsManager::ActivityPref()))))
+      current->SetActive(true);
+  pc::audio::SetListenerVolume(PlayerPrefsManager::SoundPref());
+  if (pc::AudioSource* music = gameplayMusic.Get()) {
+    music->volume = PlayerPrefsManager::MusicPref();
+    music->Play();
+  }
+}
+
+// ---------------------------------------------------------------- public operations
+
+void GameManager::GameStart() {
+  SetActive(player, true);
+  SetActive(playerControls, false);
+  ObjectiveOn();
+}
+
+void GameManager::ObjectiveOn() {
+  SetActive(objectivePanel, true);
+  // The panel's first child holds the per-activity objectives in its own first child.
+  pc::Entity* panel = objectivePanel.Get();
+  pc::Entity* content = panel ? panel->Child(0) : nullptr;
+  pc::Entity* list = content ? content->Child(0) : nullptr;
+  const int activity = PlayerPrefsManager::ActivityPref();
+  if (list && activity >= 0)
+    if (pc::Entity* objective = list->Child(static_cast<size_t>(activity))) objective->SetActive(true);
+}
+
+void GameManager::ShowObjective(std::string _dialouge) {
+  _saveObjText = _dialouge;
+  StartSequence(loadLetter(std::move(_dialouge)));
+}
+
+void GameManager::ObjectiveOff() {
+  SetActive(playerControls, true);
+  SetActive(objectivePanel, false);
+  TimerStep();
+  ToolStep();
+}
+
+void GameManager::PlayerOff() {
+  SetActive(player, false);
+  SetActive(playerControls, false);
+}
+
+void GameManager::SetPlayerPositionAndRotation(pc::Transform* PlayerPosition) {
+  pc::Entity* p = player.Get();
+  if (!p || !PlayerPosition) return;
+  p->GetTransform().SetPositionAndRotation(PlayerPosition->Position(), PlayerPosition->Rotation());
+  p->GetTransform().SetLocalScale(PlayerPosition->LocalScale());
+}
+
+void GameManager::SetNotify(std::string notify) {
+  SetActive(notifyPanel, true);
+  SetLabel(notifyText, "");
+  StartSequence(ShowNotifyLetter(std::move(notify)));
+}
+
+void GameManager::Pause() {
+  InterstitialStep();
+  if (pc::AudioSource* music = gameplayMusic.Get()) music->Pause();
+  SetActive(pausePanel, true);
+  SetActive(playerControls, false);
+  StartSequence(Timescalewait());
+}
+
+void GameManager::GamePause() { StartSequence(Timescalewait()); }
+
+void GameManager::Resume() {
+  SetTimeScaleToOne();
+  SetActive(playerControls, true);
+  SetActive(pausePanel, false);
+  // A paused track carries on where it stopped; one that was never started starts.
+  if (pc::AudioSource* music = gameplayMusic.Get()) {
+    if (music->IsPaused()) music->UnPause();
+    else if (!music->IsPlaying()) music->Play();
+  }
+  pc::audio::SetListenerVolume(PlayerPrefsManager::SoundPref());
+}
+
+void GameManager::MissionComplete(float time) {
+  InterstitialStep();
+  if (pc::AudioSource* music = gameplayMusic.Get()) music->Pause();
+  StartSequence(ShowWinPanel(time));
+}
+
+void GameManager::MissionFailed() {
+  InterstitialStep();
+  SetActive(missionFailedPanel, true);
+  if (pc::AudioSource* music = gameplayMusic.Get()) music->Pause();
+  SetActive(playerControls, false);
+}
+
+void GameManager::NextMission() {
+  SetTimeScaleToOne();
+  const int activity = PlayerPrefsManager::ActivityPref();
+  const int next = activity > 1 ? pc::Random::Shared().Range(0, 3) : activity + 1;
+  PlayerPrefsManager::SetActivityPref(next);
+  SetActive(missionCompletePanel, false);
+  pc::audio::SetListenerVolume(PlayerPrefsManager::SoundPref());
+  if (pc::AudioSource* music = gameplayMusic.Get()) music->volume = PlayerPrefsManager::MusicPref();
+  SetActive(loadingInsideGp, true);
+  StartSequence(LoadScene("GamePlay"));
+}
+
+void GameManager::Restart() {
+  SetTimeScaleToOne();
+  SetActive(loading, true);
+  StartSequence(LoadScene("GamePlay"));
+}
+
+void GameManager::ResetGame() { Restart(); }
+
+void GameManager::Home() {
+  SetTimeScaleToOne();
+  SetActive(loading, true);
+  StartSequence(LoadScene("MainMenu"));
+}
+
+void GameManager::QuitGame() {
+  SetTimeScaleToOne();
+  GetWorld().Quit();
+}
+
+void GameManager::FadeInTrue() { SetActive(fadePanel, true); }
+void GameManager::FadeInFalse() { SetActive(fadePanel, false); }
+
+// ---------------------------------------------------------------- sequences
+
+pc::Sequence GameManager::loadLetter(std::string sentence) {
+  const int reveal = ++objectiveReveal_;
+  SetLabel(dialogue, "");
+  co_await pc::Wait(1.0f);
+  for (char c : sentence) {
+    if (reveal != objectiveReveal_) co_return;  // a newer objective took the label over
+    AppendLabel(dialogue, c);
+    co_await pc::Wait(0.04f);
+  }
+  if (reveal != objectiveReveal_) co_return;
+  SetLabel(dialogue, _saveObjText);
+  // The close button sits on the second child of the panel's first child.
+  if (pc::Entity* panel = objectivePanel.Get())
+    if (pc::Entity* content = panel->Child(0))
+      if (pc::Entity* closeHolder = content->Child(1))
+        if (auto* button = closeHolder->GetComponent<pc::Button>()) button->SetInteractable(true);
+  co_await pc::NextFrame();
+}
+
+pc::Sequence GameManager::ShowNotifyLetter(std::string sentence) {
+  const int reveal = ++noticeReveal_;
+  SetLabel(notifyText, "");
+  for (char c : sentence) {
+    AppendLabel(notifyText, c);
+    co_await pc::Wait(0.03f);
+    if (reveal != noticeReveal_) co_return;  // a newer notice took the panel over
+  }
+  SetLabel(notifyText, sentence);
+  co_await pc::Wait(3.0f);
+  if (reveal != noticeReveal_) co_return;
+  SetLabel(notifyText, "");
+  SetActive(notifyPanel, false);
+  co_await pc::NextFrame();
+}
+
+pc::Sequence GameManager::Timescalewait() {
+  const int token = freezeToken_;
+  co_await pc::Wait(0.3f);
+  if (token != freezeToken_) co_return;  // resumed (or leaving) before the freeze came due
+  pc::audio::SetListenerVolume(0.0f);
+  GetWorld().SetTimeScale(0.0f);
+}
+
+pc::Sequence GameManager::ShowWinPanel(float time) {
+  co_await pc::Wait(time);
+  SetActive(missionCompletePanel, true);
+  SetActive(playerControls, false);
+  const int activity = PlayerPrefsManager::ActivityPref();
+  if (activity == PlayerPrefsManager::UnlockedActivityPref() && activity <= 1)
+    PlayerPrefsManager::SetUnlockedActivityPref(PlayerPrefsManager::UnlockedActivityPref() + 1);
+  if (PlayerPrefsManager::ActivityCompletedPref() <= PlayerPrefsManager::UnlockedActivityPref())
+    PlayerPrefsManager::SetActivityCompletedPref(PlayerPrefsManager::ActivityCompletedPref() + 1);
+  StartSequence(TimeScaleWaitForWin());
+}
+
+pc::Sequence GameManager::TimeScaleWaitForWin() {
+  co_await pc::Wait(2.0f);
+  const float sound = PlayerPrefsManager::SoundPref();
+  if (sound == 0.0f) pc::audio::SetListenerVolume(0.0f);
+  else if (sound == 1.0f) pc::audio::SetListenerVolume(1.0f);
+}
+
+pc::Sequence GameManager::LoadScene(std::string sceneName) {
+  BannerOnStep();
+  co_await pc::Wait(3.0f);
+  InterstitialStep();
+  co_await pc::Wait(4.0f);
+  BannerOffStep();
+  GetWorld().LoadScene(std::move(sceneName));
+}
+
+// ---------------------------------------------------------------- marked steps
+
+void GameManager::TimerStep() {
+  if (auto* timer = GetWorld().FindOne<LevelTimerManager>()) timer->StartTimer();
+}
+
+// Arms the tools: filled in by the tool selector.
+void GameManager::ToolStep() {}
+// Ad steps: filled in by the advertising layer.
+void GameManager::InterstitialStep() {}
+void GameManager::BannerOnStep() {}
+void GameManager::BannerOffStep() {}
+
+// ---------------------------------------------------------------- helpers
+
+void GameManager::SetActive(const pc::Ref<pc::Entity>& e, bool active) {
+  if (pc::Entity* entity = e.Get()) entity->SetActive(active);
+}
+
+void GameManager::SetLabel(const pc::Ref<pc::Text>& label, const std::string& text) {
+  if (pc::Text* t = label.Get()) t->SetText(text);
+}
+
+void GameManager::AppendLabel(const pc::Ref<pc::Text>& label, char c) {
+  if (pc::Text* t = label.Get()) t->SetText(t->GetText() + c);
+}
+
+void GameManager::SetTimeScaleToOne() {
+  ++freezeToken_;
+  GetWorld().SetTimeScale(1.0f);
+}

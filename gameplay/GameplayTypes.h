@@ -1,0 +1,3 @@
+#pragma once
+// Registers the gameplay core's components.
+void RegisterGameplayTypes();
