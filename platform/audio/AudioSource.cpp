@@ -84,9 +84,9 @@ void AudioSource::SetTime(float seconds) {
   const auto& sound = voice_ ? playingClip_ : clip;
   if (!sound || sound->Samples().empty()) return;
   time_ = std::clamp(seconds, 0.0f, sound->Length());
-  if (!voice_) return;
+  AudioSystem* mixer = voice_ ? Mixer() : nullptr;
+  if (!mixer) return;
   // The voice starts over at the new place, keeping its pause.
-  AudioSystem* mixer = Mixer();
   mixer->StopVoice(*this);
   mixer->StartVoice(*this);
   if (paused_) mixer->PauseVoice(*this, true);

@@ -47,7 +47,7 @@ class DeviceServices final : public System {
   // Probes "host:port"; the answer arrives in a later frame. False (with a warning) when the
   // address is malformed.
   bool ProbeInternet(std::string_view address, std::chrono::milliseconds timeout = kProbeTimeout);
-  bool Probing() const { return !probes_.empty(); }
+  bool Probing() const { return !probes_.empty(); }  // a probe is still out
 
   // ---- web pages
   // Hands an http or https address to the desktop's opener (headless: only logs it). Anything

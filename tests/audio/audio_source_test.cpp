@@ -152,6 +152,7 @@ TEST_F(AudioSourceTest, LeavingTheSceneStopsTheSound) {
     Entity& parent = w.Create("Parent");
     AudioSource& s = Speaker(5, &parent);
     const Ref<AudioSource> ref = &s;
+    const Ref<Entity> parentRef = &parent;
     s.Play();
     c.act(s, parent);
     w.Frames(1);
@@ -159,7 +160,7 @@ TEST_F(AudioSourceTest, LeavingTheSceneStopsTheSound) {
     if (ref) {
       EXPECT_FALSE(ref->IsPlaying()) << c.what;
     }
-    if (Ref<Entity>(&parent)) w->DestroyImmediate(parent);
+    if (parentRef) w->DestroyImmediate(*parentRef);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "platform/PlatformTypes.h"
 #include "platform/audio/AudioLayer.h"
@@ -23,8 +24,15 @@ std::shared_ptr<const SoundClip> Tone(float seconds) {
 
 class AudioSdlBackendTest : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
-  void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
+  void SetUp() override {
+    if (const char* d = std::getenv("SDL_AUDIODRIVER")) before_ = d;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    if (before_) setenv("SDL_AUDIODRIVER", before_->c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+  }
+  std::optional<std::string> before_;
 };
 
 TEST_F(AudioSdlBackendTest, VoicesPlayPauseAndStopOnTheirOwnChannels) {
