@@ -10,6 +10,8 @@ namespace pc {
 
 namespace {
 
+static_assert(sizeof(glm::vec3) == 3 * sizeof(float), "Recast reads vertices as packed x, y, z floats");
+
 // Keeps Recast's error lines so a failed build can say why.
 class BuildContext : public rcContext {
  public:

@@ -66,7 +66,7 @@ struct Box {
   glm::vec3 size;
 };
 
-// 16 x 16 m, four 8 x 8 m rooms joined by 1.2 m doors, five pieces of furniture in each room.
+// 16 x 16 m, four 8 x 8 m rooms joined by 1.6 m doors, five pieces of furniture in each room.
 inline std::vector<Box> HouseBoxes() {
   constexpr float kHeight = 2.5f;
   constexpr float kThick = 0.2f;
@@ -76,7 +76,7 @@ inline std::vector<Box> HouseBoxes() {
     boxes.push_back({{0, kHeight / 2, s}, {16.4f, kHeight, kThick}});
   }
   // Inner walls on x = 0 and z = 0, each with a door in the middle of every room side.
-  const float spans[][2] = {{-8.0f, -4.6f}, {-3.4f, 3.4f}, {4.6f, 8.0f}};
+  const float spans[][2] = {{-8.0f, -4.8f}, {-3.2f, 3.2f}, {4.8f, 8.0f}};
   for (const auto& span : spans) {
     const float mid = (span[0] + span[1]) / 2;
     const float len = span[1] - span[0];

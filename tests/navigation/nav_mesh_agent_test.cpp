@@ -1,11 +1,14 @@
 // Agents walking the mesh: arriving, holding still, planning before the mesh exists, warping.
 #include <cmath>
 
+#include "platform/console/Console.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "tests/navigation/NavSceneJson.h"
 
 namespace pc::test {
 namespace {
+
+glm::vec3 Flat(glm::vec3 v) { return {v.x, 0, v.z}; }
 
 // Asks its agent for a destination as soon as it is activated, i.e. during the scene load.
 class NavTestSeeker : public Component {
@@ -80,6 +83,22 @@ TEST_F(NavMeshAgentTest, WalksAroundTheWallFacingItsWayAndArrives) {
   EXPECT_GT(facingFrames, movingFrames * 8 / 10);
   w.Frames(10);
   EXPECT_EQ(glm::length(agent.Velocity()), 0.0f);
+}
+
+TEST_F(NavMeshAgentTest, CrossesTheHouseThroughItsNarrowDoors) {
+  std::vector<json> scene = {SurfaceEntity()};
+  for (const Box& b : HouseBoxes()) scene.push_back(BoxEntity("Box", b.center, b.size));
+  scene.push_back(AgentEntity("Pest", {-2, 0, -6.5f}));
+  Load(scene);
+  NavMeshAgent& agent = *w->FindPath("/Pest")->GetComponent<NavMeshAgent>();
+  // Free floor beside each room's table: diagonal legs pass two doors.
+  const glm::vec3 legs[] = {{2, 0, 6.5f}, {-2, 0, 6.5f}, {2, 0, -6.5f}, {-2, 0, -6.5f}};
+  for (const glm::vec3& to : legs) {
+    ASSERT_TRUE(agent.SetDestination(to));
+    EXPECT_EQ(agent.PathStatus(), NavMeshPathStatus::Complete);
+    EXPECT_TRUE(WalkUntilArrived(agent, 20)) << "stuck at " << ::testing::PrintToString(Position(agent));
+    EXPECT_LT(glm::length(Flat(Position(agent) - to)), 0.3f);
+  }
 }
 
 TEST_F(NavMeshAgentTest, StoppedDisabledOrPausedAgentsHoldStillAndResume) {
@@ -175,6 +194,28 @@ TEST_F(NavMeshAgentTest, OffMeshRequestsFailAndWarpOrHandMovesPlanAgain) {
   EXPECT_EQ(Position(agent), glm::vec3(40, 0, 40));
   agent.ResetPath();
   EXPECT_FALSE(agent.HasPath());
+}
+
+TEST_F(NavMeshAgentTest, TheConsoleReadsAndDrivesAgentsAndSurfaces) {
+  LoadWithAgent();
+  Entity& marker = w.Create("Marker");
+  marker.GetTransform().SetPosition(goal);
+  Console console(w.world(), {});
+  const auto run = [&](std::string_view line) {
+    Console::Output out;
+    console.Execute(line, out);
+    return out.empty() ? std::string() : out.back();
+  };
+  EXPECT_EQ(run("call /Pest:NavMeshAgent MoveTo /Marker"), "ok");
+  EXPECT_EQ(run("get /Pest:NavMeshAgent hasPath"), "true");
+  EXPECT_EQ(run("get /Pest:NavMeshAgent pathPending"), "false");
+  EXPECT_EQ(run("get /Pest:NavMeshAgent destination"), FieldCodec<glm::vec3>::Print(goal));
+  EXPECT_EQ(run("call /Pest:NavMeshAgent SetStopped true"), "ok");
+  EXPECT_EQ(run("get /Pest:NavMeshAgent isStopped"), "true");
+  EXPECT_EQ(run("call @NavMeshSurface Rebuild"), "ok");
+  EXPECT_EQ(Nav().BuildCount(), 2);
+  EXPECT_EQ(run("call /Pest:NavMeshAgent ResetPath"), "ok");
+  EXPECT_EQ(run("get /Pest:NavMeshAgent hasPath"), "false");
 }
 
 }  // namespace
