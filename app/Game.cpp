@@ -9,6 +9,7 @@
 #include "platform/content/EntityBuilder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
 
 namespace fs = std::filesystem;
@@ -62,7 +63,10 @@ bool Game::Start(std::string& error) {
 }
 
 void Game::StepFrames(int frames) {
-  for (int i = 0; i < frames && !world_->QuitRequested(); ++i) world_->Step(options_.frameDelta);
+  for (int i = 0; i < frames && !world_->QuitRequested(); ++i) {
+    world_->Step(options_.frameDelta);
+    pc::Input::Current().BeginFrame();  // presses and look movement belong to the frame that saw them
+  }
 }
 
 bool Game::RunLine(const std::string& line, std::ostream& out) {

@@ -7,6 +7,7 @@
 #include "platform/render/RenderLayer.h"
 #include "platform/ui/UiLayer.h"
 #include "platform/device/DeviceLayer.h"
+#include "platform/input/InputConsole.h"
 
 namespace pc {
 
@@ -41,6 +42,7 @@ void AddPlatformConsoleCommands(Console& console) {
   AddRenderConsoleCommands(console);
   AddUiConsoleCommands(console);
   AddDeviceConsoleCommands(console);
+  AddInputConsoleCommands(console);
 }
 
 }  // namespace pc

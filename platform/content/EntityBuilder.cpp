@@ -170,6 +170,19 @@ Entity* EntityBuilder::BuildInstance(const json& j, Entity* parent, const ReadCo
   *root = BuildEntity(tmpl->root, parent, inner, depth + 1);
   if (!*root) return nullptr;
   ApplyEntityKeys(**root, j, ctx, true);
+  // Components and children written with the instance join what the template brings.
+  if (j.contains("components")) {
+    const json& comps = j["components"];
+    if (!comps.is_array()) ctx.At("components").Error("expected a list of components");
+    else
+      for (size_t i = 0; i < comps.size(); ++i) AddComponent(**root, comps[i], ctx.At("components").At(i));
+  }
+  if (j.contains("children")) {
+    const json& children = j["children"];
+    if (!children.is_array()) ctx.At("children").Error("expected a list of entities");
+    else
+      for (size_t i = 0; i < children.size(); ++i) BuildEntity(children[i], *root, ctx.At("children").At(i), depth);
+  }
   if (j.contains("overrides")) {
     const json& overrides = j["overrides"];
     if (!overrides.is_object()) {
@@ -238,10 +251,7 @@ bool EntityBuilder::ApplyEntityKeys(Entity& e, const json& j, const ReadContext&
         e.GetTransform().SetLocalScale(s);
       }
     } else if (key == "components" || key == "children") {
-      if (isInstance) {
-        at.Error("a template instance cannot add " + key + "; use \"overrides\"");
-        ok = false;
-      }
+      // built by the caller
     } else if (key == "template" || key == "overrides") {
       if (!isInstance) ok = false;
     } else {
@@ -291,6 +301,8 @@ void EntityBuilder::ApplyFields() {
         f->read(c, value, at);
       }
     }
+    if (type && type->validate)
+      if (const std::string problem = type->validate(c); !problem.empty()) p.ctx.Error(problem);
   }
 }
 

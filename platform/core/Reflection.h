@@ -47,6 +47,9 @@ struct TypeInfo {
   std::function<bool(const Component&)> isInstance;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
+  // Checks a whole component once all its authored fields are read (a non-empty answer is a
+  // content error), for rules that tie fields together.
+  std::function<std::string(const void* object)> validate;
 
   const FieldInfo* Field(std::string_view n) const;
   const OperationInfo* Operation(std::string_view n) const;
@@ -120,6 +123,11 @@ class TypeBuilder {
       return false;
     };
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  // A rule over several fields, checked after all of them are read from scene data.
+  TypeBuilder& Validate(std::function<std::string(const T&)> check) {
+    info_.validate = [check = std::move(check)](const void* o) { return check(*static_cast<const T*>(o)); };
     return *this;
   }
   template <class F>

@@ -5,13 +5,14 @@
 namespace pc {
 
 void UiRect::Describe(TypeBuilder<UiRect>& t) {
-  t.Field("anchorMin", &UiRect::anchorMin, &UiRect::Check)
-      .Field("anchorMax", &UiRect::anchorMax, &UiRect::Check)
-      .Field("pivot", &UiRect::pivot, &UiRect::Check)
+  t.Field("anchorMin", &UiRect::anchorMin)
+      .Field("anchorMax", &UiRect::anchorMax)
+      .Field("pivot", &UiRect::pivot)
       .Field("anchoredPosition", &UiRect::anchoredPosition)
-      .Field("sizeDelta", &UiRect::sizeDelta, &UiRect::Check)
+      .Field("sizeDelta", &UiRect::sizeDelta)
       .Private("screenPosition", &UiRect::screenMin_)
-      .Private("screenSize", &UiRect::screenSize_);
+      .Private("screenSize", &UiRect::screenSize_)
+      .Validate(&UiRect::Check);  // anchors and size depend on each other
 }
 
 PixelRect UiRect::Place(const PixelRect& parent, glm::vec2 scale) const {

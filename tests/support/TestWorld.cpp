@@ -6,6 +6,7 @@
 #include "platform/PlatformTypes.h"
 #include "platform/content/EntityBuilder.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 
 namespace pc::test {
 
@@ -20,7 +21,10 @@ TestWorld::TestWorld(float frameDelta, bool withSystems) : dt_(frameDelta) {
 TestWorld::~TestWorld() = default;
 
 void TestWorld::Frames(int n) {
-  for (int i = 0; i < n; ++i) world_->Step(dt_);
+  for (int i = 0; i < n; ++i) {
+    world_->Step(dt_);
+    Input::Current().BeginFrame();
+  }
 }
 
 void TestWorld::Seconds(float seconds) { Frames(static_cast<int>(std::ceil(seconds / dt_ - 1e-4))); }
