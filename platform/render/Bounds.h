@@ -10,8 +10,6 @@ struct Bounds {
   glm::vec3 min{std::numeric_limits<float>::infinity()};
   glm::vec3 max{-std::numeric_limits<float>::infinity()};
 
-  static Bounds FromCenterSize(glm::vec3 center, glm::vec3 size) { return {center - size * 0.5f, center + size * 0.5f}; }
-
   bool IsEmpty() const { return min.x > max.x || min.y > max.y || min.z > max.z; }
   glm::vec3 Center() const { return IsEmpty() ? glm::vec3(0.0f) : (min + max) * 0.5f; }
   glm::vec3 Size() const { return IsEmpty() ? glm::vec3(0.0f) : max - min; }

@@ -17,7 +17,9 @@ LightDraw Light::Draw() const {
   return {kind, t.Position(), t.Forward(), color, intensity, range};
 }
 
-void RenderSettings::Describe(TypeBuilder<RenderSettings>& t) { t.Field("ambientColor", &RenderSettings::ambientColor); }
+void RenderSettings::Describe(TypeBuilder<RenderSettings>& t) {
+  t.Field("ambientColor", &RenderSettings::ambientColor);
+}
 
 Color RenderSettings::Ambient(World& world) {
   const auto* settings = FirstRunning<RenderSettings>(world, [](const RenderSettings&) { return true; });

@@ -19,7 +19,11 @@ void LineRenderer::Describe(TypeBuilder<LineRenderer>& t) {
       .Op("SetPositionCount", &LineRenderer::SetPositionCount);
 }
 
-void LineRenderer::SetPositionCount(int32_t count) { positions.resize(static_cast<size_t>(std::max(0, count))); }
+void LineRenderer::SetPositionCount(int32_t count) {
+  if (count > kMaxPoints)
+    log::Warning("LineRenderer on {}: {} points is too many; keeping {}", GetEntity().Path(), count, kMaxPoints);
+  positions.resize(static_cast<size_t>(std::clamp(count, 0, kMaxPoints)));
+}
 
 bool LineRenderer::CheckIndex(int32_t index, const char* what) const {
   if (index >= 0 && index < PositionCount()) return true;

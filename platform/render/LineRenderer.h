@@ -15,6 +15,7 @@ namespace pc {
 
 class LineRenderer : public Component {
  public:
+  static constexpr int32_t kMaxPoints = 65536;
   static void Describe(TypeBuilder<LineRenderer>& t);
 
   std::vector<glm::vec3> positions;
@@ -26,7 +27,8 @@ class LineRenderer : public Component {
   std::shared_ptr<const Material> material;  // none: Material::DefaultSprites()
 
   int32_t PositionCount() const { return static_cast<int32_t>(positions.size()); }
-  // Grows (with points at the origin) or shrinks the polyline; a negative count empties it.
+  // Grows (with points at the origin) or shrinks the polyline, to at most kMaxPoints; a negative
+  // count empties it.
   void SetPositionCount(int32_t count);
   void SetPositions(std::vector<glm::vec3> points) { positions = std::move(points); }
   // Out-of-range indices are ignored (set) or read as the origin (get), with a warning.

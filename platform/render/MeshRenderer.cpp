@@ -69,7 +69,8 @@ template <class F>
 void MeshRenderer::ForEachPart(F&& fn) const {
   if (model) {
     for (const ModelPart& part : model->parts)
-      if (const auto& mesh = part.GetMesh()) fn(mesh, part.LocalMatrix(), part.material ? part.material : MaterialAt(0));
+      if (const auto& mesh = part.GetMesh())
+        fn(mesh, part.LocalMatrix(), part.material ? part.material : MaterialAt(0));
     return;
   }
   const auto mesh = GetMesh();

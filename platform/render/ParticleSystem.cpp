@@ -58,7 +58,8 @@ void ParticleSystem::Stop() { playing_ = false; }
 void ParticleSystem::Clear() { particles_.clear(); }
 
 void ParticleSystem::Emit(int32_t count) {
-  for (int32_t i = 0; i < count; ++i) EmitOne();
+  const auto room = static_cast<int64_t>(std::max(0, maxParticles)) - static_cast<int64_t>(particles_.size());
+  for (int64_t i = 0; i < std::min<int64_t>(count, room); ++i) EmitOne();
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -79,7 +80,7 @@ void ParticleSystem::Simulate(float dt) {
   emitCarry_ += static_cast<double>(rate) * emitting;
   const double whole = std::floor(emitCarry_ + 1e-4);  // 0.4 × 100 frames is 40, not 39
   emitCarry_ -= whole;
-  Emit(static_cast<int32_t>(std::min(whole, static_cast<double>(maxParticles))));
+  Emit(static_cast<int32_t>(std::min(whole, static_cast<double>(std::max(0, maxParticles)))));
   if (!looping && playTime_ >= duration) playing_ = false;
 }
 

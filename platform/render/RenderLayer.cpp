@@ -47,7 +47,8 @@ void AddRenderConsoleCommands(Console& console) {
     std::string error;
     if (!c.Resolve(args, t, error)) return Console::Fail(out, error);
     const ParticleSystem* p = nullptr;
-    if (!t.missing) p = t.component ? dynamic_cast<const ParticleSystem*>(t.component) : t.entity->GetComponent<ParticleSystem>();
+    if (!t.missing)
+      p = t.component ? dynamic_cast<const ParticleSystem*>(t.component) : t.entity->GetComponent<ParticleSystem>();
     if (!p) return Console::Fail(out, std::string(Console::Trim(args)) + " has no ParticleSystem");
     out.push_back(fmt::format("{} {}", p->ParticleCount(), p->IsPlaying() ? "playing" : "stopped"));
     return true;

@@ -46,6 +46,8 @@ std::shared_ptr<ContentLibrary> RenderContent::Library() const {
 
 std::vector<std::string> RenderContent::Check() const { return Library()->CheckAll(); }
 
-bool RenderContent::Load(TestWorld& w, const std::string& name) const { return w.LoadContentScene(name, dir_.string()); }
+bool RenderContent::Load(TestWorld& w, const std::string& name) const {
+  return w.LoadContentScene(name, dir_.string());
+}
 
 }  // namespace pc::test

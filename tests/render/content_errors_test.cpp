@@ -1,6 +1,8 @@
 // Bad render data is a content error naming the file and the JSON path, never a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/render/RenderContent.h"
 
 namespace pc {
@@ -80,8 +82,9 @@ TEST_P(RenderContentErrorsTest, NamesFileAndPath) {
   const std::vector<std::string> errors = content.Check();
   ASSERT_FALSE(errors.empty());
   const std::string prefix = std::string(c.where) + ": ";
-  bool found = false;
-  for (const std::string& e : errors) found = found || (e.rfind(prefix, 0) == 0 && e.find(c.message) != std::string::npos);
+  const bool found = std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+    return e.rfind(prefix, 0) == 0 && e.find(c.message) != std::string::npos;
+  });
   EXPECT_TRUE(found) << "wanted \"" << prefix << "...\" with \"" << c.message << "\", got: " << errors[0];
 
   if (c.component) {  // the scene does not load, and nothing breaks

@@ -1,6 +1,8 @@
 // Line renderers: colour and width interpolated along the line, points in world or local space.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/render/LineRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "tests/support/TestWorld.h"
@@ -74,6 +76,8 @@ TEST_F(RenderLineTest, PointsOutOfRangeAreIgnored) {
   EXPECT_EQ(line_->GetPosition(1), glm::vec3(0, 3, 0));
   EXPECT_EQ(line_->GetPosition(5), glm::vec3(0));
   EXPECT_EQ(line_->PositionCount(), 2);
+  line_->SetPositionCount(std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(line_->PositionCount(), LineRenderer::kMaxPoints);
   line_->SetPositionCount(-4);
   EXPECT_EQ(line_->PositionCount(), 0);
 }

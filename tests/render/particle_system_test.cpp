@@ -2,6 +2,8 @@
 // emission cone along the entity's forward, and what deactivation does.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "tests/support/TestWorld.h"
@@ -101,7 +103,11 @@ TEST_F(RenderParticlesTest, NeverHoldsMoreThanMaxParticles) {
   w_.Seconds(0.5f);
   EXPECT_EQ(p.ParticleCount(), 7u);
   p.Emit(3);
+  p.Emit(std::numeric_limits<int32_t>::max());  // the console can ask anything
   EXPECT_EQ(p.ParticleCount(), 7u);
+  p.Clear();
+  p.Emit(-4);
+  EXPECT_EQ(p.ParticleCount(), 0u);
 }
 
 TEST_F(RenderParticlesTest, LeavesAlongForwardWithinTheConeAndFalls) {
