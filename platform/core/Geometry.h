@@ -25,7 +25,8 @@ class StaticGeometry {
   virtual ~StaticGeometry() = default;
   // True while the shape is solid, active and does not move (no dynamic body).
   virtual bool IsStaticSolid() const = 0;
-  // Appends the shape's triangles in world space.
+  // Appends the shape's triangles in world space, counter-clockwise seen from outside
+  // (cross(b - a, c - a) points out of the solid): navigation walks only on faces that point up.
   virtual void AppendTriangles(TriangleSoup& out) const = 0;
 };
 
