@@ -3,6 +3,7 @@
 #include "frontend/FrontendTypes.h"
 #include "gameplay/GameplayTypes.h"
 #include "platform/PlatformTypes.h"
+#include "world/WorldTypes.h"
 
 void RegisterGameTypes() {
   static bool done = false;
@@ -11,4 +12,5 @@ void RegisterGameTypes() {
   pc::RegisterPlatformTypes();
   RegisterGameplayTypes();
   RegisterFrontendTypes();
+  RegisterWorldTypes();
 }

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the world-interaction and story components.
+void RegisterWorldTypes();
