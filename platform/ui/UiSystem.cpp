@@ -3,6 +3,7 @@
 #include "platform/core/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/PointerHandler.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiEvents.h"
@@ -11,22 +12,38 @@
 namespace pc {
 
 namespace {
-bool HasRunningSelectable(const Entity& e) {
+// A widget takes the pointer itself: a button, slider or toggle, or a pointer handler.
+bool HasRunningWidget(const Entity& e) {
   for (const auto& c : e.Components())
-    if (auto* s = dynamic_cast<const Selectable*>(c.get()); s && s->IsActiveAndEnabled()) return true;
+    if ((dynamic_cast<const Selectable*>(c.get()) || dynamic_cast<const PointerHandler*>(c.get())) &&
+        c->IsActiveAndEnabled())
+      return true;
   return false;
+}
+
+using HandlerNotice = void (PointerHandler::*)(int pointer, glm::vec2 px);
+
+// Like SendToComponents, for the pointer handlers of the entity a pointer pressed.
+void SendToHandlers(const Ref<Entity>& pressed, HandlerNotice notice, int pointer, glm::vec2 px) {
+  Entity* e = pressed.Get();
+  if (!e || !e->ActiveInHierarchy()) return;
+  std::vector<Ref<PointerHandler>> running;
+  for (const auto& c : e->Components())
+    if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && h->IsActiveAndEnabled()) running.emplace_back(h);
+  for (const auto& ref : running)
+    if (PointerHandler* h = ref.Get(); h && h->IsActiveAndEnabled()) (h->*notice)(pointer, px);
 }
 
 bool TakesPointer(const Entity& e) {
   for (const auto& c : e.Components())
     if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->TakesPointer()) return true;
-  return HasRunningSelectable(e);
+  return HasRunningWidget(e);
 }
 
-// The widget an element belongs to: the nearest selectable at or above it within its canvas.
+// The widget an element belongs to: the nearest widget at or above it within its canvas.
 Entity* WidgetOf(Entity& hit, const Canvas& canvas) {
   for (Entity* e = &hit; e; e = e->Parent()) {
-    if (HasRunningSelectable(*e)) return e;
+    if (HasRunningWidget(*e)) return e;
     if (e == &canvas.GetEntity()) break;
   }
   return &hit;
@@ -40,7 +57,7 @@ bool UiSystem::PointerDown(glm::vec2 px, int pointer) {
     // Its release got lost: end the old press first.
     const Pointer stale = it->second;
     pointers_.erase(it);
-    SendRelease(stale);
+    SendRelease(stale, pointer, px);
   }
   Entity* target = WidgetAt(px);
   const Ref<Entity> pressed = target;
@@ -48,6 +65,7 @@ bool UiSystem::PointerDown(glm::vec2 px, int pointer) {
   if (!target) return false;
   SendToComponents(*target, &ComponentEvents::PointerDown);
   DragSlider(pressed, px);
+  SendToHandlers(pressed, &PointerHandler::PointerPressed, pointer, px);
   return true;
 }
 
@@ -55,6 +73,7 @@ bool UiSystem::PointerMove(glm::vec2 px, int pointer) {
   const auto it = pointers_.find(pointer);
   if (it == pointers_.end() || !it->second.onUi) return false;
   DragSlider(it->second.pressed, px);
+  SendToHandlers(it->second.pressed, &PointerHandler::PointerMoved, pointer, px);
   return true;
 }
 
@@ -63,7 +82,7 @@ bool UiSystem::PointerUp(glm::vec2 px, int pointer) {
   if (it == pointers_.end()) return false;
   const Pointer p = it->second;
   pointers_.erase(it);
-  return Release(p, px);
+  return Release(p, pointer, px);
 }
 
 bool UiSystem::Tap(glm::vec2 px, int pointer) {
@@ -110,7 +129,7 @@ glm::vec2 UiSystem::ScreenSize() const {
   return {static_cast<float>(s.width), static_cast<float>(s.height)};
 }
 
-bool UiSystem::Release(const Pointer& p, glm::vec2 px) {
+bool UiSystem::Release(const Pointer& p, int pointer, glm::vec2 px) {
   if (!p.onUi) {
     const float slop = kTapSlop * Screen::Current().dpiScale;
     if (worldPicker_ && glm::distance(px, p.downAt) <= slop && !WidgetAt(px))
@@ -120,15 +139,17 @@ bool UiSystem::Release(const Pointer& p, glm::vec2 px) {
   Entity* pressed = p.pressed.Get();
   if (!pressed) return true;  // gone meanwhile
   const bool tap = WidgetAt(px) == pressed;
-  SendRelease(p);
+  SendRelease(p, pointer, px);
   if (Entity* still = p.pressed.Get(); tap && still && still->ActiveInHierarchy())
     SendToComponents(*still, &ComponentEvents::Tap);
   return true;
 }
 
-void UiSystem::SendRelease(const Pointer& p) {
-  if (Entity* pressed = p.pressed.Get(); pressed && pressed->ActiveInHierarchy())
+void UiSystem::SendRelease(const Pointer& p, int pointer, glm::vec2 px) {
+  if (Entity* pressed = p.pressed.Get(); pressed && pressed->ActiveInHierarchy()) {
     SendToComponents(*pressed, &ComponentEvents::PointerUp);
+    SendToHandlers(p.pressed, &PointerHandler::PointerReleased, pointer, px);
+  }
 }
 
 void UiSystem::DragSlider(const Ref<Entity>& pressed, glm::vec2 px) {

@@ -6,7 +6,9 @@
 // When that element is a button, slider or toggle, or part of one (a label, an icon), the
 // widget's entity receives it. Its running components get ComponentEvents::PointerDown on press,
 // PointerUp on release (the entity pressed, wherever the pointer is released) and then Tap when
-// the release lands on the same entity. A slider follows the pointer that holds it.
+// the release lands on the same entity. A slider follows the pointer that holds it. A pointer
+// handler (PointerHandler.h) is a widget too: it hears press, every move and release with the
+// finger and its position.
 //
 // A pointer that lands on no element belongs to the world: releasing it within kTapSlop pixels
 // of where it went down is a tap, handed to the world picker; the picked entity's components get
@@ -61,8 +63,8 @@ class UiSystem : public System {
   };
   glm::vec2 ScreenSize() const;
   // Ends a pointer: release notices, then the tap when `px` lands where it was pressed.
-  bool Release(const Pointer& p, glm::vec2 px);
-  void SendRelease(const Pointer& p);
+  bool Release(const Pointer& p, int pointer, glm::vec2 px);
+  void SendRelease(const Pointer& p, int pointer, glm::vec2 px);
   void DragSlider(const Ref<Entity>& pressed, glm::vec2 px);
 
   World& world_;
