@@ -2,6 +2,7 @@
 
 #include "frontend/FrontendTypes.h"
 #include "gameplay/GameplayTypes.h"
+#include "pests/PestsTypes.h"
 #include "platform/PlatformTypes.h"
 #include "world/WorldTypes.h"
 
@@ -11,6 +12,7 @@ void RegisterGameTypes() {
   done = true;
   pc::RegisterPlatformTypes();
   RegisterGameplayTypes();
+  RegisterPestsTypes();
   RegisterFrontendTypes();
   RegisterWorldTypes();
 }

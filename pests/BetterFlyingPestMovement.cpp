@@ -1,0 +1,103 @@
+#include "pests/BetterFlyingPestMovement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pests/PestHealth.h"
+#include "platform/core/Random.h"
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace {
+
+constexpr glm::vec3 kUp{0, 1, 0};
+constexpr float kArrivalDistance = 1;
+constexpr float kRayLift = 0.5f;  // the wall ray starts this far above the pest
+constexpr float kTurnRate = 2;    // fraction of the way to the new facing per second
+
+// Unit length, or zero for a vector too short to have a direction.
+glm::vec3 Direction(glm::vec3 v) {
+  const float length = glm::length(v);
+  return length > 0.00001f ? v / length : glm::vec3(0.0f);
+}
+
+}  // namespace
+
+void BetterFlyingPestMovement::Describe(pc::TypeBuilder<BetterFlyingPestMovement>& t) {
+  t.Field("speed", &BetterFlyingPestMovement::speed)
+      .Field("roamRadius", &BetterFlyingPestMovement::roamRadius)
+      .Field("zigzagFrequency", &BetterFlyingPestMovement::zigzagFrequency)
+      .Field("zigzagAmplitude", &BetterFlyingPestMovement::zigzagAmplitude)
+      .Field("changeTargetInterval", &BetterFlyingPestMovement::changeTargetInterval)
+      .Field("wallDetectionDistance", &BetterFlyingPestMovement::wallDetectionDistance)
+      .Field("obstacleLayers", &BetterFlyingPestMovement::obstacleLayers)
+      .Private("targetPosition", &BetterFlyingPestMovement::targetPosition)
+      .Private("timer", &BetterFlyingPestMovement::timer)
+      .Private("startTime", &BetterFlyingPestMovement::startTime)
+      .Private("health", &BetterFlyingPestMovement::health);
+}
+
+// ---------------------------------------------------------------- run points
+
+void BetterFlyingPestMovement::OnStart() {
+  PickNewTarget();
+  startTime = static_cast<float>(GetWorld().Clock());
+  health = GetEntity().GetComponent<PestHealth>();
+  // Each pest flies a little differently, so a swarm does not move in step.
+  pc::Random& random = pc::Random::Shared();
+  speed += random.Range(-0.5f, 0.5f);
+  zigzagFrequency += random.Range(-0.3f, 0.3f);
+  zigzagAmplitude += random.Range(-0.2f, 0.2f);
+}
+
+void BetterFlyingPestMovement::OnFrame() {
+  if (const PestHealth* h = health.Get(); h && h->isDead) return;
+  const float dt = GetWorld().DeltaTime();
+  timer += dt;
+  pc::Transform& transform = GetTransform();
+  const glm::vec3 position = transform.Position();
+  // This frame flies toward the target that held when it began; a new one steers from the next.
+  const glm::vec3 d = Direction(targetPosition - position);
+
+  if (WallAhead(d)) {
+    PickNewTarget();
+    timer = 0;
+  }
+  if (timer >= changeTargetInterval || glm::distance(position, targetPosition) < kArrivalDistance) {
+    PickNewTarget();
+    timer = 0;
+  }
+
+  const double phase = (GetWorld().Clock() - startTime) * zigzagFrequency;
+  const float weave = static_cast<float>(std::sin(phase)) * zigzagAmplitude;
+  const glm::vec3 side(-d.z, 0, d.x);  // d × up: horizontal, at right angles to d
+  const glm::vec3 m = Direction(d + side * weave);
+
+  transform.Translate(m * speed * dt);
+  Turn(m, dt);
+}
+
+// ---------------------------------------------------------------- helpers
+
+void BetterFlyingPestMovement::PickNewTarget() {
+  pc::Random& random = pc::Random::Shared();
+  const float dx = random.Range(-roamRadius, roamRadius);
+  const float dy = random.Range(1.0f, 4.0f);
+  const float dz = random.Range(-roamRadius, roamRadius);
+  targetPosition = GetTransform().Position() + glm::vec3(dx, dy, dz);
+}
+
+bool BetterFlyingPestMovement::WallAhead(glm::vec3 direction) const {
+  // A pest on its target has no way to look along.
+  if (direction == glm::vec3(0.0f)) return false;
+  pc::RaycastHit hit;
+  return pc::Raycast(GetWorld(), GetTransform().Position() + kUp * kRayLift, direction, wallDetectionDistance,
+                     obstacleLayers, hit);
+}
+
+void BetterFlyingPestMovement::Turn(glm::vec3 direction, float dt) {
+  if (glm::dot(direction, direction) < 0.0000000001f) return;
+  pc::Transform& transform = GetTransform();
+  const float fraction = std::clamp(kTurnRate * dt, 0.0f, 1.0f);
+  transform.SetRotation(glm::slerp(transform.Rotation(), pc::LookRotation(direction, kUp), fraction));
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Flies a pest through the air without physics: straight at a random target near it, weaving
+// from side to side along a sine and turning smoothly to face where it goes. A new target comes
+// on arrival, when a wall lies ahead, or after a fixed interval; a dead pest is left alone.
+#include <glm/glm.hpp>
+
+#include "platform/core/Layers.h"
+#include "platform/core/Reflection.h"
+
+class PestHealth;
+
+class BetterFlyingPestMovement : public pc::Component {
+ public:
+  static void Describe(pc::TypeBuilder<BetterFlyingPestMovement>& t);
+
+  float speed = 2;
+  float roamRadius = 5;
+  float zigzagFrequency = 2;  // radians per second
+  float zigzagAmplitude = 1;
+  float changeTargetInterval = 3;
+  float wallDetectionDistance = 2;
+  pc::LayerMask obstacleLayers;
+
+ protected:
+  void OnStart() override;
+  void OnFrame() override;
+
+ private:
+  void PickNewTarget();
+  bool WallAhead(glm::vec3 direction) const;
+  void Turn(glm::vec3 direction, float dt);
+
+  glm::vec3 targetPosition{0.0f};
+  float timer = 0;
+  float startTime = 0;
+  pc::Ref<PestHealth> health;
+};

@@ -1,0 +1,24 @@
+#include "pests/PestAnimatorController.h"
+
+#include "pests/PestHealth.h"
+#include "platform/animation/Animator.h"
+#include "platform/navigation/NavMeshAgent.h"
+
+void PestAnimatorController::Describe(pc::TypeBuilder<PestAnimatorController>& t) {
+  t.Private("agent", &PestAnimatorController::agent)
+      .Private("anim", &PestAnimatorController::anim)
+      .Private("health", &PestAnimatorController::health);
+}
+
+void PestAnimatorController::OnStart() {
+  agent = GetEntity().GetComponent<pc::NavMeshAgent>();
+  anim = GetEntity().GetComponent<pc::Animator>();
+  health = GetEntity().GetComponent<PestHealth>();
+}
+
+void PestAnimatorController::OnFrame() {
+  if (const PestHealth* h = health.Get(); h && h->isDead) return;
+  const pc::NavMeshAgent* a = agent.Get();
+  pc::Animator* animator = anim.Get();
+  if (a && animator) animator->SetBool(kMovingBool, IsMoving(a->Velocity()));
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the pests' components and their data asset.
+void RegisterPestsTypes();
