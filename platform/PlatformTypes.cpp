@@ -7,6 +7,7 @@
 #include "platform/render/RenderLayer.h"
 #include "platform/ui/UiLayer.h"
 #include "platform/device/DeviceLayer.h"
+#include "platform/fpskit/FpsKitLayer.h"
 #include "platform/input/InputConsole.h"
 
 namespace pc {
@@ -22,6 +23,7 @@ void RegisterPlatformTypes() {
   RegisterRenderTypes();
   RegisterUiTypes();
   RegisterDeviceTypes();
+  RegisterFpsKitTypes();
 }
 
 void AddPlatformSystems(World& world, const PlatformOptions& options) {

@@ -1,0 +1,211 @@
+#include "platform/fpskit/FirstPersonController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/fpskit/KeyNames.h"
+#include "platform/input/Input.h"
+#include "platform/physics/CharacterBody.h"
+#include "platform/render/RenderChecks.h"
+
+namespace pc {
+
+namespace {
+bool AnyHeld(const Input& input, const std::vector<std::string>& keys) {
+  return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return input.Held(k); });
+}
+
+float KeyAxis(const Input& input, const std::vector<std::string>& positive, const std::vector<std::string>& negative) {
+  return (AnyHeld(input, positive) ? 1.0f : 0.0f) - (AnyHeld(input, negative) ? 1.0f : 0.0f);
+}
+
+bool Within(const Entity& inner, const Entity& outer) {
+  for (const Entity* e = &inner; e; e = e->Parent())
+    if (e == &outer) return true;
+  return false;
+}
+}  // namespace
+
+void FirstPersonController::Describe(TypeBuilder<FirstPersonController>& t) {
+  using C = FirstPersonController;
+  t.Field("walkSpeed", &C::walkSpeed, checks::NotNegative)
+      .Field("crouchSpeed", &C::crouchSpeed, checks::NotNegative)
+      .Field("gravity", &C::gravity, checks::NotNegative)
+      .Field("jumpHeight", &C::jumpHeight, checks::NotNegative)
+      .Field("lookSensitivity", &C::lookSensitivity, checks::NotNegative)
+      .Field("touchLookSensitivity", &C::touchLookSensitivity, checks::NotNegative)
+      .Field("stickLookSpeed", &C::stickLookSpeed, checks::NotNegative)
+      .Field("minPitch", &C::minPitch, checks::Within(-90.0f, 90.0f))
+      .Field("maxPitch", &C::maxPitch, checks::Within(-90.0f, 90.0f))
+      .Field("cameraRoot", &C::cameraRoot)
+      .Field("standingEyeHeight", &C::standingEyeHeight, checks::NotNegative)
+      .Field("crouchingEyeHeight", &C::crouchingEyeHeight, checks::NotNegative)
+      .Field("eyeHeightSpeed", &C::eyeHeightSpeed, checks::NotNegative)
+      .Field("forwardKeys", &C::forwardKeys, &CheckKeyNames)
+      .Field("backKeys", &C::backKeys, &CheckKeyNames)
+      .Field("leftKeys", &C::leftKeys, &CheckKeyNames)
+      .Field("rightKeys", &C::rightKeys, &CheckKeyNames)
+      .Field("joystick", &C::joystick)
+      .Field("lookPad", &C::lookPad)
+      .Private("yaw", &C::yaw_)
+      .Private("pitch", &C::pitch_)
+      .Private("crouching", &C::crouching_)
+      .Private("verticalSpeed", &C::verticalSpeed_)
+      .Private("eyeHeight", &C::eyeHeight_)
+      .Op("Crouch", &C::Crouch)
+      .Op("StandUp", &C::StandUp)
+      .Op("ToggleCrouch", &C::ToggleCrouch)
+      .Op("Jump", &C::Jump)
+      .Validate(&C::Check);
+}
+
+// ---------------------------------------------------------------- run points
+
+void FirstPersonController::OnCreate() {
+  // Start from the authored placement: the body's heading, the camera's tilt.
+  if (!GetEntity().GetComponent<CharacterBody>())
+    log::Error("{}: the FirstPersonController has no CharacterBody to move", GetEntity().Path());
+  yaw_ = YawOf(GetTransform().Rotation());
+  if (const Entity* eyes = cameraRoot.Get()) pitch_ = PitchOf(eyes->GetTransform().LocalRotation());
+  pitch_ = ClampPitch(pitch_);
+  eyeHeight_ = TargetEyeHeight();
+  ApplyLook();
+  PlaceEyes();
+}
+
+void FirstPersonController::OnFrame() {
+  const float dt = GetWorld().DeltaTime();
+  if (!(dt > 0.0f)) return;  // paused: mouse movement meanwhile is dropped, not stored up
+  Turn(dt);
+  Walk(dt);
+  FollowEyeHeight(dt);
+}
+
+// ---------------------------------------------------------------- public operations
+
+void FirstPersonController::Crouch() {
+  crouching_ = true;
+  if (CharacterBody* body = Body()) body->SetCrouched(true);
+}
+
+void FirstPersonController::StandUp() {
+  if (!crouching_) return;
+  CharacterBody* body = Body();
+  if (body && !body->CanStandUp(body->height)) return;
+  crouching_ = false;
+  if (body) body->SetCrouched(false);
+}
+
+void FirstPersonController::ToggleCrouch() {
+  if (crouching_) StandUp();
+  else Crouch();
+}
+
+void FirstPersonController::Jump() {
+  const CharacterBody* body = Body();
+  if (!body || !body->IsGrounded() || crouching_ || !(jumpHeight > 0.0f)) return;
+  verticalSpeed_ = std::sqrt(2.0f * gravity * jumpHeight);
+}
+
+void FirstPersonController::SetLookAngles(float yaw, float pitch) {
+  yaw_ = WrapDegrees(yaw);
+  pitch_ = ClampPitch(std::isfinite(pitch) ? pitch : 0.0f);
+  ApplyLook();
+}
+
+void FirstPersonController::LookAt(glm::vec3 point) {
+  const glm::vec3 direction = point - EyePosition();
+  if (glm::length(direction) < 1e-5f) return;  // already there: any way is as good
+  const ViewAngles toward = AnglesToward(direction);
+  SetLookAngles(toward.yaw, toward.pitch);
+}
+
+void FirstPersonController::Teleport(glm::vec3 position) {
+  GetTransform().SetPosition(position);
+  verticalSpeed_ = 0.0f;
+}
+
+glm::vec3 FirstPersonController::EyePosition() const {
+  if (const Entity* eyes = cameraRoot.Get()) return eyes->GetTransform().Position();
+  return GetTransform().Position() + glm::vec3(0.0f, eyeHeight_, 0.0f);
+}
+
+// ---------------------------------------------------------------- helpers
+
+std::string FirstPersonController::Check(const FirstPersonController& c) {
+  if (c.minPitch > c.maxPitch) return "minPitch must not be above maxPitch";
+  if (!c.GetEntity().GetComponent<CharacterBody>()) return "a FirstPersonController needs a CharacterBody on its entity";
+  if (const Entity* eyes = c.cameraRoot.Get(); eyes && (eyes == &c.GetEntity() || !Within(*eyes, c.GetEntity())))
+    return "cameraRoot must be an entity below the player";
+  return {};
+}
+
+float FirstPersonController::ClampPitch(float pitch) const {
+  // Limits set the wrong way round by code still give a usable range.
+  return std::clamp(pitch, std::min(minPitch, maxPitch), std::max(minPitch, maxPitch));
+}
+
+CharacterBody* FirstPersonController::Body() const { return GetEntity().GetComponent<CharacterBody>(); }
+
+glm::vec2 FirstPersonController::MoveInput() const {
+  const Input& input = Input::Current();
+  glm::vec2 move(KeyAxis(input, rightKeys, leftKeys), KeyAxis(input, forwardKeys, backKeys));
+  move += input.MoveStick();
+  if (const Joystick* stick = joystick.Get()) move += stick->Value();
+  if (const float length = glm::length(move); length > 1.0f) move /= length;
+  return move;
+}
+
+void FirstPersonController::Turn(float dt) {
+  const Input& input = Input::Current();
+  // Screen-style deltas: x right, y down.
+  glm::vec2 turn = input.LookDelta() * lookSensitivity;
+  if (const LookPad* pad = lookPad.Get()) turn += pad->Delta() * touchLookSensitivity;
+  const glm::vec2 stick = input.LookStick();
+  turn += glm::vec2(stick.x, -stick.y) * stickLookSpeed * dt;
+  if (turn == glm::vec2(0.0f)) return;
+  SetLookAngles(yaw_ - turn.x, pitch_ - turn.y);
+}
+
+void FirstPersonController::Walk(float dt) {
+  CharacterBody* body = Body();
+  if (!body) return;
+  const glm::vec2 input = MoveInput();
+  const glm::quat heading = YawRotation(yaw_);
+  const glm::vec3 across =
+      (heading * glm::vec3(1, 0, 0) * input.x + heading * glm::vec3(0, 0, -1) * input.y) *
+      (crouching_ ? crouchSpeed : walkSpeed);
+  verticalSpeed_ -= gravity * dt;
+  body->Move((across + glm::vec3(0.0f, verticalSpeed_, 0.0f)) * dt);
+  // Landing and bumping the head both end the vertical motion.
+  if (body->IsGrounded() && verticalSpeed_ < 0.0f) verticalSpeed_ = 0.0f;
+  if ((body->LastCollisionFlags() & CharacterBody::kAbove) && verticalSpeed_ > 0.0f) verticalSpeed_ = 0.0f;
+}
+
+void FirstPersonController::FollowEyeHeight(float dt) {
+  const float target = TargetEyeHeight();
+  if (eyeHeight_ == target) return;
+  const float step = eyeHeightSpeed * dt;
+  eyeHeight_ = eyeHeightSpeed > 0.0f && std::abs(target - eyeHeight_) > step
+                   ? eyeHeight_ + std::copysign(step, target - eyeHeight_)
+                   : target;
+  PlaceEyes();
+}
+
+void FirstPersonController::ApplyLook() {
+  GetTransform().SetRotation(YawRotation(yaw_));
+  if (Entity* eyes = cameraRoot.Get()) eyes->GetTransform().SetLocalRotation(PitchRotation(pitch_));
+}
+
+void FirstPersonController::PlaceEyes() {
+  if (Entity* eyes = cameraRoot.Get()) {
+    Transform& t = eyes->GetTransform();
+    glm::vec3 p = t.LocalPosition();
+    p.y = eyeHeight_;
+    t.SetLocalPosition(p);
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,31 @@
+#pragma once
+// Binds a desktop key to hooks in scene data, so no game component reads keys itself:
+//   {"type": "KeyBinding", "key": "Escape", "onPress": [{"target": "/GameManager", "op": "Pause"}]}
+// onPress fires on the frame the key goes down, onRelease on the frame it comes up after a press
+// this binding saw. A binding does nothing while its entity is inactive or it is disabled; a key
+// held across a deactivation is a new press only once it has come up.
+#include <string>
+
+#include "platform/core/EventHook.h"
+
+namespace pc {
+
+class KeyBinding : public Component {
+ public:
+  static void Describe(TypeBuilder<KeyBinding>& t);
+
+  bool IsHeld() const { return held_; }
+
+  std::string key;  // a name from Input.h
+  EventHook onPress;
+  EventHook onRelease;
+
+ protected:
+  void OnFrame() override;
+  void OnDeactivate() override { held_ = false; }
+
+ private:
+  bool held_ = false;  // pressed while this binding was listening
+};
+
+}  // namespace pc
