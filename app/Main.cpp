@@ -5,7 +5,9 @@
 
 #include "app/Game.h"
 #include "app/GameTypes.h"
+#include "app/WindowRun.h"
 #include "platform/content/ContentLibrary.h"
+#include "platform/window/WindowConsole.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ int RunMain(int argc, char** argv) {
   std::vector<std::string> exec;
   std::string dataDir, contentDir;
   uint32_t seed = 0;
+  std::vector<std::string> screenshotAfter;
   app.add_flag("--headless", options.headless, "run without a window, driven by the console on stdin");
   app.add_option("--data-dir", dataDir, "where the settings store and the log live");
   app.add_option("--content", contentDir, "the content folder");
@@ -46,6 +49,9 @@ int RunMain(int argc, char** argv) {
   app.add_flag("--strict", options.strict, "exit with status 1 when any console command failed");
   app.add_flag("--check-content", checkContent, "validate all content, list every problem, exit");
   app.add_option("--start-scene", options.startScene, "scene to start in (default: the start-up scene)");
+  app.add_option("--screenshot-after", screenshotAfter,
+                 "SECONDS FILE: in the window, save a screenshot after that much play, then quit")
+      ->expected(2);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -64,8 +70,20 @@ int RunMain(int argc, char** argv) {
                    "or --exec FILE).\n";
       return 2;
     }
-    std::cerr << "pestcontrol: the window is not built yet; run ./run.sh --headless.\n";
-    return 2;
+    WindowRunOptions window;
+    if (!screenshotAfter.empty()) {
+      try {
+        window.screenshotAfter = std::stof(screenshotAfter[0]);
+      } catch (const std::exception&) {
+        window.screenshotAfter = -1.0f;
+      }
+      if (!(window.screenshotAfter >= 0.0f)) {
+        std::cerr << "pestcontrol: --screenshot-after wants SECONDS (0 or more) then FILE\n";
+        return 2;
+      }
+      window.screenshotAfterFile = screenshotAfter[1];
+    }
+    return RunWindowed(options, window);
   }
   options.logToStderr = true;
   Game game(options);
@@ -74,5 +92,6 @@ int RunMain(int argc, char** argv) {
     std::cerr << "pestcontrol: " << error << '\n';
     return 1;
   }
+  pc::AddWindowConsoleCommands(game.GetConsole(), nullptr);  // "screenshot" answers that there is no window
   return game.RunConsole(std::cin, std::cout);
 }

@@ -1,0 +1,230 @@
+#include "app/WindowRun.h"
+
+#include <cstring>
+#include <iostream>
+
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/window/Screenshot.h"
+#include "platform/window/WindowConsole.h"
+#include "platform/window/WorldPicker.h"
+
+namespace {
+
+bool IsKeyboardEvent(Uint32 type) { return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_TEXTINPUT; }
+
+bool IsPointerEvent(Uint32 type) {
+  return type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP || type == SDL_MOUSEMOTION || type == SDL_MOUSEWHEEL;
+}
+
+void PrintAnswer(const std::string& line) { std::cout << line << std::endl; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- run points
+
+std::unique_ptr<WindowRun> WindowRun::Open(GameOptions game, WindowRunOptions options, std::string& error) {
+  std::unique_ptr<WindowRun> run(new WindowRun(std::move(game), std::move(options)));
+  if (!run->Start(error)) return nullptr;
+  return run;
+}
+
+WindowRun::WindowRun(GameOptions game, WindowRunOptions options)
+    : gameOptions_(std::move(game)), options_(std::move(options)), overlay_([this](const std::string& line) {
+        overlayScript_->Add(line);
+      }) {
+  gameOptions_.headless = false;
+}
+
+WindowRun::~WindowRun() {
+  script_.reset();
+  overlayScript_.reset();
+  game_.reset();  // before the renderers its render system draws with
+}
+
+bool WindowRun::Start(std::string& error) {
+  window_ = pc::GameWindow::Open(options_.window, error);
+  if (!window_) return false;
+  imgui_ = pc::ImGuiLayer::Create(*window_, error);
+  if (!imgui_) return false;
+  scene_ = pc::SceneRenderer::Create(error);
+  if (!scene_) return false;
+  ui_ = std::make_unique<pc::UiRenderer>(imgui_->UiFont(), scene_->Textures());
+  gamepads_ = std::make_unique<pc::Gamepads>();
+  router_ = std::make_unique<pc::InputRouter>(pc::Input::Current(), [](bool on) {
+    SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+  });
+
+  game_ = std::make_unique<Game>(gameOptions_);
+  if (!game_->Start(error)) return false;
+  pc::World& world = game_->GetWorld();
+  if (auto* render = world.GetSystem<pc::RenderSystem>())
+    render->SetDrawer([this](const pc::RenderFrame& frame) {
+      if (drawing_) scene_->Draw(frame);
+    });
+  if (auto* ui = world.GetSystem<pc::UiSystem>()) {
+    ui->SetWorldPicker(pc::MakeWorldPicker(world));
+    router_->SetUi(ui);
+  }
+  pc::Console& console = game_->GetConsole();
+  pc::AddWindowConsoleCommands(console, [this](const std::filesystem::path& file, std::string& e) {
+    return Screenshot(file, e);
+  });
+  script_ = std::make_unique<pc::FrameScript>(console, PrintAnswer);
+  overlayScript_ = std::make_unique<pc::FrameScript>(console, [this](const std::string& line) { overlay_.Show(line); });
+  for (const auto& file : gameOptions_.execFiles)
+    if (!script_->AddFile(file.string())) {
+      PrintAnswer("error: cannot read " + file.string());
+      scriptFileMissing_ = true;
+    }
+  return true;
+}
+
+bool WindowRun::Frame() {
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const float real = lastCounter_ == 0 ? 1.0f / 60.0f
+                                       : static_cast<float>(static_cast<double>(now - lastCounter_) /
+                                                            static_cast<double>(SDL_GetPerformanceFrequency()));
+  lastCounter_ = now;
+  played_ += real;
+
+  pc::Input& input = pc::Input::Current();
+  for (SDL_Event e; SDL_PollEvent(&e);) HandleEvent(e);
+  gamepads_->Poll(input);
+  router_->SetSpace(window_->PixelsPerPoint(), glm::vec2(window_->DrawableSize()));
+  script_->Frame(real);
+  overlayScript_->Frame(real);
+  if (Over()) return false;
+
+  drawing_ = !focus_.Minimized();
+  if (drawing_) target_.Bind(window_->DrawableSize());
+  game_->GetWorld().Step(std::min(real, kMaxDelta));
+  if (drawing_) {
+    DrawUi();
+    if (f12Requested_) TakeF12Screenshot();
+    if (options_.screenshotAfter >= 0.0f && played_ >= options_.screenshotAfter) {
+      std::string error;
+      timedShotFailed_ = !Screenshot(options_.screenshotAfterFile, error);
+      if (timedShotFailed_) std::cerr << "pestcontrol: " << error << '\n';
+      timedShotDone_ = true;
+    }
+    target_.BlitToWindow();
+    window_->Swap();
+  } else {
+    SDL_Delay(16);  // minimised: keep the game going without spinning
+  }
+  input.BeginFrame();
+  return !Over();
+}
+
+int WindowRun::Run() {
+  while (Frame()) {
+  }
+  return ExitStatus();
+}
+
+int WindowRun::ExitStatus() const {
+  if (timedShotFailed_) return 1;
+  const bool failed = scriptFileMissing_ || script_->AnyFailed() || overlayScript_->AnyFailed();
+  return failed && gameOptions_.strict ? 1 : 0;
+}
+
+bool WindowRun::Screenshot(const std::filesystem::path& file, std::string& error) const {
+  return pc::WriteScreenshotPng(file, target_.ReadPixels(), target_.Size(), error);
+}
+
+// ---------------------------------------------------------------- events
+
+void WindowRun::HandleEvent(const SDL_Event& e) {
+  // The backquote's own character would land in the console line it opens.
+  if (e.type == SDL_TEXTINPUT && std::strcmp(e.text.text, "`") == 0) return;
+  imgui_->ProcessEvent(e);
+  switch (e.type) {
+    case SDL_QUIT: closeRequested_ = true; return;
+    case SDL_WINDOWEVENT: OnWindowEvent(e.window); return;
+    case SDL_KEYDOWN:
+      if (Hotkey(e.key)) return;
+      break;
+    default: break;
+  }
+  if (gamepads_->Handle(e, pc::Input::Current())) return;
+  if (ForConsoleOnly(e)) return;
+  router_->Handle(e);
+}
+
+bool WindowRun::ForConsoleOnly(const SDL_Event& e) const {
+  if (!overlay_.IsOpen()) return false;
+  if (IsKeyboardEvent(e.type)) return true;
+  return IsPointerEvent(e.type) && imgui_->WantsMouse();
+}
+
+bool WindowRun::Hotkey(const SDL_KeyboardEvent& key) {
+  if (key.repeat) return false;
+  const SDL_Scancode s = key.keysym.scancode;
+  const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  if (s == SDL_SCANCODE_F11 || (alt && (s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER))) {
+    window_->ToggleFullscreen();
+    return true;
+  }
+  if (s == SDL_SCANCODE_F12) {
+    f12Requested_ = true;
+    return false;  // the game may bind F12 too
+  }
+  if (s == SDL_SCANCODE_GRAVE || (s == SDL_SCANCODE_ESCAPE && overlay_.IsOpen())) {
+    if (s == SDL_SCANCODE_GRAVE) overlay_.Toggle();
+    else overlay_.SetOpen(false);
+    if (overlay_.IsOpen()) router_->ReleaseAll();  // keys held now would never see their release
+    return true;
+  }
+  return false;
+}
+
+void WindowRun::OnWindowEvent(const SDL_WindowEvent& e) {
+  if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.event == SDL_WINDOWEVENT_RESIZED) window_->UpdateScreen();
+  if (e.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+  if (const auto paused = focus_.OnWindowEvent(e.event)) {
+    if (*paused) router_->ReleaseAll();
+    game_->GetWorld().SendAppPause(*paused);
+  }
+}
+
+// ---------------------------------------------------------------- drawing
+
+void WindowRun::DrawUi() {
+  imgui_->NewFrame();
+  if (const auto* ui = game_->GetWorld().GetSystem<pc::UiSystem>())
+    ui_->Draw(ui->DrawList(), *ImGui::GetBackgroundDrawList(), window_->PixelsPerPoint());
+  overlay_.Draw(ImGui::GetIO().DisplaySize.x);
+  imgui_->Render();
+}
+
+void WindowRun::TakeF12Screenshot() {
+  f12Requested_ = false;
+  const std::filesystem::path dir =
+      (gameOptions_.dataDir.empty() ? Game::DefaultDataDir() : gameOptions_.dataDir) / "screenshots";
+  const std::filesystem::path file = pc::NextScreenshotPath(dir);
+  std::string error;
+  if (Screenshot(file, error)) {
+    pc::log::Info("screenshot: {}", file.string());
+    overlay_.Show("screenshot: " + file.string());
+  } else {
+    pc::log::Error("screenshot: {}", error);
+    overlay_.Show("error: " + error);
+  }
+}
+
+bool WindowRun::Over() const {
+  return closeRequested_ || timedShotDone_ || game_->GetConsole().QuitRequested();
+}
+
+int RunWindowed(const GameOptions& game, const WindowRunOptions& options) {
+  std::string error;
+  auto run = WindowRun::Open(game, options, error);
+  if (!run) {
+    std::cerr << "pestcontrol: " << error << '\n';
+    return 1;
+  }
+  return run->Run();
+}

@@ -1,0 +1,52 @@
+#include "platform/window/ImGuiLayer.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include "platform/window/GameWindow.h"
+
+namespace pc {
+
+std::unique_ptr<ImGuiLayer> ImGuiLayer::Create(const GameWindow& window, std::string& error) {
+  std::unique_ptr<ImGuiLayer> layer(new ImGuiLayer());
+  IMGUI_CHECKVERSION();
+  layer->context_ = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // the console window has a fixed place; nothing to remember
+  io.LogFilename = nullptr;
+  io.Fonts->AddFontDefault();
+  ImFontConfig big;
+  big.SizePixels = kUiFontPixels;
+  big.OversampleH = 3;
+  big.OversampleV = 2;
+  layer->uiFont_ = io.Fonts->AddFontDefault(&big);
+  ImGui::StyleColorsDark();
+  layer->sdlBackend_ = ImGui_ImplSDL2_InitForOpenGL(window.Handle(), window.Context());
+  layer->glBackend_ = layer->sdlBackend_ && ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (!layer->glBackend_) {
+    error = "the UI layer (Dear ImGui) did not start on this OpenGL context";
+    return nullptr;
+  }
+  return layer;
+}
+
+ImGuiLayer::~ImGuiLayer() {
+  if (glBackend_) ImGui_ImplOpenGL3_Shutdown();
+  if (sdlBackend_) ImGui_ImplSDL2_Shutdown();
+  if (context_) ImGui::DestroyContext(context_);
+}
+
+void ImGuiLayer::ProcessEvent(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); }
+
+void ImGuiLayer::NewFrame() {
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+}
+
+void ImGuiLayer::Render() {
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace pc

@@ -1,0 +1,28 @@
+#pragma once
+// The lights one frame shades with: one directional light and the point lights that matter most
+// to the camera, in the form the scene shader takes them.
+#include <vector>
+
+#include "platform/render/RenderFrame.h"
+
+namespace pc {
+
+struct ShaderPointLight {
+  glm::vec3 position{0.0f};
+  float range = 1.0f;
+  glm::vec3 color{0.0f};  // colour × intensity
+};
+
+struct SceneLights {
+  static constexpr size_t kMaxPointLights = 8;
+  glm::vec3 ambient{0.0f};
+  glm::vec3 towardsSun{0.0f, 1.0f, 0.0f};  // unit vector towards the directional light
+  glm::vec3 sunColor{0.0f};                // colour × intensity; zero without one
+  std::vector<ShaderPointLight> points;    // at most kMaxPointLights
+};
+
+// The brightest directional light, and the point lights whose reach comes nearest the eye
+// (a light around the camera first); lights that add nothing are left out.
+SceneLights SelectLights(const RenderFrame& frame, size_t maxPointLights = SceneLights::kMaxPointLights);
+
+}  // namespace pc

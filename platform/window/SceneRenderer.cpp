@@ -1,0 +1,139 @@
+#include "platform/window/SceneRenderer.h"
+
+namespace pc {
+
+namespace {
+
+// Caches are swept now and then rather than every frame: entries only go when scenes change.
+constexpr uint64_t kFramesPerSweep = 300;
+
+bool UsesBlend(const std::shared_ptr<const Material>& m) { return m && m->Blends(); }
+
+const Material& OrDefault(const std::shared_ptr<const Material>& m, const std::shared_ptr<const Material>& fallback) {
+  return m ? *m : *fallback;
+}
+
+}  // namespace
+
+std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
+  auto shader = SceneShader::Build(error);
+  if (!shader) return nullptr;
+  return std::unique_ptr<SceneRenderer>(new SceneRenderer(std::move(*shader)));
+}
+
+SceneRenderer::SceneRenderer(SceneShader shader) : shader_(std::move(shader)), dynamic_(GpuGeometry::Make()) {}
+
+void SceneRenderer::Draw(const RenderFrame& frame) {
+  stats_ = {};
+  const Color& clear = frame.camera.clearColor;
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (++frames_ % kFramesPerSweep == 0) {
+    meshes_.Sweep();
+    textures_.Sweep();
+  }
+  if (!frame.camera.present) return;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glActiveTexture(GL_TEXTURE0);
+  shader_.Use();
+  shader_.SetFrame(frame.camera.projection * frame.camera.view, frame.camera.position, SelectLights(frame));
+  for (const bool blended : {false, true}) {
+    SetBlending(blended);
+    DrawMeshes(frame, blended);
+    DrawBillboards(frame, blended);
+  }
+  SetBlending(false);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glFrontFace(GL_CCW);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glFlush();
+  ++stats_.flushes;
+}
+
+void SceneRenderer::SetBlending(bool blended) {
+  if (blended) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+}
+
+void SceneRenderer::BindMaterial(const Material& material) {
+  shader_.SetMaterial(material);
+  glBindTexture(GL_TEXTURE_2D, textures_.Get(material.texture));
+}
+
+void SceneRenderer::CountDraw() {
+  if (++stats_.draws % kDrawsPerFlush == 0) {
+    glFlush();
+    ++stats_.flushes;
+  }
+}
+
+void SceneRenderer::DrawMeshes(const RenderFrame& frame, bool blended) {
+  const auto fallback = Material::Default();
+  for (const MeshDraw& d : frame.meshes) {
+    if (!d.mesh || d.mesh->indices.empty() || UsesBlend(d.material) != blended) continue;
+    const GpuGeometry& gpu = meshes_.Get(d.mesh);
+    // A mirrored transform turns the winding inside out.
+    glFrontFace(glm::determinant(glm::mat3(d.transform)) < 0.0f ? GL_CW : GL_CCW);
+    shader_.SetModel(d.transform);
+    BindMaterial(OrDefault(d.material, fallback));
+    glBindVertexArray(gpu.vertexArray.Get());
+    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    CountDraw();
+  }
+  glFrontFace(GL_CCW);
+}
+
+void SceneRenderer::DrawBillboards(const RenderFrame& frame, bool blended) {
+  // Everything of this pass goes into one buffer; each line or particle system is a range of it.
+  struct Range {
+    const Material* material;
+    size_t first;
+    size_t count;
+  };
+  std::vector<Range> ranges;
+  scratch_.Clear();
+  const auto fallback = Material::DefaultSprites();
+  const glm::mat4& view = frame.camera.view;
+  const glm::vec3 right{view[0][0], view[1][0], view[2][0]};
+  const glm::vec3 up{view[0][1], view[1][1], view[2][1]};
+  const glm::vec3 back{view[0][2], view[1][2], view[2][2]};
+  auto add = [&](const std::shared_ptr<const Material>& m, auto&& append) {
+    if (UsesBlend(m ? m : fallback) != blended) return;
+    const size_t first = scratch_.indices.size();
+    append();
+    if (scratch_.indices.size() > first) ranges.push_back({&OrDefault(m, fallback), first, scratch_.indices.size() - first});
+  };
+  for (const LineDraw& l : frame.lines)
+    add(l.material, [&] { AppendRibbon(l.points, frame.camera.position, scratch_); });
+  for (const ParticleDraw& p : frame.particles)
+    add(p.material, [&] { AppendParticleQuads(p.particles, right, up, back, scratch_); });
+  if (ranges.empty()) return;
+
+  dynamic_.Upload(scratch_, GL_STREAM_DRAW);
+  glDisable(GL_CULL_FACE);
+  shader_.SetModel(glm::mat4(1.0f));
+  glBindVertexArray(dynamic_.vertexArray.Get());
+  for (const Range& r : ranges) {
+    BindMaterial(*r.material);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(r.first * sizeof(uint32_t)));
+    CountDraw();
+  }
+  glEnable(GL_CULL_FACE);
+}
+
+}  // namespace pc

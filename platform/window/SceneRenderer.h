@@ -1,0 +1,51 @@
+#pragma once
+// Draws a RenderFrame with OpenGL: clear colour, opaque meshes, opaque lines and particles, then
+// the blended ones (no depth writes) in the order the frame gives them. Meshes and textures are
+// uploaded once; lines and particles are rebuilt on the CPU every frame.
+#include <memory>
+#include <string>
+
+#include "platform/render/RenderFrame.h"
+#include "platform/window/GpuCache.h"
+#include "platform/window/SceneShader.h"
+
+namespace pc {
+
+struct SceneDrawStats {
+  int draws = 0;
+  int flushes = 0;
+};
+
+class SceneRenderer {
+ public:
+  // llvmpipe only rasterises in parallel what has been flushed; a flush every few dozen draws
+  // is several times faster than none (or one per draw).
+  static constexpr int kDrawsPerFlush = 50;
+
+  // Needs a current GL 3.3 context; nullptr with the shader log when the shader does not build.
+  static std::unique_ptr<SceneRenderer> Create(std::string& error);
+
+  // Draws into the bound framebuffer, whose viewport is already set.
+  void Draw(const RenderFrame& frame);
+  const SceneDrawStats& LastStats() const { return stats_; }
+  TextureCache& Textures() { return textures_; }
+  const MeshCache& Meshes() const { return meshes_; }
+
+ private:
+  explicit SceneRenderer(SceneShader shader);
+  void DrawMeshes(const RenderFrame& frame, bool blended);
+  void DrawBillboards(const RenderFrame& frame, bool blended);
+  void SetBlending(bool blended);
+  void BindMaterial(const Material& material);
+  void CountDraw();
+
+  SceneShader shader_;
+  MeshCache meshes_;
+  TextureCache textures_;
+  GpuGeometry dynamic_;
+  SceneGeometry scratch_;
+  SceneDrawStats stats_;
+  uint64_t frames_ = 0;
+};
+
+}  // namespace pc
