@@ -42,11 +42,13 @@ glm::vec3 Transform::LossyScale() const {
 void Transform::SetPosition(glm::vec3 world) {
   const Transform* parent = ParentOf(*this);
   localPosition_ = parent ? glm::vec3(glm::inverse(parent->WorldMatrix()) * glm::vec4(world, 1.0f)) : world;
+  NoteChange();
 }
 
 void Transform::SetRotation(glm::quat world) {
   const Transform* parent = ParentOf(*this);
   localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
+  NoteChange();
 }
 
 void Transform::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {

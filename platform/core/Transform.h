@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of an entity relative to its parent. The forward direction is
 // the local -Z axis (the usual camera convention), up is +Y and right is +X.
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -15,9 +17,18 @@ class Transform {
   glm::vec3 LocalPosition() const { return localPosition_; }
   glm::quat LocalRotation() const { return localRotation_; }
   glm::vec3 LocalScale() const { return localScale_; }
-  void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
-  void SetLocalRotation(glm::quat r) { localRotation_ = glm::normalize(r); }
-  void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+  void SetLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    NoteChange();
+  }
+  void SetLocalRotation(glm::quat r) {
+    localRotation_ = glm::normalize(r);
+    NoteChange();
+  }
+  void SetLocalScale(glm::vec3 s) {
+    localScale_ = s;
+    NoteChange();
+  }
 
   glm::vec3 Position() const;
   glm::quat Rotation() const;
@@ -35,7 +46,13 @@ class Transform {
 
   Entity& Owner() const { return owner_; }
 
+  // Process-wide count of placement changes (any transform, reparenting included), so systems
+  // such as physics can skip their sync while nothing has moved. Game thread only.
+  static uint64_t ChangeCount() { return changeCount_; }
+  static void NoteChange() { ++changeCount_; }
+
  private:
+  static inline uint64_t changeCount_ = 0;
   Entity& owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -1,0 +1,117 @@
+// Ray casts against a house-sized static scene: four 5 × 5 m rooms of walls (with door gaps),
+// floor and ceiling, and 40 furniture boxes. Goal: over 500,000 ray casts per second.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <random>
+
+#include "platform/PlatformTypes.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsLayer.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace {
+
+class House {
+ public:
+  House() {
+    pc::AddPhysicsSystem(world_, pc::PlatformOptions{});
+    physics_ = pc::PhysicsWorld::Of(world_);
+    const int wall = pc::layers::Find("Wall"), floor = pc::layers::Find("Floor"),
+              furniture = pc::layers::Find("Furniture");
+    Box("Floor", {5, -0.1f, 5}, {10.4f, 0.2f, 10.4f}, floor);
+    Box("Ceiling", {5, 2.7f, 5}, {10.4f, 0.2f, 10.4f}, wall);
+    for (int rx = 0; rx < 2; ++rx) {
+      for (int rz = 0; rz < 2; ++rz) {
+        const float x0 = rx * 5.0f, z0 = rz * 5.0f;
+        // Two walls of each room, the shared ones with a 1 m door gap.
+        Box("WallA", {x0 + 1.0f, 1.3f, z0}, {2.0f, 2.6f, 0.2f}, wall);
+        Box("WallB", {x0 + 4.0f, 1.3f, z0}, {2.0f, 2.6f, 0.2f}, wall);
+        Box("WallC", {x0, 1.3f, z0 + 1.0f}, {0.2f, 2.6f, 2.0f}, wall);
+        Box("WallD", {x0, 1.3f, z0 + 4.0f}, {0.2f, 2.6f, 2.0f}, wall);
+        for (int i = 0; i < 10; ++i) {  // furniture
+          const float fx = x0 + 0.8f + (i % 4) * 1.1f, fz = z0 + 0.8f + (i / 4) * 1.5f;
+          const float h = 0.4f + 0.15f * static_cast<float>(i % 5);
+          Box("Furniture", {fx, h * 0.5f, fz}, {0.6f, h, 0.5f}, furniture);
+        }
+      }
+    }
+    Box("OuterE", {10, 1.3f, 5}, {0.2f, 2.6f, 10.4f}, wall);
+    Box("OuterS", {5, 1.3f, 10}, {10.4f, 2.6f, 0.2f}, wall);
+
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(0.3f, 9.7f), height(0.3f, 2.3f), dir(-1.0f, 1.0f);
+    for (auto& r : rays_) {
+      r.origin = {pos(rng), height(rng), pos(rng)};
+      r.direction = glm::normalize(glm::vec3(dir(rng), dir(rng) * 0.5f, dir(rng)) + glm::vec3(1e-3f));
+    }
+    physics_->SyncTransforms();
+  }
+
+  pc::World& world() { return world_; }
+  pc::PhysicsWorld& physics() { return *physics_; }
+  const pc::Ray& ray(size_t i) const { return rays_[i % rays_.size()]; }
+  pc::Entity& first() { return *world_.Roots().front(); }
+
+ private:
+  void Box(const char* name, glm::vec3 at, glm::vec3 size, int layer) {
+    pc::Entity& e = world_.CreateEntity(name);
+    e.SetLayer(layer);
+    e.GetTransform().SetPosition(at);
+    e.AddComponent<pc::BoxCollider>().size = size;
+  }
+  pc::World world_;
+  pc::PhysicsWorld* physics_ = nullptr;
+  std::array<pc::Ray, 4096> rays_;
+};
+
+void Report(benchmark::State& state, size_t hits) {
+  state.SetItemsProcessed(state.iterations());
+  state.counters["rays/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+
+// The tools' rays: a few metres (spray gun, vacuum cleaner).
+void BM_RaycastHouseShort(benchmark::State& state) {
+  House house;
+  size_t i = 0, hits = 0;
+  pc::RaycastHit hit;
+  for (auto _ : state) {
+    const pc::Ray& r = house.ray(i++);
+    hits += house.physics().Raycast(r.origin, r.direction, 3.0f, pc::layers::RaycastDefault(), hit);
+  }
+  Report(state, hits);
+}
+BENCHMARK(BM_RaycastHouseShort);
+
+// The look ray of the interaction check: unlimited length.
+void BM_RaycastHouseUnlimited(benchmark::State& state) {
+  House house;
+  size_t i = 0, hits = 0;
+  pc::RaycastHit hit;
+  for (auto _ : state) {
+    const pc::Ray& r = house.ray(i++);
+    hits += house.physics().Raycast(r.origin, r.direction, INFINITY, pc::layers::RaycastDefault(), hit);
+  }
+  Report(state, hits);
+}
+BENCHMARK(BM_RaycastHouseUnlimited);
+
+// Worst case: something moved before every ray, so every ray first re-syncs the scene.
+void BM_RaycastHouseAfterEachMove(benchmark::State& state) {
+  House house;
+  size_t i = 0, hits = 0;
+  pc::RaycastHit hit;
+  pc::Entity& moved = house.first();
+  const glm::vec3 at = moved.GetTransform().Position();
+  for (auto _ : state) {
+    moved.GetTransform().SetPosition(at + glm::vec3(0, (i & 1) ? 1e-4f : 0.0f, 0));
+    const pc::Ray& r = house.ray(i++);
+    hits += house.physics().Raycast(r.origin, r.direction, INFINITY, pc::layers::RaycastDefault(), hit);
+  }
+  Report(state, hits);
+}
+BENCHMARK(BM_RaycastHouseAfterEachMove);
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "platform/physics/CharacterBody.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsInternal.h"
+
+namespace pc {
+
+using detail::PhysicsAccess;
+
+namespace {
+constexpr int kSlideIterations = 4;
+constexpr float kTinyMove = 1e-6f;
+constexpr float kEdgeProbe = 0.02f;  // how far past an edge to look for the ground it belongs to
+}  // namespace
+
+void CharacterBody::Describe(TypeBuilder<CharacterBody>& t) {
+  t.Field<glm::vec3>("center", &CharacterBody::center)
+      .Field("radius", &CharacterBody::radius)
+      .Field("height", &CharacterBody::height)
+      .Field("stepOffset", &CharacterBody::stepOffset)
+      .Field("crouchHeight", &CharacterBody::crouchHeight)
+      .Field("slopeLimit", &CharacterBody::slopeLimit)
+      .Private("grounded", &CharacterBody::grounded_)
+      .Private("crouched", &CharacterBody::crouched_)
+      .Op("SetCrouched", &CharacterBody::SetCrouched);
+}
+
+float CharacterBody::CurrentHeight() const {
+  const float standing = std::max(static_cast<float>(height), 2.0f * radius);
+  return crouched_ ? std::clamp(static_cast<float>(crouchHeight), 2.0f * radius, standing) : standing;
+}
+
+Collider::Shape CharacterBody::GetShape() const {
+  Shape s;
+  s.kind = Shape::Kind::Capsule;
+  s.radius = radius;
+  s.height = CurrentHeight();
+  const float standing = std::max(static_cast<float>(height), 2.0f * radius);
+  s.center = center - glm::vec3(0.0f, (standing - s.height) * 0.5f, 0.0f);  // bottom stays put
+  return s;
+}
+
+void CharacterBody::SetCrouched(bool crouched) {
+  if (crouched_ == crouched) return;
+  crouched_ = crouched;
+  Refresh();
+}
+
+void CharacterBody::Move(glm::vec3 displacement) {
+  detail::ColliderState* s = PhysicsAccess::Existing(*this);
+  detail::PhysicsImpl* impl = s && s->registered ? s->owner : nullptr;
+  if (impl) {
+    if (!detail::SameShape(GetShape(), s->shape)) Refresh();
+    impl->Sync(false);
+  }
+  if (!impl || !s->object) {  // no physics: just move
+    GetTransform().Translate(displacement);
+    return;
+  }
+  const auto& shape = *static_cast<const btConvexShape*>(s->btShape.get());
+  const glm::vec3 offset = GetShape().center;
+  glm::vec3 p = GetTransform().Position() + offset;
+
+  // Moves p along delta until something is in the way, keeping kSkin; false when blocked.
+  auto advance = [&](glm::vec3 delta, detail::SweepHit* hitOut) {
+    const float len = glm::length(delta);
+    if (len < kTinyMove) return true;
+    detail::SweepHit hit;
+    if (!impl->Sweep(shape, s->object.get(), p, p + delta, hit)) {
+      p += delta;
+      return true;
+    }
+    p += delta / len * std::max(0.0f, hit.fraction * len - kSkin);
+    if (hitOut) *hitOut = hit;
+    return false;
+  };
+
+  flags_ = kNone;
+  const float minWalkY = std::cos(glm::radians(static_cast<float>(slopeLimit)));
+  const float halfHeight = CurrentHeight() * 0.5f;
+  const float startBottom = p.y - halfHeight;
+  // Whether a hit below holds the body up: walkable ground, or the edge of a step no higher than
+  // stepOffset above `bottom` (seen as an edge when just beyond it lies walkable ground).
+  auto supports = [&](const detail::SweepHit& hit, float bottom) {
+    if (hit.normal.y >= minWalkY) return true;
+    if (hit.normal.y <= 0 || hit.point.y - bottom > stepOffset + kSkin) return false;
+    glm::vec3 out(hit.point.x - p.x, 0.0f, hit.point.z - p.z);
+    if (glm::length(out) < 1e-4f) return false;
+    const glm::vec3 from = hit.point + glm::normalize(out) * kEdgeProbe + glm::vec3(0.0f, 2.0f * kEdgeProbe, 0.0f);
+    detail::SweepHit top;
+    return impl->SolidRay(from, from - glm::vec3(0.0f, 4.0f * kEdgeProbe, 0.0f), s->object.get(), top) &&
+           top.normal.y >= minWalkY;
+  };
+  const glm::vec3 across(displacement.x, 0.0f, displacement.z);
+  const float vertical = displacement.y;
+  const bool moving = glm::length(across) > kTinyMove;
+  const float step = grounded_ && moving && vertical <= 0 ? static_cast<float>(stepOffset) : 0.0f;
+
+  // 1. Up: the rise of the displacement plus room to step over a low obstacle.
+  const float upWanted = step + std::max(vertical, 0.0f);
+  const float before = p.y;
+  if (upWanted > 0 && !advance({0.0f, upWanted, 0.0f}, nullptr) && vertical > 0) flags_ |= kAbove;
+  const float up = p.y - before;
+
+  // 2. Across, sliding along walls (and up walkable slopes).
+  glm::vec3 remaining = across;
+  for (int i = 0; i < kSlideIterations && glm::length(remaining) > kTinyMove; ++i) {
+    const float len = glm::length(remaining);
+    const glm::vec3 start = p;
+    detail::SweepHit hit;
+    if (advance(remaining, &hit)) break;
+    glm::vec3 n = hit.normal;
+    if (n.y < minWalkY) {  // a wall blocks only across
+      flags_ |= kSides;
+      n.y = 0.0f;
+      if (glm::length(n) < 1e-4f) break;
+      n = glm::normalize(n);
+    }
+    const float moved = glm::length(p - start);
+    const glm::vec3 rest = remaining / len * std::max(0.0f, len - moved);
+    remaining = rest - glm::dot(rest, n) * n;
+  }
+
+  // 3. Down: the step taken back plus the fall of the displacement. A surface too steep to stand
+  // on (a steep slope, the edge of a ledge too high to step on) is slid down.
+  float down = std::max(0.0f, up - std::max(vertical, 0.0f)) + std::max(-vertical, 0.0f);
+  glm::vec3 fall(0.0f, -down, 0.0f);
+  for (int i = 0; i < kSlideIterations && glm::length(fall) > kTinyMove; ++i) {
+    const float len = glm::length(fall);
+    const glm::vec3 start = p;
+    detail::SweepHit hit;
+    if (advance(fall, &hit)) break;
+    if (supports(hit, startBottom)) break;  // landed
+    flags_ |= kSides;
+    const float moved = glm::length(p - start);
+    const glm::vec3 rest = fall / len * std::max(0.0f, len - moved);
+    fall = rest - glm::dot(rest, hit.normal) * hit.normal;
+  }
+
+  // Grounded: walkable ground within a little more than the skin.
+  grounded_ = false;
+  detail::SweepHit ground;
+  if (vertical <= 0 && impl->Sweep(shape, s->object.get(), p, p - glm::vec3(0.0f, 3.0f * kSkin, 0.0f), ground) &&
+      supports(ground, p.y - halfHeight)) {
+    grounded_ = true;
+    flags_ |= kBelow;
+  }
+
+  GetTransform().SetPosition(p - offset);
+  detail::Placement placed = detail::ReadPlacement(GetEntity());
+  placed.rotation = glm::quat(1, 0, 0, 0);
+  placed.scale = glm::vec3(1.0f);
+  s->placement = placed;
+  s->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), detail::ToBt(placed.position + offset)));
+  impl->dynamics.updateSingleAabb(s->object.get());
+}
+
+bool CharacterBody::CanStandUp(float standingHeight) const {
+  const float current = CurrentHeight();
+  const float extra = standingHeight - current;
+  if (extra <= 1e-5f) return true;
+  const detail::ColliderState* s = PhysicsAccess::Existing(*this);
+  detail::PhysicsImpl* impl = s && s->registered ? s->owner : nullptr;
+  if (!impl) return true;
+  impl->Sync(false);
+  if (!s->object) return true;
+  // The capsule a skin thinner, swept up by the missing height: only ceilings stop it.
+  const float r = std::max(static_cast<float>(radius) - kSkin, 0.01f);
+  const btCapsuleShape probe(r, std::max(0.0f, current - 2.0f * radius));
+  const glm::vec3 c = GetTransform().Position() + GetShape().center;
+  detail::SweepHit hit;
+  return !impl->Sweep(probe, s->object.get(), c, c + glm::vec3(0.0f, extra + kSkin, 0.0f), hit);
+}
+
+}  // namespace pc

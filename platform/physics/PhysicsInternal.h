@@ -1,0 +1,188 @@
+#pragma once
+// Inside the physics layer only: the Bullet objects behind colliders and bodies, and the state
+// of a world's physics. Nothing outside platform/physics includes this.
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Entity.h"
+#include "platform/physics/CharacterBody.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace pc::detail {
+
+inline btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// Where an entity is, as the physics world last saw it.
+struct Placement {
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+  bool operator==(const Placement&) const = default;
+};
+Placement ReadPlacement(const Entity& e);
+
+// A collider's shape with the entity's scale applied (upright shapes ignore the scale).
+struct ScaledShape {
+  Collider::Shape::Kind kind = Collider::Shape::Kind::Box;
+  glm::vec3 offset{0.0f};       // the scaled center, in the entity's rotated frame
+  glm::vec3 halfExtents{0.5f};  // box
+  float radius = 0.5f;          // sphere, capsule
+  float halfSpine = 0.5f;       // capsule: half the straight part between the caps
+  glm::vec3 meshScale{1.0f};
+  const std::vector<glm::vec3>* triangles = nullptr;
+};
+ScaledShape ScaleShape(const Collider::Shape& shape, glm::vec3 scale);
+bool SameShape(const Collider::Shape& a, const Collider::Shape& b);
+
+// The userPointer of every Bullet object we make.
+struct ObjectLink {
+  Collider* collider = nullptr;  // an object of one collider
+  Rigidbody* body = nullptr;     // a rigid body (its colliders are compound children)
+};
+
+// Collision groups of the broadphase: static solids never pair with each other.
+enum Group : int {
+  kStaticGroup = 1 << 6,
+  kBodyGroup = 1 << 7,
+  kTriggerGroup = 1 << 8,
+  kCharacterGroup = 1 << 9,
+  kAllGroups = kStaticGroup | kBodyGroup | kTriggerGroup | kCharacterGroup,
+};
+
+struct PhysicsImpl;
+
+struct ColliderState {
+  PhysicsImpl* owner = nullptr;
+  bool registered = false;
+  size_t index = 0;  // in owner->colliders
+  // As built:
+  Collider::Shape shape;
+  glm::vec3 scale{1.0f};
+  bool trigger = false;
+  std::unique_ptr<btTriangleMesh> mesh;
+  std::unique_ptr<btCollisionShape> btShape;
+  std::unique_ptr<btCollisionObject> object;  // its own object; null while part of a body
+  Rigidbody* body = nullptr;                  // the body whose compound holds btShape
+  ObjectLink link;
+  Placement placement;
+  bool Built() const { return object || body; }
+};
+
+struct BodyState {
+  PhysicsImpl* owner = nullptr;
+  bool registered = false;
+  size_t index = 0;  // in owner->bodies
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btSphereShape> placeholder;  // a body without solid colliders
+  std::unique_ptr<btRigidBody> body;
+  std::vector<Collider*> children;  // compound child i
+  ObjectLink link;
+  bool kinematic = false;  // as built
+  float mass = 1.0f;
+  bool gravity = true;
+  Placement placement;
+};
+
+// One overlapping pair; `a` is a trigger.
+struct TriggerPair {
+  Collider* a = nullptr;
+  Collider* b = nullptr;
+  bool Is(const Collider* x, const Collider* y) const { return (a == x && b == y) || (a == y && b == x); }
+};
+
+struct SweepHit {
+  float fraction = 1.0f;
+  glm::vec3 point{0.0f};
+  glm::vec3 normal{0.0f};
+  const Collider* collider = nullptr;
+};
+
+struct PhysicsImpl {
+  explicit PhysicsImpl(World& w);
+  ~PhysicsImpl();
+
+  World& world;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btGhostPairCallback ghostPairs;  // before the world: it is called while objects leave
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+  bool raysHitTriggers = true;
+  std::vector<Collider*> colliders;
+  std::vector<Rigidbody*> bodies;
+  std::vector<Ref<Entity>> dirty;  // entities whose objects must be (re)built
+  bool switchesChanged = false;    // a Rigidbody setter ran
+  uint64_t syncedChanges = ~uint64_t(0);
+  std::vector<TriggerPair> pairs;
+
+  void Register(Collider& c);
+  void Unregister(Collider& c, bool notify);
+  void Register(Rigidbody& b);
+  void Unregister(Rigidbody& b);
+  void MarkDirty(Entity& e) { dirty.push_back(&e); }
+
+  // Brings Bullet up to date; `full` also compares shapes and body switches.
+  void Sync(bool full);
+  void Step(float dt);
+
+  bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask, RaycastHit& hit);
+  // Sweeps `shape` from `from` to `to` (upright) against static and kinematic solids.
+  bool Sweep(const btConvexShape& shape, const btCollisionObject* self, glm::vec3 from, glm::vec3 to,
+             SweepHit& hit);
+  // A ray against the same solids as Sweep.
+  bool SolidRay(glm::vec3 from, glm::vec3 to, const btCollisionObject* self, SweepHit& hit);
+  // The collider a hit on `object` (compound child `child`) belongs to.
+  Collider* ColliderOf(const btCollisionObject* object, int child) const;
+
+ private:
+  void Rebuild(Entity& e);
+  void BuildObject(Collider& c);
+  void BuildBody(Rigidbody& rb, const std::vector<Collider*>& solids);
+  bool BuildShape(Collider& c, glm::vec3 scale);
+  void RemoveObject(Collider& c);
+  void RemoveBody(Rigidbody& rb);
+  void ApplyGravity(Rigidbody& rb);
+  btTransform ObjectTransform(const Collider& c, const Placement& p) const;
+  void WakeBodies();
+  void UpdateTriggers();
+  void Notify(Entity& e, bool enter, Collider& other);
+};
+
+// Friend of the components: reaches their physics state.
+struct PhysicsAccess {
+  static ColliderState& State(Collider& c) {
+    if (!c.state_) c.state_ = std::make_unique<ColliderState>();
+    return *c.state_;
+  }
+  static ColliderState* Existing(const Collider& c) { return c.state_.get(); }
+  static BodyState& State(Rigidbody& b) {
+    if (!b.state_) b.state_ = std::make_unique<BodyState>();
+    return *b.state_;
+  }
+  static BodyState* Existing(const Rigidbody& b) { return b.state_.get(); }
+  static PhysicsImpl* Impl(World& w) {
+    PhysicsWorld* p = PhysicsWorld::Of(w);
+    return p ? p->impl_.get() : nullptr;
+  }
+  static bool Upright(const Collider& c) { return c.Upright(); }
+  static glm::vec3& Velocity(Rigidbody& b) { return b.velocity_; }
+  static glm::vec3& AngularVelocity(Rigidbody& b) { return b.angularVelocity_; }
+  static glm::vec3& PendingForce(Rigidbody& b) { return b.pendingForce_; }
+  static glm::vec3& PendingVelocityChange(Rigidbody& b) { return b.pendingVelocityChange_; }
+  static bool& VelocitySet(Rigidbody& b) { return b.velocitySet_; }
+};
+
+}  // namespace pc::detail

@@ -1,0 +1,808 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsInternal.h"
+
+namespace pc {
+
+namespace detail {
+
+namespace {
+
+constexpr float kTinyExtent = 1e-3f;
+constexpr float kBoxMargin = 0.04f;
+
+bool IsCharacter(const Collider& c) { return dynamic_cast<const CharacterBody*>(&c) != nullptr; }
+bool WantsTrigger(const Collider& c) { return c.isTrigger && !IsCharacter(c); }
+
+Placement PlacementOf(const Collider& c) {
+  Placement p = ReadPlacement(c.GetEntity());
+  if (PhysicsAccess::Upright(c)) {
+    p.rotation = glm::quat(1, 0, 0, 0);
+    p.scale = glm::vec3(1.0f);
+  }
+  return p;
+}
+
+const Entity& EntityOf(const ObjectLink& link) {
+  return link.collider ? link.collider->GetEntity() : link.body->GetEntity();
+}
+
+// Closest ray hit on a layer of the mask, triggers as the setting says.
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+  RayCallback(const btVector3& from, const btVector3& to, uint32_t layerMask, bool hitTriggers)
+      : ClosestRayResultCallback(from, to), layers(layerMask), triggers(hitTriggers) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const auto* link = static_cast<const ObjectLink*>(object->getUserPointer());
+    if (!link) return false;
+    if (link->collider && !triggers) {
+      const ColliderState* s = PhysicsAccess::Existing(*link->collider);
+      if (s && s->trigger) return false;
+    }
+    const int layer = EntityOf(*link).Layer();
+    return layer >= 0 && layer < 32 && ((layers >> layer) & 1u);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  uint32_t layers;
+  bool triggers;
+  int child = -1;
+};
+
+// What blocks a character: static and kinematic solids but itself.
+bool BlocksCharacter(const btBroadphaseProxy* proxy, const btCollisionObject* self) {
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (object == self) return false;
+  const auto* link = static_cast<const ObjectLink*>(object->getUserPointer());
+  if (!link) return false;
+  if (link->collider) {
+    const ColliderState* s = PhysicsAccess::Existing(*link->collider);
+    return s && !s->trigger;
+  }
+  const BodyState* b = PhysicsAccess::Existing(*link->body);
+  return b && b->kinematic;
+}
+
+// Closest sweep hit against static and kinematic solids, ignoring surfaces the shape moves
+// away from or along (so a capsule resting against a wall slides instead of sticking).
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* selfObject)
+      : ClosestConvexResultCallback(from, to), self(selfObject), direction((to - from).normalized()) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return BlocksCharacter(proxy, self); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(direction) > -1e-4f) return m_closestHitFraction;
+    child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  const btCollisionObject* self;
+  btVector3 direction;
+  int child = -1;
+};
+
+struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
+  SolidRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* selfObject)
+      : ClosestRayResultCallback(from, to), self(selfObject) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return BlocksCharacter(proxy, self); }
+  const btCollisionObject* self;
+};
+
+// Whether a trigger's ghost touches an object, and which compound children it touches.
+struct TriggerContacts : btCollisionWorld::ContactResultCallback {
+  explicit TriggerContacts(const btCollisionObject* ghostObject) : ghost(ghostObject) {}
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (cp.getDistance() > 0) return 0;
+    touching = true;
+    const int child = w0->getCollisionObject() == ghost ? index1 : index0;
+    if (std::find(children.begin(), children.end(), child) == children.end()) children.push_back(child);
+    (void)w1;
+    return 0;
+  }
+  const btCollisionObject* ghost;
+  bool touching = false;
+  std::vector<int> children;
+};
+
+// The broadphase walk of a ray cast. Boxes and spheres (most of a house) are tested exactly
+// here; everything else goes through Bullet's own narrow phase. A ray that starts inside a
+// shape does not hit it, as with Bullet's convex tests.
+struct RayWalk : btBroadphaseRayCallback {
+  RayWalk(const btVector3& from, const btVector3& to, RayCallback& callback) : result(callback) {
+    fromTrans.setIdentity();
+    fromTrans.setOrigin(from);
+    toTrans.setIdentity();
+    toTrans.setOrigin(to);
+    delta = to - from;
+    btVector3 dir = delta.normalized();
+    m_rayDirectionInverse[0] = dir[0] == 0 ? BT_LARGE_FLOAT : 1 / dir[0];
+    m_rayDirectionInverse[1] = dir[1] == 0 ? BT_LARGE_FLOAT : 1 / dir[1];
+    m_rayDirectionInverse[2] = dir[2] == 0 ? BT_LARGE_FLOAT : 1 / dir[2];
+    m_signs[0] = m_rayDirectionInverse[0] < 0;
+    m_signs[1] = m_rayDirectionInverse[1] < 0;
+    m_signs[2] = m_rayDirectionInverse[2] < 0;
+    m_lambda_max = dir.dot(delta);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result.m_closestHitFraction == 0) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    switch (shape->getShapeType()) {
+      case BOX_SHAPE_PROXYTYPE: Box(object, static_cast<const btBoxShape*>(shape)); break;
+      case SPHERE_SHAPE_PROXYTYPE: Sphere(object, static_cast<const btSphereShape*>(shape)); break;
+      default:
+        btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, shape, object->getWorldTransform(), result);
+    }
+    return true;
+  }
+
+  // Slab test in the box's own frame.
+  void Box(const btCollisionObject* object, const btBoxShape* box) {
+    const btTransform& t = object->getWorldTransform();
+    const btMatrix3x3& basis = t.getBasis();
+    const btVector3 o = (fromTrans.getOrigin() - t.getOrigin()) * basis;  // = basisᵀ · (from - origin)
+    const btVector3 d = delta * basis;
+    const btVector3 half = box->getHalfExtentsWithMargin();
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+      if (btFabs(d[i]) < 1e-12f) {
+        if (o[i] < -half[i] || o[i] > half[i]) return;
+        continue;
+      }
+      const btScalar inv = 1 / d[i];
+      btScalar t0 = (-half[i] - o[i]) * inv, t1 = (half[i] - o[i]) * inv;
+      if (t0 > t1) std::swap(t0, t1);
+      if (t0 > enter) {
+        enter = t0;
+        axis = i;
+      }
+      leave = std::min(leave, t1);
+      if (enter > leave) return;
+    }
+    if (axis < 0 || enter < 0 || enter >= result.m_closestHitFraction) return;  // inside, or behind a nearer hit
+    btVector3 n(0, 0, 0);
+    n[axis] = d[axis] > 0 ? -1 : 1;
+    Report(object, enter, basis * n);
+  }
+
+  void Sphere(const btCollisionObject* object, const btSphereShape* sphere) {
+    const btVector3 oc = fromTrans.getOrigin() - object->getWorldTransform().getOrigin();
+    const btScalar r = sphere->getRadius();
+    const btScalar a = delta.length2(), b = oc.dot(delta), c = oc.length2() - r * r;
+    if (c <= 0) return;  // starts inside
+    const btScalar disc = b * b - a * c;
+    if (disc < 0 || b > 0) return;
+    const btScalar f = (-b - btSqrt(disc)) / a;
+    if (f < 0 || f >= result.m_closestHitFraction) return;
+    Report(object, f, (oc + delta * f) / r);
+  }
+
+  void Report(const btCollisionObject* object, btScalar fraction, const btVector3& normal) {
+    result.m_closestHitFraction = fraction;
+    result.m_collisionObject = object;
+    result.m_hitNormalWorld = normal;
+    result.m_hitPointWorld.setInterpolate3(fromTrans.getOrigin(), toTrans.getOrigin(), fraction);
+    result.child = -1;
+  }
+
+  RayCallback& result;
+  btTransform fromTrans, toTrans;
+  btVector3 delta;
+};
+
+// The world's narrow phase: triggers are tested in UpdateTriggers, and two objects that do not
+// move under physics (static, kinematic, characters) have nothing to resolve.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (a->getInternalType() == btCollisionObject::CO_GHOST_OBJECT ||
+      b->getInternalType() == btCollisionObject::CO_GHOST_OBJECT)
+    return;
+  if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+bool Contains(const std::vector<TriggerPair>& pairs, const Collider* a, const Collider* b) {
+  return std::any_of(pairs.begin(), pairs.end(), [&](const TriggerPair& p) { return p.Is(a, b); });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- life
+
+PhysicsImpl::PhysicsImpl(World& w) : world(w) {
+  broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
+  dispatcher.setNearCallback(&NearCallback);
+  dynamics.setGravity(ToBt(gravity));
+}
+
+PhysicsImpl::~PhysicsImpl() {
+  for (Rigidbody* rb : bodies) {
+    RemoveBody(*rb);
+    BodyState& s = PhysicsAccess::State(*rb);
+    s.registered = false;
+    s.owner = nullptr;
+  }
+  for (Collider* c : colliders) {
+    RemoveObject(*c);
+    ColliderState& s = PhysicsAccess::State(*c);
+    s.registered = false;
+    s.owner = nullptr;
+  }
+  bodies.clear();
+  colliders.clear();
+  pairs.clear();
+  broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(nullptr);
+}
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsImpl::Register(Collider& c) {
+  ColliderState& s = PhysicsAccess::State(c);
+  if (s.registered) return;
+  s.owner = this;
+  s.registered = true;
+  s.index = colliders.size();
+  s.link = {&c, nullptr};
+  colliders.push_back(&c);
+  MarkDirty(c.GetEntity());
+}
+
+void PhysicsImpl::Unregister(Collider& c, bool notify) {
+  ColliderState& s = PhysicsAccess::State(c);
+  if (!s.registered) return;
+  if (s.body) {
+    RemoveBody(*s.body);  // rebuilt without this collider at the next sync
+    MarkDirty(c.GetEntity());
+  }
+  RemoveObject(c);
+  const size_t i = s.index;
+  colliders[i] = colliders.back();
+  PhysicsAccess::State(*colliders[i]).index = i;
+  colliders.pop_back();
+  s.registered = false;
+  WakeBodies();
+
+  std::vector<TriggerPair> ended;
+  for (const TriggerPair& p : pairs)
+    if (p.a == &c || p.b == &c) ended.push_back(p);
+  std::erase_if(pairs, [&](const TriggerPair& p) { return p.a == &c || p.b == &c; });
+  if (!notify) return;
+  for (const TriggerPair& p : ended) {
+    Ref<Collider> a(p.a), b(p.b);
+    if (a && b) Notify(p.a->GetEntity(), false, *p.b);
+    if (a && b) Notify(p.b->GetEntity(), false, *p.a);
+  }
+}
+
+void PhysicsImpl::Register(Rigidbody& rb) {
+  BodyState& s = PhysicsAccess::State(rb);
+  if (s.registered) return;
+  s.owner = this;
+  s.registered = true;
+  s.index = bodies.size();
+  s.link = {nullptr, &rb};
+  bodies.push_back(&rb);
+  MarkDirty(rb.GetEntity());
+}
+
+void PhysicsImpl::Unregister(Rigidbody& rb) {
+  BodyState& s = PhysicsAccess::State(rb);
+  if (!s.registered) return;
+  RemoveBody(rb);
+  PhysicsAccess::PendingForce(rb) = PhysicsAccess::PendingVelocityChange(rb) = glm::vec3(0.0f);
+  const size_t i = s.index;
+  bodies[i] = bodies.back();
+  PhysicsAccess::State(*bodies[i]).index = i;
+  bodies.pop_back();
+  s.registered = false;
+  MarkDirty(rb.GetEntity());  // its colliders become static
+}
+
+// ---------------------------------------------------------------- building
+
+bool PhysicsImpl::BuildShape(Collider& c, glm::vec3 scale) {
+  using Kind = Collider::Shape::Kind;
+  ColliderState& s = PhysicsAccess::State(c);
+  s.shape = c.GetShape();
+  s.scale = scale;
+  s.trigger = WantsTrigger(c);
+  s.btShape.reset();
+  s.mesh.reset();
+  const ScaledShape ss = ScaleShape(s.shape, scale);
+  switch (ss.kind) {
+    case Kind::Box: {
+      const glm::vec3 half = glm::max(ss.halfExtents, glm::vec3(kTinyExtent));
+      auto box = std::make_unique<btBoxShape>(ToBt(half));
+      box->setMargin(std::min(kBoxMargin, 0.2f * std::min({half.x, half.y, half.z})));
+      s.btShape = std::move(box);
+      break;
+    }
+    case Kind::Sphere: s.btShape = std::make_unique<btSphereShape>(std::max(ss.radius, kTinyExtent)); break;
+    case Kind::Capsule:
+      s.btShape = std::make_unique<btCapsuleShape>(std::max(ss.radius, kTinyExtent), 2.0f * ss.halfSpine);
+      break;
+    case Kind::Mesh: {
+      if (!ss.triangles || ss.triangles->size() < 3) return false;
+      s.mesh = std::make_unique<btTriangleMesh>();
+      const auto& v = *ss.triangles;
+      for (size_t i = 0; i + 2 < v.size(); i += 3)
+        s.mesh->addTriangle(ToBt(v[i] * ss.meshScale), ToBt(v[i + 1] * ss.meshScale), ToBt(v[i + 2] * ss.meshScale), true);
+      s.btShape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
+      break;
+    }
+  }
+  return true;
+}
+
+btTransform PhysicsImpl::ObjectTransform(const Collider& c, const Placement& p) const {
+  const ColliderState* s = PhysicsAccess::Existing(c);
+  const glm::vec3 offset = s ? ScaleShape(s->shape, p.scale).offset : glm::vec3(0.0f);
+  return btTransform(ToBt(p.rotation), ToBt(p.position + p.rotation * offset));
+}
+
+void PhysicsImpl::BuildObject(Collider& c) {
+  ColliderState& s = PhysicsAccess::State(c);
+  const Placement p = PlacementOf(c);
+  if (!BuildShape(c, p.scale)) return;
+  std::unique_ptr<btCollisionObject> object;
+  int group = kStaticGroup, mask = kBodyGroup | kTriggerGroup | kCharacterGroup;
+  if (s.trigger) {
+    auto ghost = std::make_unique<btPairCachingGhostObject>();
+    ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    object = std::move(ghost);
+    group = kTriggerGroup;
+    mask = kAllGroups;
+  } else if (IsCharacter(c)) {
+    object = std::make_unique<btCollisionObject>();
+    object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+    object->setActivationState(DISABLE_DEACTIVATION);
+    group = kCharacterGroup;
+    mask = kBodyGroup | kTriggerGroup;
+  } else {
+    object = std::make_unique<btCollisionObject>();
+  }
+  object->setCollisionShape(s.btShape.get());
+  object->setWorldTransform(ObjectTransform(c, p));
+  object->setUserPointer(&s.link);
+  dynamics.addCollisionObject(object.get(), group, mask);
+  s.object = std::move(object);
+  s.placement = p;
+  if (group == kStaticGroup) WakeBodies();
+}
+
+void PhysicsImpl::BuildBody(Rigidbody& rb, const std::vector<Collider*>& solids) {
+  BodyState& bs = PhysicsAccess::State(rb);
+  const Placement p = ReadPlacement(rb.GetEntity());
+  bs.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
+  bs.children.clear();
+  for (Collider* c : solids) {
+    if (!BuildShape(*c, p.scale)) continue;
+    ColliderState& cs = PhysicsAccess::State(*c);
+    btTransform local;
+    local.setIdentity();
+    local.setOrigin(ToBt(ScaleShape(cs.shape, p.scale).offset));
+    bs.compound->addChildShape(local, cs.btShape.get());
+    cs.body = &rb;
+    cs.placement = p;
+    bs.children.push_back(c);
+  }
+  int mask = kAllGroups;
+  if (bs.children.empty()) {  // still simulated, touching nothing
+    bs.placeholder = std::make_unique<btSphereShape>(0.05f);
+    btTransform identity;
+    identity.setIdentity();
+    bs.compound->addChildShape(identity, bs.placeholder.get());
+    mask = 0;
+  }
+  const bool kinematic = rb.isKinematic;
+  const float mass = kinematic ? 0.0f : static_cast<float>(rb.mass);
+  btVector3 inertia(0, 0, 0);
+  if (!kinematic) bs.compound->calculateLocalInertia(mass, inertia);
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, bs.compound.get(), inertia);
+  info.m_startWorldTransform = btTransform(ToBt(p.rotation), ToBt(p.position));
+  info.m_angularDamping = 0.05f;
+  bs.body = std::make_unique<btRigidBody>(info);
+  bs.body->setUserPointer(&bs.link);
+  if (kinematic) {
+    bs.body->setCollisionFlags(bs.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    bs.body->setActivationState(DISABLE_DEACTIVATION);
+  }
+  dynamics.addRigidBody(bs.body.get(), kBodyGroup, mask);
+  bs.kinematic = kinematic;
+  bs.mass = rb.mass;
+  bs.placement = p;
+  ApplyGravity(rb);
+  if (!kinematic) {
+    bs.body->setLinearVelocity(ToBt(PhysicsAccess::Velocity(rb)));
+    bs.body->setAngularVelocity(ToBt(PhysicsAccess::AngularVelocity(rb)));
+  }
+  PhysicsAccess::VelocitySet(rb) = false;
+}
+
+void PhysicsImpl::ApplyGravity(Rigidbody& rb) {
+  BodyState& bs = PhysicsAccess::State(rb);
+  bs.gravity = rb.useGravity;
+  if (!bs.body) return;
+  if (bs.kinematic || !rb.useGravity) {
+    bs.body->setFlags(bs.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    bs.body->setGravity(btVector3(0, 0, 0));
+  } else {
+    bs.body->setFlags(bs.body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    bs.body->setGravity(ToBt(gravity));
+  }
+}
+
+void PhysicsImpl::RemoveObject(Collider& c) {
+  ColliderState& s = PhysicsAccess::State(c);
+  if (s.object) {
+    dynamics.removeCollisionObject(s.object.get());
+    s.object.reset();
+  }
+  if (!s.body) {
+    s.btShape.reset();
+    s.mesh.reset();
+  }
+}
+
+void PhysicsImpl::RemoveBody(Rigidbody& rb) {
+  BodyState* bs = PhysicsAccess::Existing(rb);
+  if (!bs || !bs->body) return;
+  if (!bs->kinematic) {
+    PhysicsAccess::Velocity(rb) = ToGlm(bs->body->getLinearVelocity());
+    PhysicsAccess::AngularVelocity(rb) = ToGlm(bs->body->getAngularVelocity());
+  } else if (!PhysicsAccess::VelocitySet(rb)) {
+    PhysicsAccess::Velocity(rb) = glm::vec3(0.0f);  // a body let go starts from rest
+    PhysicsAccess::AngularVelocity(rb) = glm::vec3(0.0f);
+  }
+  dynamics.removeRigidBody(bs->body.get());
+  bs->body.reset();
+  bs->compound.reset();
+  bs->placeholder.reset();
+  for (Collider* c : bs->children) {
+    ColliderState& cs = PhysicsAccess::State(*c);
+    cs.body = nullptr;
+    cs.btShape.reset();
+    cs.mesh.reset();
+  }
+  bs->children.clear();
+  WakeBodies();
+}
+
+void PhysicsImpl::Rebuild(Entity& e) {
+  Rigidbody* rb = nullptr;
+  std::vector<Collider*> mine;
+  for (const auto& owned : e.Components()) {
+    Component* comp = owned.get();
+    if (auto* b = dynamic_cast<Rigidbody*>(comp)) {
+      const BodyState* s = PhysicsAccess::Existing(*b);
+      if (!rb && s && s->registered && s->owner == this) rb = b;
+    } else if (auto* c = dynamic_cast<Collider*>(comp)) {
+      const ColliderState* s = PhysicsAccess::Existing(*c);
+      if (s && s->registered && s->owner == this) mine.push_back(c);
+    }
+  }
+  if (rb) RemoveBody(*rb);
+  for (Collider* c : mine) RemoveObject(*c);
+  if (rb) {
+    std::vector<Collider*> solids;
+    for (Collider* c : mine)
+      if (!WantsTrigger(*c) && !IsCharacter(*c)) solids.push_back(c);
+    BuildBody(*rb, solids);
+  }
+  for (Collider* c : mine)
+    if (!PhysicsAccess::State(*c).body) BuildObject(*c);
+}
+
+void PhysicsImpl::WakeBodies() {
+  for (Rigidbody* rb : bodies) {
+    BodyState& bs = PhysicsAccess::State(*rb);
+    if (bs.body && !bs.kinematic) bs.body->activate(true);
+  }
+}
+
+// ---------------------------------------------------------------- keeping in step
+
+void PhysicsImpl::Sync(bool full) {
+  const uint64_t changes = Transform::ChangeCount();
+  if (!full && dirty.empty() && !switchesChanged && changes == syncedChanges) return;
+
+  std::vector<Entity*> rebuilt;
+  auto rebuildOnce = [&](Entity& e) {
+    if (std::find(rebuilt.begin(), rebuilt.end(), &e) != rebuilt.end()) return;
+    rebuilt.push_back(&e);
+    Rebuild(e);
+  };
+  auto todo = std::move(dirty);
+  dirty.clear();
+  for (const Ref<Entity>& ref : todo)
+    if (Entity* e = ref.Get()) rebuildOnce(*e);
+
+  std::vector<Entity*> changed;
+  bool wake = false;
+  for (Collider* c : colliders) {
+    ColliderState& s = PhysicsAccess::State(*c);
+    if (s.body) continue;  // moves with its body
+    if (full && (WantsTrigger(*c) != s.trigger || !SameShape(c->GetShape(), s.shape))) {
+      changed.push_back(&c->GetEntity());
+      continue;
+    }
+    if (!s.object) continue;
+    const Placement p = PlacementOf(*c);
+    if (p == s.placement) continue;
+    if (p.scale != s.scale) {
+      changed.push_back(&c->GetEntity());
+      continue;
+    }
+    s.object->setWorldTransform(ObjectTransform(*c, p));
+    dynamics.updateSingleAabb(s.object.get());
+    s.placement = p;
+    if (!s.trigger && !IsCharacter(*c)) wake = true;
+  }
+  for (Rigidbody* rb : bodies) {
+    BodyState& bs = PhysicsAccess::State(*rb);
+    if (!bs.body) continue;
+    const Placement p = ReadPlacement(rb->GetEntity());
+    bool structural = p.scale != bs.placement.scale || rb->isKinematic != bs.kinematic ||
+                      (!bs.kinematic && static_cast<float>(rb->mass) != bs.mass);
+    if (full && !structural)
+      for (Collider* c : bs.children)
+        if (WantsTrigger(*c) || !SameShape(c->GetShape(), PhysicsAccess::State(*c).shape)) structural = true;
+    if (structural) {
+      changed.push_back(&rb->GetEntity());
+      continue;
+    }
+    if (rb->useGravity != bs.gravity) {
+      ApplyGravity(*rb);
+      bs.body->activate(true);
+    }
+    if (p == bs.placement) continue;
+    const btTransform t(ToBt(p.rotation), ToBt(p.position));
+    bs.body->setWorldTransform(t);  // a kinematic body gets its speed from the move
+    if (!bs.kinematic) {
+      bs.body->setInterpolationWorldTransform(t);
+      bs.body->activate(true);
+    }
+    dynamics.updateSingleAabb(bs.body.get());
+    bs.placement = p;
+  }
+  for (Entity* e : changed) rebuildOnce(*e);
+  switchesChanged = false;
+  if (wake) WakeBodies();
+  syncedChanges = Transform::ChangeCount();
+}
+
+void PhysicsImpl::Step(float dt) {
+  Sync(true);
+  for (Rigidbody* rb : bodies) {
+    BodyState& bs = PhysicsAccess::State(*rb);
+    glm::vec3& force = PhysicsAccess::PendingForce(*rb);
+    glm::vec3& dv = PhysicsAccess::PendingVelocityChange(*rb);
+    if (bs.body && !bs.kinematic && (force != glm::vec3(0.0f) || dv != glm::vec3(0.0f))) {
+      if (dv != glm::vec3(0.0f)) bs.body->setLinearVelocity(bs.body->getLinearVelocity() + ToBt(dv));
+      if (force != glm::vec3(0.0f)) bs.body->applyCentralForce(ToBt(force));
+      bs.body->activate(true);
+    }
+    force = dv = glm::vec3(0.0f);
+  }
+
+  dynamics.stepSimulation(dt, 0);
+
+  for (Rigidbody* rb : bodies) {
+    BodyState& bs = PhysicsAccess::State(*rb);
+    if (!bs.body || bs.kinematic) continue;
+    PhysicsAccess::Velocity(*rb) = ToGlm(bs.body->getLinearVelocity());
+    PhysicsAccess::AngularVelocity(*rb) = ToGlm(bs.body->getAngularVelocity());
+    if (!bs.body->isActive()) continue;
+    const btTransform& t = bs.body->getWorldTransform();
+    Entity& e = rb->GetEntity();
+    e.GetTransform().SetPositionAndRotation(ToGlm(t.getOrigin()), ToGlm(t.getRotation()));
+    bs.placement = ReadPlacement(e);
+  }
+  // Colliders that ride on moved entities (triggers of bodies, children) follow, then the
+  // broadphase catches up so trigger tests see where everything is now.
+  Sync(false);
+  dynamics.updateAabbs();
+  dynamics.computeOverlappingPairs();
+  UpdateTriggers();
+}
+
+// ---------------------------------------------------------------- triggers
+
+void PhysicsImpl::UpdateTriggers() {
+  std::vector<TriggerPair> now;
+  auto add = [&](Collider* trigger, Collider* other) {
+    if (other && other != trigger && !Contains(now, trigger, other)) now.push_back({trigger, other});
+  };
+  for (Collider* c : colliders) {
+    ColliderState& s = PhysicsAccess::State(*c);
+    if (!s.trigger || !s.object) continue;
+    auto* ghost = static_cast<btPairCachingGhostObject*>(s.object.get());
+    for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
+      btCollisionObject* other = ghost->getOverlappingObject(i);
+      const auto* link = static_cast<const ObjectLink*>(other->getUserPointer());
+      if (!link) continue;
+      TriggerContacts contacts(ghost);
+      dynamics.contactPairTest(ghost, other, contacts);
+      if (!contacts.touching) continue;
+      if (link->collider) {
+        add(c, link->collider);
+      } else {
+        for (int child : contacts.children) add(c, ColliderOf(other, child));
+      }
+    }
+  }
+
+  struct Notice {
+    Ref<Collider> a, b;
+    bool enter;
+  };
+  std::vector<Notice> notices;
+  for (const TriggerPair& p : pairs)
+    if (!Contains(now, p.a, p.b)) notices.push_back({p.a, p.b, false});
+  for (const TriggerPair& p : now)
+    if (!Contains(pairs, p.a, p.b)) notices.push_back({p.a, p.b, true});
+  pairs = std::move(now);
+
+  for (const Notice& n : notices) {
+    Collider* a = n.a.Get();
+    Collider* b = n.b.Get();
+    if (!a || !b) continue;
+    if (n.enter && !Contains(pairs, a, b)) continue;  // ended (with its leave notices) meanwhile
+    Notify(a->GetEntity(), n.enter, *b);
+    if (!n.a || !n.b) continue;
+    if (n.enter && !Contains(pairs, a, b)) continue;
+    Notify(b->GetEntity(), n.enter, *a);
+  }
+}
+
+void PhysicsImpl::Notify(Entity& e, bool enter, Collider& other) {
+  if (!e.ActiveInHierarchy()) return;
+  std::vector<Ref<Component>> targets;
+  targets.reserve(e.Components().size());
+  for (const auto& c : e.Components()) targets.emplace_back(c.get());
+  const Ref<Collider> otherRef(&other);
+  for (const Ref<Component>& ref : targets) {
+    Component* c = ref.Get();
+    if (!c || !c->IsActiveAndEnabled()) continue;
+    if (!otherRef) return;
+    if (enter) ComponentEvents::TriggerEnter(*c, other);
+    else ComponentEvents::TriggerLeave(*c, other);
+  }
+}
+
+// ---------------------------------------------------------------- queries
+
+// (A hit on a MeshCollider inside a body of several colliders reports a triangle, not a child:
+// such a hit is put down to the body's first collider.)
+Collider* PhysicsImpl::ColliderOf(const btCollisionObject* object, int child) const {
+  const auto* link = static_cast<const ObjectLink*>(object->getUserPointer());
+  if (!link) return nullptr;
+  if (link->collider) return link->collider;
+  const BodyState* bs = PhysicsAccess::Existing(*link->body);
+  if (!bs || bs->children.empty()) return nullptr;
+  if (child >= 0 && static_cast<size_t>(child) < bs->children.size()) return bs->children[static_cast<size_t>(child)];
+  return bs->children.front();
+}
+
+bool PhysicsImpl::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask, RaycastHit& hit) {
+  const float length = glm::length(direction);
+  if (!(length > 1e-12f) || !(maxDistance > 0)) return false;
+  Sync(false);
+  const float distance = std::isfinite(maxDistance) ? std::min(maxDistance, PhysicsWorld::kMaxRayDistance)
+                                                    : PhysicsWorld::kMaxRayDistance;
+  const glm::vec3 d = direction / length;
+  const btVector3 from = ToBt(origin), to = ToBt(origin + d * distance);
+  RayCallback cb(from, to, mask.bits & ~(1u << layers::kIgnoreRaycast), raysHitTriggers);
+  RayWalk walk(from, to, cb);
+  broadphase.rayTest(from, to, walk);
+  if (!cb.hasHit()) return false;
+  Collider* c = ColliderOf(cb.m_collisionObject, cb.child);
+  if (!c) return false;
+  const auto* link = static_cast<const ObjectLink*>(cb.m_collisionObject->getUserPointer());
+  hit.collider = c;
+  hit.entity = &c->GetEntity();
+  hit.rigidbody = link->body ? link->body : c->AttachedRigidbody();
+  hit.distance = cb.m_closestHitFraction * distance;
+  hit.point = origin + d * hit.distance;
+  const glm::vec3 n = ToGlm(cb.m_hitNormalWorld);
+  hit.normal = glm::length(n) > 0 ? glm::normalize(n) : -d;
+  return true;
+}
+
+bool PhysicsImpl::Sweep(const btConvexShape& shape, const btCollisionObject* self, glm::vec3 from, glm::vec3 to,
+                        SweepHit& hit) {
+  if (glm::length(to - from) < 1e-7f) return false;
+  btTransform a, b;
+  a.setIdentity();
+  b.setIdentity();
+  a.setOrigin(ToBt(from));
+  b.setOrigin(ToBt(to));
+  SweepCallback cb(a.getOrigin(), b.getOrigin(), self);
+  dynamics.convexSweepTest(&shape, a, b, cb, 0.0f);
+  if (!cb.hasHit()) return false;
+  hit.fraction = cb.m_closestHitFraction;
+  hit.point = ToGlm(cb.m_hitPointWorld);
+  const glm::vec3 n = ToGlm(cb.m_hitNormalWorld);
+  hit.normal = glm::length(n) > 0 ? glm::normalize(n) : glm::normalize(from - to);
+  hit.collider = ColliderOf(cb.m_hitCollisionObject, cb.child);
+  return true;
+}
+
+bool PhysicsImpl::SolidRay(glm::vec3 from, glm::vec3 to, const btCollisionObject* self, SweepHit& hit) {
+  const btVector3 a = ToBt(from), b = ToBt(to);
+  SolidRayCallback cb(a, b, self);
+  dynamics.rayTest(a, b, cb);
+  if (!cb.hasHit()) return false;
+  hit.fraction = cb.m_closestHitFraction;
+  hit.point = ToGlm(cb.m_hitPointWorld);
+  hit.normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
+  hit.collider = ColliderOf(cb.m_collisionObject, -1);
+  return true;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------- PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<detail::PhysicsImpl>(world)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld* PhysicsWorld::Of(World& world) { return world.GetSystem<PhysicsWorld>(); }
+
+bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
+                           RaycastHit& hit) const {
+  return impl_->Raycast(origin, direction, maxDistance, mask, hit);
+}
+
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit) const {
+  return impl_->Raycast(ray.origin, ray.direction, maxDistance, mask, hit);
+}
+
+void PhysicsWorld::SetRaysHitTriggers(bool hit) { impl_->raysHitTriggers = hit; }
+bool PhysicsWorld::RaysHitTriggers() const { return impl_->raysHitTriggers; }
+
+void PhysicsWorld::SetGravity(glm::vec3 gravity) {
+  impl_->gravity = gravity;
+  impl_->dynamics.setGravity(detail::ToBt(gravity));
+  for (Rigidbody* rb : impl_->bodies) {
+    impl_->switchesChanged = true;
+    if (detail::BodyState* bs = detail::PhysicsAccess::Existing(*rb); bs && bs->body) {
+      bs->gravity = !rb->useGravity;  // forces ApplyGravity at the next sync
+      bs->body->activate(true);
+    }
+  }
+}
+
+glm::vec3 PhysicsWorld::Gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SyncTransforms() { impl_->Sync(true); }
+
+size_t PhysicsWorld::ColliderCount() const { return impl_->colliders.size(); }
+size_t PhysicsWorld::BodyCount() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::TriggerPairCount() const { return impl_->pairs.size(); }
+
+void PhysicsWorld::PhysicsStep(World&, float dt) { impl_->Step(dt); }
+
+bool Raycast(World& world, glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
+             RaycastHit& hit) {
+  PhysicsWorld* physics = PhysicsWorld::Of(world);
+  return physics && physics->Raycast(origin, direction, maxDistance, mask, hit);
+}
+
+bool Raycast(World& world, const Ray& ray, float maxDistance, LayerMask mask, RaycastHit& hit) {
+  return Raycast(world, ray.origin, ray.direction, maxDistance, mask, hit);
+}
+
+}  // namespace pc

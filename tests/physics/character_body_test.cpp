@@ -1,0 +1,152 @@
+// The character body: collide-and-slide along walls, steps up to stepOffset, the grounded flag,
+// crouching and whether there is room to stand up. The caller applies gravity, as the
+// first-person controller will.
+#include <gtest/gtest.h>
+
+#include "tests/physics/PhysicsTestSupport.h"
+
+namespace pc {
+namespace {
+
+using test::Journal;
+using test::MakeBox;
+
+constexpr float kGravityStep = -0.05f;  // what a controller adds each move while grounded
+
+// A player standing at the origin on a floor whose top is y = 0; the entity is at the feet.
+CharacterBody& MakePlayer(test::TestWorld& w, glm::vec3 feet = {0, 0, 0}) {
+  MakeBox(w, "Floor", {0, -0.5f, 0}, {40, 1, 40});
+  Entity& e = w.Create("Player");
+  e.SetTag("Player");
+  e.GetTransform().SetPosition(feet);
+  auto& body = e.AddComponent<CharacterBody>();
+  body.center = {0, 1, 0};
+  body.radius = 0.5f;
+  body.height = 2;
+  body.stepOffset = 0.3f;
+  body.crouchHeight = 1;
+  return body;
+}
+
+// Walks `steps` moves of `step` along x with gravity.
+void Walk(CharacterBody& body, glm::vec3 step, int steps) {
+  for (int i = 0; i < steps; ++i) body.Move(step + glm::vec3(0, kGravityStep, 0));
+}
+
+TEST(CharacterBody, StandsOnTheFloorAndIsGrounded) {
+  test::TestWorld w;
+  CharacterBody& body = MakePlayer(w, {0, 0.5f, 0});
+  EXPECT_FALSE(body.IsGrounded());
+  Walk(body, {0, 0, 0}, 20);  // falls the half unit, then rests
+  EXPECT_TRUE(body.IsGrounded());
+  EXPECT_EQ(body.LastCollisionFlags(), CharacterBody::kBelow);
+  EXPECT_NEAR(body.GetTransform().Position().y, 0.0f, 2 * CharacterBody::kSkin);
+}
+
+TEST(CharacterBody, WalkingIntoAWallStopsAndSlidesAlongIt) {
+  test::TestWorld w;
+  CharacterBody& body = MakePlayer(w);
+  MakeBox(w, "Wall", {2.1f, 1.5f, 0}, {0.2f, 3, 10});  // its face at x = 2
+  Walk(body, {0, 0, 0}, 2);
+
+  Walk(body, {0.1f, 0, 0}, 40);
+  const glm::vec3 p = body.GetTransform().Position();
+  EXPECT_NEAR(p.x, 2 - 0.5f, 0.03f);
+  EXPECT_GT(p.x, 2 - 0.5f - 0.03f);
+  EXPECT_LE(p.x, 1.5f);
+  EXPECT_NEAR(p.y, 0.0f, 0.02f);
+  EXPECT_TRUE(body.IsGrounded());
+  EXPECT_TRUE(body.LastCollisionFlags() & CharacterBody::kSides);
+
+  // Diagonally into the wall: the push along it survives.
+  Walk(body, {0.1f, 0, 0.1f}, 10);
+  const glm::vec3 q = body.GetTransform().Position();
+  EXPECT_LE(q.x, 1.5f);
+  EXPECT_NEAR(q.z, 1.0f, 0.05f);
+}
+
+TEST(CharacterBody, WalksUpALowStepButNotAHighOne) {
+  test::TestWorld w;
+  CharacterBody& body = MakePlayer(w);
+  MakeBox(w, "Step", {3, 0.1f, 0}, {2, 0.2f, 4});        // 0.2 high, from x = 2 to 4
+  MakeBox(w, "Ledge", {3, 0.25f, 10}, {2, 0.5f, 4});     // 0.5 high, beyond stepOffset
+  Walk(body, {0, 0, 0}, 2);
+
+  Walk(body, {0.05f, 0, 0}, 60);  // to x = 3, on the step
+  glm::vec3 p = body.GetTransform().Position();
+  EXPECT_NEAR(p.x, 3.0f, 0.02f);
+  EXPECT_NEAR(p.y, 0.2f, 0.02f);
+  EXPECT_TRUE(body.IsGrounded());
+
+  Walk(body, {0.05f, 0, 0}, 40);  // off the far side, back down to the floor
+  p = body.GetTransform().Position();
+  EXPECT_NEAR(p.x, 5.0f, 0.02f);
+  EXPECT_NEAR(p.y, 0.0f, 0.02f);
+
+  body.GetTransform().SetPosition({0, 0, 10});
+  Walk(body, {0, 0, 0}, 2);
+  Walk(body, {0.05f, 0, 0}, 60);
+  p = body.GetTransform().Position();
+  EXPECT_GT(p.x, 2 - 0.5f - 0.05f);  // stopped at the ledge, on the floor
+  EXPECT_LT(p.x, 2.0f);
+  EXPECT_LT(p.y, 0.05f);
+}
+
+TEST(CharacterBody, CannotStandUpUnderALowCeiling) {
+  test::TestWorld w;
+  CharacterBody& body = MakePlayer(w);
+  MakeBox(w, "Table", {5, 1.6f, 0}, {3, 0.2f, 3});  // underside at 1.5
+  Walk(body, {0, 0, 0}, 2);
+  EXPECT_TRUE(body.CanStandUp(2));
+
+  // Standing, the player cannot walk under it.
+  Walk(body, {0.1f, 0, 0}, 40);
+  EXPECT_LT(body.GetTransform().Position().x, 5 - 1.5f - 0.5f + 0.05f);
+
+  // Crouched (1 high) it can; there it cannot stand up, clear of it again it can.
+  body.SetCrouched(true);
+  EXPECT_NEAR(body.CurrentHeight(), 1.0f, 1e-6);
+  EXPECT_NEAR(body.WorldBounds().min.y, 0.0f, 0.02f);  // the bottom stays
+  EXPECT_NEAR(body.WorldBounds().max.y, 1.0f, 0.02f);
+  Walk(body, {0.1f, 0, 0}, 20);
+  EXPECT_NEAR(body.GetTransform().Position().x, 5.0f, 0.05f);
+  EXPECT_FALSE(body.CanStandUp(2));
+  EXPECT_TRUE(body.CanStandUp(1.4f));  // a little taller still fits
+  Walk(body, {0.1f, 0, 0}, 30);
+  EXPECT_TRUE(body.CanStandUp(2));
+  body.SetCrouched(false);
+  EXPECT_NEAR(body.WorldBounds().max.y, 2.0f, 0.02f);
+}
+
+TEST(CharacterBody, IgnoresTriggersAndDynamicBodiesButTriggersSeeIt) {
+  test::TestWorld w(World::kPhysicsStep);
+  Journal j;
+  CharacterBody& body = MakePlayer(w);
+  MakeBox(w, "Zone", {3, 1, 0}, {1, 2, 4}, true).AddComponent<test::TriggerJournal>(&j);
+  Entity& ball = w.Create("Ball");
+  ball.GetTransform().SetPosition({6, 0.3f, 0});
+  ball.AddComponent<SphereCollider>().radius = 0.3f;
+  ball.AddComponent<Rigidbody>().useGravity = false;
+  w.Frames(1);
+
+  for (int i = 0; i < 50; ++i) {
+    body.Move({0.1f, kGravityStep, 0});
+    w.Frames(1);
+  }
+  EXPECT_NEAR(body.GetTransform().Position().x, 5.0f, 0.02f);  // straight through both
+  ASSERT_GE(j.size(), 2u);
+  EXPECT_EQ(j[0], "Zone enter Player");
+  EXPECT_EQ(j[1], "Zone leave Player");
+}
+
+TEST(CharacterBody, WithoutPhysicsItJustMoves) {
+  test::TestWorld w(0.01f, false);
+  Entity& e = w.Create("Player");
+  auto& body = e.AddComponent<CharacterBody>();
+  body.Move({1, 2, 3});
+  EXPECT_EQ(e.GetTransform().Position(), glm::vec3(1, 2, 3));
+  EXPECT_TRUE(body.CanStandUp(5));
+}
+
+}  // namespace
+}  // namespace pc

@@ -1,0 +1,308 @@
+// Ray casts: layers and IgnoreRaycast, the ray-hits-triggers setting, colliders that code moves,
+// activation, every shape, bodies made of several colliders.
+#include <gtest/gtest.h>
+
+#include "tests/physics/PhysicsTestSupport.h"
+
+namespace pc {
+namespace {
+
+using test::MakeBox;
+using test::Physics;
+
+const glm::vec3 kForward{0, 0, -1};
+
+TEST(Raycast, MissesMaskedLayersAndNeverHitsIgnoreRaycast) {
+  test::TestWorld w;
+  const int wall = layers::Find("Wall"), pest = layers::Find("Pest");
+  MakeBox(w, "Ignored", {0, 0, -2}, glm::vec3(1), false, layers::kIgnoreRaycast);
+  Entity& wallBox = MakeBox(w, "Wall", {0, 0, -5}, glm::vec3(1), false, wall);
+  MakeBox(w, "Pest", {0, 0, -10}, glm::vec3(1), false, pest);
+
+  RaycastHit hit;
+  // Every layer, IgnoreRaycast's bit included: the ignored box is still passed through.
+  ASSERT_TRUE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  EXPECT_EQ(hit.entity, &wallBox);
+  EXPECT_EQ(hit.collider, wallBox.GetComponent<Collider>());
+  EXPECT_EQ(hit.rigidbody, nullptr);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+  EXPECT_NEAR(hit.point.z, -4.5f, 1e-3);
+  EXPECT_NEAR(hit.normal.z, 1.0f, 1e-3);
+
+  // Only the pest's layer: the wall in front is masked out.
+  ASSERT_TRUE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask::Of(pest), hit));
+  EXPECT_EQ(hit.entity->Name(), "Pest");
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3);
+
+  // Every layer but the pest's, and too short to reach the wall: nothing.
+  EXPECT_FALSE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask{~(1u << pest) & ~(1u << wall)}, hit));
+  EXPECT_FALSE(Physics(w).Raycast({0, 0, 0}, kForward, 4.4f, LayerMask::All(), hit));
+  EXPECT_FALSE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask::Of(layers::kIgnoreRaycast), hit));
+
+  // An entity's layer can change at any time.
+  wallBox.SetLayer(layers::kIgnoreRaycast);
+  ASSERT_TRUE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  EXPECT_EQ(hit.entity->Name(), "Pest");
+}
+
+TEST(Raycast, HitsTriggersByDefaultAndNotWhenSwitchedOff) {
+  test::TestWorld w;
+  MakeBox(w, "Trigger", {0, 0, -3}, glm::vec3(1), true);
+  MakeBox(w, "Solid", {0, 0, -6}, glm::vec3(1));
+  RaycastHit hit;
+  EXPECT_TRUE(Physics(w).RaysHitTriggers());
+  ASSERT_TRUE(Raycast(w.world(), {0, 0, 0}, kForward, INFINITY, layers::RaycastDefault(), hit));
+  EXPECT_EQ(hit.entity->Name(), "Trigger");
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-3);
+
+  Physics(w).SetRaysHitTriggers(false);
+  ASSERT_TRUE(Raycast(w.world(), {0, 0, 0}, kForward, INFINITY, layers::RaycastDefault(), hit));
+  EXPECT_EQ(hit.entity->Name(), "Solid");
+  EXPECT_NEAR(hit.distance, 5.5f, 1e-3);
+
+  Physics(w).SetRaysHitTriggers(true);
+  ASSERT_TRUE(Raycast(w.world(), {0, 0, 0}, kForward, INFINITY, layers::RaycastDefault(), hit));
+  EXPECT_EQ(hit.entity->Name(), "Trigger");
+}
+
+TEST(Raycast, ColliderMovedByCodeIsHitAtItsNewPlaceAtOnce) {
+  test::TestWorld w;
+  Entity& box = MakeBox(w, "Box", {0, 0, -5}, glm::vec3(1));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask::All(), hit));
+
+  // Moved between two ray casts, with no frame in between.
+  box.GetTransform().SetPosition({10, 0, -5});
+  EXPECT_FALSE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  ASSERT_TRUE(Physics(w).Raycast({10, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+
+  // Turned: a box rotated 45 degrees about Y shows its edge, half a diagonal nearer.
+  box.GetTransform().SetRotation(EulerDegrees({0, 45, 0}));
+  ASSERT_TRUE(Physics(w).Raycast({10, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  EXPECT_NEAR(hit.distance, 5.0f - std::sqrt(0.5f), 2e-3);
+  box.GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
+
+  // Scaled: four times larger, so a ray 1.5 to the side now meets it.
+  box.GetTransform().SetLocalScale(glm::vec3(4));
+  ASSERT_TRUE(Physics(w).Raycast({11.5f, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  EXPECT_NEAR(hit.distance, 3.0f, 1e-3);
+
+  // A collider on a child follows its parent.
+  Entity& parent = w.Create("Parent");
+  Entity& child = MakeBox(w, "Child", {0, 0, 0}, glm::vec3(1));
+  child.SetParent(&parent, false);
+  child.GetTransform().SetLocalPosition({0, 0, -20});
+  parent.GetTransform().SetPosition({-30, 0, 0});
+  ASSERT_TRUE(Physics(w).Raycast({-30, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  EXPECT_EQ(hit.entity, &child);
+  EXPECT_NEAR(hit.distance, 19.5f, 1e-3);
+
+  // Still right after a few frames.
+  w.Frames(5);
+  ASSERT_TRUE(Physics(w).Raycast({-30, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  EXPECT_EQ(hit.entity, &child);
+}
+
+TEST(Raycast, FollowsActivationAndDestruction) {
+  test::TestWorld w;
+  Entity& box = MakeBox(w, "Box", {0, 0, -5}, glm::vec3(1));
+  RaycastHit hit;
+  EXPECT_TRUE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  box.SetActive(false);
+  EXPECT_FALSE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  EXPECT_EQ(Physics(w).ColliderCount(), 0u);
+  box.SetActive(true);
+  EXPECT_TRUE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  box.GetComponent<Collider>()->SetEnabled(false);
+  EXPECT_FALSE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  box.GetComponent<Collider>()->SetEnabled(true);
+  EXPECT_TRUE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask::All(), hit));
+
+  w->Destroy(box);
+  EXPECT_TRUE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask::All(), hit));  // until the frame ends
+  w.Frames(1);
+  EXPECT_FALSE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  EXPECT_EQ(Physics(w).ColliderCount(), 0u);
+}
+
+TEST(Raycast, StartingInsideAColliderPassesThroughIt) {
+  test::TestWorld w;
+  MakeBox(w, "Around", {0, 0, 0}, glm::vec3(2));
+  MakeBox(w, "Ahead", {0, 0, -5}, glm::vec3(1));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  EXPECT_EQ(hit.entity->Name(), "Ahead");
+}
+
+TEST(Raycast, EveryShapeIsHitOnItsSurface) {
+  test::TestWorld w;
+  Entity& sphere = w.Create("Sphere");
+  sphere.GetTransform().SetPosition({0, 0, -10});
+  sphere.AddComponent<SphereCollider>().radius = 2;
+
+  Entity& capsule = w.Create("Capsule");
+  capsule.GetTransform().SetPosition({5, 0, -10});
+  auto& cap = capsule.AddComponent<CapsuleCollider>();
+  cap.radius = 0.5f;
+  cap.height = 3;
+
+  Entity& mesh = w.Create("Mesh");
+  mesh.GetTransform().SetPosition({10, 0, 0});
+  auto& m = mesh.AddComponent<MeshCollider>();
+  m.triangles.vertices = {{-1, -1, -4}, {1, -1, -4}, {0, 1, -4}};  // a triangle facing +Z
+  m.boxes = {MeshBox{{0, 0, -8}, glm::vec3(2)}};
+
+  Entity& offset = w.Create("Offset");
+  offset.GetTransform().SetPosition({15, 0, 0});
+  auto& ob = offset.AddComponent<BoxCollider>();
+  ob.center = {0, 0, -6};
+  ob.size = glm::vec3(2);
+
+  struct Case {
+    glm::vec3 origin, direction;
+    const char* entity;
+    float distance;
+  } cases[] = {
+      {{0, 0, 0}, kForward, "Sphere", 8},
+      {{0, 0, -10}, {1, 0, 0}, "Capsule", 4.5f},       // from the sphere's center: out of it, into the capsule
+      {{5, 10, -10}, {0, -1, 0}, "Capsule", 8.5f},     // onto the top cap: 1.5 above the center
+      {{10, 0, 0}, kForward, "Mesh", 4},
+      {{10, 0.5f, -5}, kForward, "Mesh", 2},           // behind the triangle: the box set
+      {{10, 0, -20}, {0, 0, 1}, "Mesh", 11},           // from behind: the box's far face
+      {{15, 0, 0}, kForward, "Offset", 5},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics(w).Raycast(c.origin, c.direction, 100, LayerMask::All(), hit)) << c.entity;
+    EXPECT_EQ(hit.entity->Name(), c.entity);
+    EXPECT_NEAR(hit.distance, c.distance, 0.02f) << c.entity;
+    EXPECT_LT(glm::dot(hit.normal, c.direction), 0) << c.entity;
+  }
+}
+
+TEST(Raycast, ReportsWhichColliderOfABodyWasHit) {
+  test::TestWorld w;
+  Entity& e = w.Create("Body");
+  auto& rb = e.AddComponent<Rigidbody>();
+  rb.isKinematic = true;
+  auto& left = e.AddComponent<BoxCollider>();
+  left.center = {-2, 0, 0};
+  auto& right = e.AddComponent<SphereCollider>();
+  right.center = {2, 0, 0};
+  e.GetTransform().SetPosition({0, 0, -5});
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics(w).Raycast({-2, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  EXPECT_EQ(hit.collider, &left);
+  EXPECT_EQ(hit.rigidbody, &rb);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+  ASSERT_TRUE(Physics(w).Raycast({2, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  EXPECT_EQ(hit.collider, &right);
+  EXPECT_EQ(hit.entity, &e);
+
+  // The kinematic body follows its entity.
+  e.GetTransform().SetPosition({0, 0, -8});
+  ASSERT_TRUE(Physics(w).Raycast({2, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-3);
+}
+
+TEST(Raycast, NeedsAPhysicsSystemAndADirection) {
+  test::TestWorld bare(0.01f, false);
+  MakeBox(bare, "Box", {0, 0, -5}, glm::vec3(1));
+  RaycastHit hit;
+  EXPECT_FALSE(Raycast(bare.world(), {0, 0, 0}, kForward, 100, LayerMask::All(), hit));
+
+  test::TestWorld w;
+  MakeBox(w, "Box", {0, 0, -5}, glm::vec3(1));
+  EXPECT_FALSE(Physics(w).Raycast({0, 0, 0}, {0, 0, 0}, 100, LayerMask::All(), hit));
+  EXPECT_FALSE(Physics(w).Raycast({0, 0, 0}, kForward, 0, LayerMask::All(), hit));
+  EXPECT_TRUE(Physics(w).Raycast({0, 0, 0}, kForward * 7.0f, 100, LayerMask::All(), hit));  // any length
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+}
+
+}  // namespace
+}  // namespace pc
+
+// The ray cast tests boxes and spheres exactly itself (fast, and exact: Bullet's convex ray
+// cast was found to miss some rays through the middle of a box's face). Checked here against a
+// reference computed from the entities' transforms alone.
+#include <optional>
+#include <random>
+
+namespace pc {
+namespace {
+
+// Distance along the unit ray to `c`'s surface, or none (also when it starts inside).
+std::optional<float> Reference(const Collider& c, glm::vec3 from, glm::vec3 dir) {
+  const Transform& t = c.GetEntity().GetTransform();
+  const glm::vec3 o = glm::inverse(t.Rotation()) * (from - t.Position());
+  const glm::vec3 d = glm::inverse(t.Rotation()) * dir;
+  if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+    const float r = sphere->radius, b = glm::dot(o, d), k = glm::dot(o, o) - r * r;
+    if (k <= 0 || b * b - k < 0) return std::nullopt;
+    const float f = -b - std::sqrt(b * b - k);
+    return f >= 0 ? std::optional<float>(f) : std::nullopt;
+  }
+  const glm::vec3 half = glm::vec3(static_cast<const BoxCollider&>(c).size) * 0.5f;
+  float enter = -INFINITY, leave = INFINITY;
+  for (int i = 0; i < 3; ++i) {
+    float t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+  }
+  return enter <= leave && enter >= 0 ? std::optional<float>(enter) : std::nullopt;
+}
+
+TEST(Raycast, ExactShapeTestsMatchAReference) {
+  test::TestWorld w;
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-1, 1), s(0.2f, 2.0f);
+  std::vector<Collider*> shapes;
+  for (int i = 0; i < 30; ++i) {
+    Entity& e = w.Create("Shape" + std::to_string(i));
+    e.GetTransform().SetPosition(glm::vec3(u(rng), u(rng), u(rng)) * 8.0f);
+    e.GetTransform().SetRotation(EulerDegrees(glm::vec3(u(rng), u(rng), u(rng)) * 180.0f));
+    if (i % 3 == 0) {
+      auto& sphere = e.AddComponent<SphereCollider>();
+      sphere.radius = s(rng);
+      shapes.push_back(&sphere);
+    } else {
+      auto& box = e.AddComponent<BoxCollider>();
+      box.size = glm::vec3(s(rng), s(rng), s(rng));
+      shapes.push_back(&box);
+    }
+  }
+  int hits = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const glm::vec3 from = glm::vec3(u(rng), u(rng), u(rng)) * 12.0f;
+    // Aimed near a shape, so that many rays hit and many graze an edge.
+    const glm::vec3 aim = shapes[static_cast<size_t>(i) % shapes.size()]->GetEntity().GetTransform().Position() +
+                          glm::vec3(u(rng), u(rng), u(rng));
+    const glm::vec3 dir = glm::normalize(aim - from + glm::vec3(1e-3f));
+    const Collider* nearest = nullptr;
+    float best = 30;
+    for (const Collider* c : shapes)
+      if (auto f = Reference(*c, from, dir); f && *f < best) {
+        best = *f;
+        nearest = c;
+      }
+    RaycastHit hit;
+    const bool ours = Raycast(w.world(), from, dir, 30, LayerMask::All(), hit);
+    ASSERT_EQ(ours, nearest != nullptr) << i;
+    if (!ours) continue;
+    ++hits;
+    EXPECT_EQ(hit.collider, nearest) << i;
+    EXPECT_NEAR(hit.distance, best, 5e-3f) << i;  // grazing hits are ill-conditioned in floats
+    EXPECT_NEAR(glm::length(hit.point - (from + dir * best)), 0.0f, 5e-3f) << i;
+    EXPECT_LT(glm::dot(hit.normal, dir), 0.0f) << i;
+    const Bounds b = hit.collider->WorldBounds();
+    const Bounds grown{b.min - glm::vec3(1e-3f), b.max + glm::vec3(1e-3f)};
+    EXPECT_TRUE(grown.Contains(hit.point)) << i;
+  }
+  EXPECT_GT(hits, 1000);
+}
+
+}  // namespace
+}  // namespace pc
