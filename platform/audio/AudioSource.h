@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/audio/AudioBackend.h"
-#include "platform/audio/BoundedFloat.h"
+#include "platform/core/LimitedFloat.h"
 #include "platform/audio/SoundClip.h"
 #include "platform/core/Reflection.h"
 
@@ -32,7 +32,7 @@ class AudioSource : public Component {
   UnitFloat volume = 1.0f;
   bool loop = false;
   bool playOnAwake = true;  // plays at every activation
-  BoundedFloat<0.1f, 3.0f> pitch = 1.0f;
+  LimitedFloat<0.1f, 3.0f> pitch = 1.0f;
 
  protected:
   void OnActivate() override;

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <random>
 
-#include "platform/audio/BoundedFloat.h"
+#include "platform/core/LimitedFloat.h"
 
 namespace pc::audio {
 
@@ -60,7 +60,7 @@ bool ReadNumberKey(std::string_view key, const json& value, RecipePart& part, Pa
   for (const Key& k : keys)
     if (k.name == key) {
       known = true;
-      return ReadNumberInRange(value, *k.target, k.min, k.max, ctx);
+      return ReadLimitedFloat(value, *k.target, k.min, k.max, ctx);
     }
   known = false;
   return false;
@@ -83,7 +83,7 @@ bool ReadNotes(const json& j, float start, float tempo, std::vector<Tone>& tones
       continue;
     }
     float beats = 0;
-    if (!ReadNumberInRange(note[1], beats, 0.001f, 1000, at.At(1))) {
+    if (!ReadLimitedFloat(note[1], beats, 0.001f, 1000, at.At(1))) {
       ok = false;
       continue;
     }
@@ -235,7 +235,7 @@ bool ReadRecipe(const json& j, Recipe& out, const ReadContext& ctx) {
   Recipe recipe;
   const json* parts = nullptr;
   for (const auto& [key, value] : j.items()) {
-    if (key == "length") ok = ReadNumberInRange(value, recipe.length, kMinLength, kMaxClipSeconds, ctx.At(key)) && ok;
+    if (key == "length") ok = ReadLimitedFloat(value, recipe.length, kMinLength, kMaxClipSeconds, ctx.At(key)) && ok;
     else if (key == "parts") parts = &value;
     else {
       ctx.At(key).Error(fmt::format("a recipe has no key \"{}\"", key));

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "platform/core/Reflection.h"
-#include "platform/navigation/LimitedFloat.h"
+#include "platform/core/LimitedFloat.h"
 #include "platform/navigation/NavMesh.h"
 
 namespace pc {

@@ -3,7 +3,7 @@
 // The mesh is built from the static geometry on the chosen layers when the scene loads.
 #include "platform/core/Layers.h"
 #include "platform/core/Reflection.h"
-#include "platform/navigation/LimitedFloat.h"
+#include "platform/core/LimitedFloat.h"
 #include "platform/navigation/NavMeshTypes.h"
 
 namespace pc {

@@ -2,17 +2,6 @@
 
 namespace pc {
 
-bool FieldCodec<NonNegativeFloat>::Read(const json& j, NonNegativeFloat& out, const ReadContext& ctx) {
-  float v = 0;
-  if (!FieldCodec<float>::Read(j, v, ctx)) return false;
-  if (!(v >= 0)) {
-    ctx.Error(fmt::format("must not be negative (got {})", FormatFloat(v)));
-    return false;
-  }
-  out.value = v;
-  return true;
-}
-
 bool FieldCodec<NonNegativeVec3>::Read(const json& j, NonNegativeVec3& out, const ReadContext& ctx) {
   glm::vec3 v;
   if (!FieldCodec<glm::vec3>::Read(j, v, ctx)) return false;

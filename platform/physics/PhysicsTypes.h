@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
+#include "platform/core/LimitedFloat.h"
 #include "platform/core/Value.h"
 #include "platform/render/Bounds.h"  // pc::Bounds, shared with the renderer
 
@@ -32,13 +33,6 @@ enum class ForceMode {
   VelocityChange,  // speed change = value
 };
 
-// A float authored as a length (size, radius, height): zero or more.
-struct NonNegativeFloat {
-  float value = 0.0f;
-  constexpr NonNegativeFloat(float v = 0.0f) : value(v) {}  // NOLINT: implicit on purpose
-  constexpr operator float() const { return value; }       // NOLINT
-};
-
 // A size authored as three lengths: none negative.
 struct NonNegativeVec3 {
   glm::vec3 value{0.0f};
@@ -53,11 +47,6 @@ struct PositiveFloat {
   constexpr operator float() const { return value; }    // NOLINT
 };
 
-template <>
-struct FieldCodec<NonNegativeFloat> {
-  static bool Read(const json& j, NonNegativeFloat& out, const ReadContext& ctx);
-  static std::string Print(NonNegativeFloat v) { return FormatFloat(v.value); }
-};
 template <>
 struct FieldCodec<NonNegativeVec3> {
   static bool Read(const json& j, NonNegativeVec3& out, const ReadContext& ctx);

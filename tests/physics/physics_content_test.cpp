@@ -82,10 +82,10 @@ TEST(PhysicsContent, NegativeSizesAreContentErrorsWithFileAndPath) {
   ]})", &errors));
   std::vector<std::string> expected = {
       "fixture.json: /entities/0/components/0/size: must not be negative (got (1, -2, 1))",
-      "fixture.json: /entities/0/components/1/radius: must not be negative (got -0.5)",
-      "fixture.json: /entities/0/components/2/height: must not be negative (got -1)",
+      "fixture.json: /entities/0/components/1/radius: -0.5 is out of range: expected at least 0",
+      "fixture.json: /entities/0/components/2/height: -1 is out of range: expected at least 0",
       "fixture.json: /entities/0/components/3/mass: must be above zero (got 0)",
-      "fixture.json: /entities/0/components/4/stepOffset: must not be negative (got -0.1)",
+      "fixture.json: /entities/0/components/4/stepOffset: -0.1 is out of range: expected at least 0",
       "fixture.json: /entities/0/components/5/triangles: expected three vertices per triangle (got 2 vertices)",
       "fixture.json: /entities/0/components/5/boxes/0/size: must not be negative (got (1, 1, -1))",
       "fixture.json: /entities/0/components/5/boxes/1/centre: unknown key in a box (center, size)",

@@ -26,6 +26,7 @@ class LimitedFloat {
 };
 
 using NonNegativeFloat = LimitedFloat<0.0f>;
+using UnitFloat = LimitedFloat<0.0f, 1.0f>;
 
 template <float Min, float Max>
 struct FieldCodec<LimitedFloat<Min, Max>> {

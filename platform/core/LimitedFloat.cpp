@@ -1,4 +1,4 @@
-#include "platform/navigation/LimitedFloat.h"
+#include "platform/core/LimitedFloat.h"
 
 namespace pc {
 
