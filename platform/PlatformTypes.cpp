@@ -8,6 +8,7 @@
 #include "platform/ui/UiLayer.h"
 #include "platform/device/DeviceLayer.h"
 #include "platform/fpskit/FpsKitLayer.h"
+#include "platform/fpskit/PlayerConsole.h"
 #include "platform/input/InputConsole.h"
 
 namespace pc {
@@ -45,6 +46,7 @@ void AddPlatformConsoleCommands(Console& console) {
   AddUiConsoleCommands(console);
   AddDeviceConsoleCommands(console);
   AddInputConsoleCommands(console);
+  AddPlayerConsoleCommands(console);
 }
 
 }  // namespace pc
