@@ -13,6 +13,8 @@
 namespace pc {
 
 namespace {
+constexpr float kGroundStickSpeed = 1.0f;  // units per second
+
 bool AnyHeld(const Input& input, const std::vector<std::string>& keys) {
   return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return input.Held(k); });
 }
@@ -20,6 +22,8 @@ bool AnyHeld(const Input& input, const std::vector<std::string>& keys) {
 float KeyAxis(const Input& input, const std::vector<std::string>& positive, const std::vector<std::string>& negative) {
   return (AnyHeld(input, positive) ? 1.0f : 0.0f) - (AnyHeld(input, negative) ? 1.0f : 0.0f);
 }
+
+bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool Within(const Entity& inner, const Entity& outer) {
   for (const Entity* e = &inner; e; e = e->Parent())
@@ -64,9 +68,9 @@ void FirstPersonController::Describe(TypeBuilder<FirstPersonController>& t) {
 // ---------------------------------------------------------------- run points
 
 void FirstPersonController::OnCreate() {
-  // Start from the authored placement: the body's heading, the camera's tilt.
   if (!GetEntity().GetComponent<CharacterBody>())
     log::Error("{}: the FirstPersonController has no CharacterBody to move", GetEntity().Path());
+  // Start from the authored placement: the body's heading, the camera's tilt.
   yaw_ = YawOf(GetTransform().Rotation());
   if (const Entity* eyes = cameraRoot.Get()) pitch_ = PitchOf(eyes->GetTransform().LocalRotation());
   pitch_ = ClampPitch(pitch_);
@@ -110,12 +114,20 @@ void FirstPersonController::Jump() {
 }
 
 void FirstPersonController::SetLookAngles(float yaw, float pitch) {
+  if (!std::isfinite(yaw) || !std::isfinite(pitch)) {
+    log::Error("{}: look angles must be finite numbers of degrees", GetEntity().Path());
+    return;
+  }
   yaw_ = WrapDegrees(yaw);
-  pitch_ = ClampPitch(std::isfinite(pitch) ? pitch : 0.0f);
+  pitch_ = ClampPitch(pitch);
   ApplyLook();
 }
 
 void FirstPersonController::LookAt(glm::vec3 point) {
+  if (!Finite(point)) {
+    log::Error("{}: cannot look at a point that is not a finite position", GetEntity().Path());
+    return;
+  }
   const glm::vec3 direction = point - EyePosition();
   if (glm::length(direction) < 1e-5f) return;  // already there: any way is as good
   const ViewAngles toward = AnglesToward(direction);
@@ -123,6 +135,10 @@ void FirstPersonController::LookAt(glm::vec3 point) {
 }
 
 void FirstPersonController::Teleport(glm::vec3 position) {
+  if (!Finite(position)) {
+    log::Error("{}: cannot teleport to a position that is not finite", GetEntity().Path());
+    return;
+  }
   GetTransform().SetPosition(position);
   verticalSpeed_ = 0.0f;
 }
@@ -179,8 +195,9 @@ void FirstPersonController::Walk(float dt) {
       (crouching_ ? crouchSpeed : walkSpeed);
   verticalSpeed_ -= gravity * dt;
   body->Move((across + glm::vec3(0.0f, verticalSpeed_, 0.0f)) * dt);
-  // Landing and bumping the head both end the vertical motion.
-  if (body->IsGrounded() && verticalSpeed_ < 0.0f) verticalSpeed_ = 0.0f;
+  // Landing and bumping the head both end the vertical motion; on the ground a little downward
+  // speed keeps the body settled on the floor and on stairs going down.
+  if (body->IsGrounded() && verticalSpeed_ < 0.0f) verticalSpeed_ = -kGroundStickSpeed;
   if ((body->LastCollisionFlags() & CharacterBody::kAbove) && verticalSpeed_ > 0.0f) verticalSpeed_ = 0.0f;
 }
 

@@ -3,6 +3,10 @@
 // while paused or inactive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
+#include "platform/core/Log.h"
 #include "platform/fpskit/ViewAngles.h"
 #include "tests/fpskit/FpsTestSupport.h"
 
@@ -57,6 +61,29 @@ TEST_F(FpsController, FallsFasterAndFasterUntilItLandsOnTheFloor) {
   EXPECT_TRUE(Body().IsGrounded());
 }
 
+TEST_F(FpsController, JumpsOnlyWhenJumpingIsOnAndItStandsOnTheGround) {
+  struct Case {
+    const char* controllerFields;
+    bool crouching;
+    float peak;
+  };
+  const Case cases[] = {{R"("jumpHeight": 0.5,)", false, 0.5f}, {"", false, 0.0f}, {R"("jumpHeight": 0.5,)", true, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.controllerFields + std::to_string(c.crouching));
+    Load(PlayerScene("", c.controllerFields));
+    if (c.crouching) Player().Crouch();
+    Player().Jump();
+    float peak = 0;
+    for (int i = 0; i < 100; ++i) {
+      w.Frames(1);
+      peak = std::max(peak, Feet().y);
+      if (i < 50) Player().Jump();  // no second jump in the air
+    }
+    EXPECT_NEAR(peak, c.peak, kNear);
+    EXPECT_NEAR(Feet().y, 0.0f, kNear);
+  }
+}
+
 TEST_F(FpsController, MoveKeysComeFromSceneData) {
   struct Case {
     const char* controllerFields;
@@ -78,9 +105,9 @@ TEST_F(FpsController, MoveKeysComeFromSceneData) {
 }
 
 TEST_F(FpsController, CrouchesAndStandsUpOnlyWhereThereIsRoom) {
-  // A ceiling 1.3 above the floor from z = -2 to -4: room for the crouching body (1.0), not the
-  // standing one (1.8). C is bound to ToggleCrouch in scene data.
-  Load(PlayerScene(SolidBox("Ceiling", {0, 1.4f, -3}, {4, 0.2f, 2}) + "," +
+  // A ceiling 1.4 above the floor from z = -2 to -4: room for the crouching body (1.0, and its
+  // step offset), not the standing one (1.8). C is bound to ToggleCrouch in scene data.
+  Load(PlayerScene(SolidBox("Ceiling", {0, 1.5f, -3}, {4, 0.2f, 2}) + "," +
                    R"({"name": "Keys", "components": [{"type": "KeyBinding", "key": "C",
                        "onPress": [{"target": "/Player", "component": "FirstPersonController", "op": "ToggleCrouch"}]}]},)"));
   const auto eyeHeight = [&] { return E("/Player/Eyes").GetTransform().LocalPosition().y; };
@@ -159,6 +186,23 @@ TEST_F(FpsController, LooksAtAPoint) {
   Player().LookAt(eye + glm::vec3(5, 0, 0));
   const glm::vec3 forward = E("/Player/Eyes").GetTransform().Forward();
   EXPECT_NEAR(glm::distance(forward, glm::vec3(1, 0, 0)), 0.0f, 1e-4f);
+}
+
+TEST_F(FpsController, RefusesPositionsAndAnglesThatAreNotNumbers) {
+  Load(PlayerScene());
+  Player().SetLookAngles(30, 20);
+  log::TakeLines();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  Player().SetLookAngles(nan, 0);
+  Player().SetLookAngles(0, inf);
+  Player().LookAt({nan, 0, 0});
+  Player().Teleport({0, inf, 0});
+  EXPECT_NEAR(Player().LookAngles().yaw, 30, 1e-4f);
+  EXPECT_NEAR(Player().LookAngles().pitch, 20, 1e-4f);
+  EXPECT_EQ(Feet(), glm::vec3(0.0f));
+  const auto lines = log::TakeLines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const log::Line& l) { return l.level == log::Level::Error; }), 4);
 }
 
 TEST_F(FpsController, NothingMovesWhilePausedOrInactive) {
