@@ -32,6 +32,7 @@ void BetterFlyingPestMovement::Describe(pc::TypeBuilder<BetterFlyingPestMovement
       .Field("wallDetectionDistance", &BetterFlyingPestMovement::wallDetectionDistance)
       .Field("obstacleLayers", &BetterFlyingPestMovement::obstacleLayers)
       .Private("targetPosition", &BetterFlyingPestMovement::targetPosition)
+      .Private("homeHeight", &BetterFlyingPestMovement::homeHeight)
       .Private("timer", &BetterFlyingPestMovement::timer)
       .Private("startTime", &BetterFlyingPestMovement::startTime)
       .Private("health", &BetterFlyingPestMovement::health);
@@ -40,6 +41,7 @@ void BetterFlyingPestMovement::Describe(pc::TypeBuilder<BetterFlyingPestMovement
 // ---------------------------------------------------------------- run points
 
 void BetterFlyingPestMovement::OnStart() {
+  homeHeight = GetTransform().Position().y;
   PickNewTarget();
   startTime = static_cast<float>(GetWorld().Clock());
   health = GetEntity().GetComponent<PestHealth>();
@@ -84,7 +86,10 @@ void BetterFlyingPestMovement::PickNewTarget() {
   const float dx = random.Range(-roamRadius, roamRadius);
   const float dy = random.Range(1.0f, 4.0f);
   const float dz = random.Range(-roamRadius, roamRadius);
-  targetPosition = GetTransform().Position() + glm::vec3(dx, dy, dz);
+  // Heights count from where the pest was placed: counted from its current height, every target
+  // would lie above the last and the pest would climb out of the house in seconds.
+  const glm::vec3 position = GetTransform().Position();
+  targetPosition = glm::vec3(position.x + dx, homeHeight + dy, position.z + dz);
 }
 
 bool BetterFlyingPestMovement::WallAhead(glm::vec3 direction) const {

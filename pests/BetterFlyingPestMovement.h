@@ -2,6 +2,7 @@
 // Flies a pest through the air without physics: straight at a random target near it, weaving
 // from side to side along a sine and turning smoothly to face where it goes. A new target comes
 // on arrival, when a wall lies ahead, or after a fixed interval; a dead pest is left alone.
+// Targets lie 1 to 4 units above the height the pest was placed at.
 #include <glm/glm.hpp>
 
 #include "platform/core/Layers.h"
@@ -31,6 +32,7 @@ class BetterFlyingPestMovement : public pc::Component {
   void Turn(glm::vec3 direction, float dt);
 
   glm::vec3 targetPosition{0.0f};
+  float homeHeight = 0;
   float timer = 0;
   float startTime = 0;
   pc::Ref<PestHealth> health;

@@ -120,6 +120,21 @@ TEST(BetterFlyingPestMovement, NewTargetOnArrivalOnAWallAndAfterTheInterval) {
   }
 }
 
+TEST(BetterFlyingPestMovement, KeepsToItsHeightBandOverALongFlight) {
+  FlightScene scene;
+  auto& pest = scene.AddPest(kStart);
+  float highest = kStart.y;
+  for (int frame = 0; frame < 30 * 16; ++frame) {
+    scene.w.Frames(1);
+    highest = std::max(highest, pest.GetTransform().Position().y);
+    const float target = StateVec3(pest, "targetPosition").y;
+    ASSERT_GE(target, kStart.y + 1 - 1e-4f) << frame;
+    ASSERT_LE(target, kStart.y + 4 + 1e-4f) << frame;
+  }
+  EXPECT_LE(highest, kStart.y + 4 + 1e-3f);
+  EXPECT_GT(highest, kStart.y + 1);
+}
+
 TEST(BetterFlyingPestMovement, FliesStraightWithoutAmplitudeAndWeavesWithIt) {
   struct Case {
     float amplitude;
