@@ -4,6 +4,7 @@
 #include "gameplay/GameplayTypes.h"
 #include "pests/PestsTypes.h"
 #include "platform/PlatformTypes.h"
+#include "tools/ToolsTypes.h"
 #include "world/WorldTypes.h"
 
 void RegisterGameTypes() {
@@ -13,6 +14,7 @@ void RegisterGameTypes() {
   pc::RegisterPlatformTypes();
   RegisterGameplayTypes();
   RegisterPestsTypes();
+  RegisterToolsTypes();
   RegisterFrontendTypes();
   RegisterWorldTypes();
 }

@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "tools/ToolManager.h"
 
 void GameManager::Describe(pc::TypeBuilder<GameManager>& t) {
   t.Field("player", &GameManager::player)
@@ -260,8 +261,10 @@ void GameManager::TimerStep() {
   if (auto* timer = GetWorld().FindOne<LevelTimerManager>()) timer->StartTimer();
 }
 
-// Arms the tools: filled in by the tool selector.
-void GameManager::ToolStep() {}
+// Arms the tools: the spray gun goes in hand.
+void GameManager::ToolStep() {
+  if (auto* tools = GetWorld().FindOne<ToolManager>()) tools->InitializeTool();
+}
 // Ad steps: filled in by the advertising layer.
 void GameManager::InterstitialStep() {}
 void GameManager::BannerOnStep() {}

@@ -5,6 +5,7 @@
 #include "gameplay/PlayerPrefsManager.h"
 #include "platform/core/World.h"
 #include "platform/ui/Text.h"
+#include "tools/VacuumCleaner.h"
 
 void LevelMissionManager::Describe(pc::TypeBuilder<LevelMissionManager>& t) {
   t.Field("killsText", &LevelMissionManager::killsText)
@@ -68,5 +69,7 @@ void LevelMissionManager::CheckLevelComplete() {
   if (GameManager* gm = GameManager::instance.Get()) gm->MissionComplete(1.0f);
 }
 
-// Silences the vacuum cleaner: filled in with the tools.
-void LevelMissionManager::VacuumStep() {}
+// Silences the vacuum cleaner.
+void LevelMissionManager::VacuumStep() {
+  if (auto* vacuum = GetWorld().FindOne<VacuumCleaner>()) vacuum->VaccumSoudOff();
+}

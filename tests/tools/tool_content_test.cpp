@@ -1,0 +1,120 @@
+// The tools' templates and assets from content/, joined in a scene as the game lays them out.
+#include <filesystem>
+
+#include "gameplay/GameManager.h"
+#include "pests/PestHealth.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "tests/support/Process.h"
+#include "tests/tools/ToolSceneJson.h"
+#include "tests/tools/ToolTestSupport.h"
+#include "tools/SprayTool.h"
+#include "tools/SwatterTool.h"
+#include "tools/ToolManager.h"
+#include "tools/VacuumCleaner.h"
+
+namespace pc::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ToolManagerInGamePlay : public ToolTest {
+ protected:
+  void SetUp() override {
+    const fs::path content = SourceContentDir();
+    fs::create_directory_symlink(content / "templates", fs::path(dir_.Path()) / "templates");
+    fs::create_directory_symlink(content / "assets", fs::path(dir_.Path()) / "assets");
+    dir_.Write("scenes/ToolScene.json", kToolSceneJson);
+    log::TakeLines();
+    ASSERT_TRUE(w.LoadContentScene("ToolScene", dir_.Path()));
+    for (const auto& line : log::TakeLines()) EXPECT_NE(line.level, log::Level::Error) << line.text;
+    w.Frames(1);
+    C<GameManager>("/GameManager").ObjectiveOff();
+    w.Frames(1);
+  }
+  static constexpr const char* kUi = "/Canvas/Controls/ToolUI/";
+  static constexpr const char* kHand = "/Player/Head/Tools/";
+  Button& UiButton(const std::string& name) { return C<Button>(kUi + name); }
+  bool UiShown(const std::string& name) { return E(kUi + name).ActiveInHierarchy(); }
+  Entity& Tool(const std::string& name) { return E(kHand + name); }
+  template <class T>
+  std::shared_ptr<const T> Asset(std::string_view name) {
+    return std::dynamic_pointer_cast<const T>(w.Content()->FindAsset(name, typeid(T)));
+  }
+  // Opens the tool panel (when closed) and taps a choice on it.
+  void Choose(const std::string& choice) {
+    if (!UiShown("ToolPanel")) UiButton("ToolsToggle").Click();
+    UiButton("ToolPanel/" + choice).Click();
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(ToolManagerInGamePlay, TheSprayGunComesToHandWithItsControlsAndSprays) {
+  EXPECT_TRUE(Tool("Spray").ActiveSelf());
+  EXPECT_FALSE(Tool("Swatter").ActiveSelf());
+  EXPECT_FALSE(Tool("Vacuum").ActiveSelf());
+  EXPECT_TRUE(UiShown("SprayButton"));
+  EXPECT_TRUE(UiShown("SprayTank"));
+  EXPECT_FALSE(UiShown("SwatButton"));
+  EXPECT_FALSE(UiShown("VacuumBattery"));
+  EXPECT_EQ(C<Image>(std::string(kUi) + "SelectedToolIcon").sprite, Asset<Sprite>("SprayToolIcon"));
+
+  UiButton("SprayButton").onPointerDown.Fire();
+  w.Frames(2);
+  EXPECT_TRUE(C<ParticleSystem>(std::string(kHand) + "Spray/Nozzle/Mist").IsPlaying());
+  UiButton("SprayButton").onPointerUp.Fire();
+  w.Frames(1);
+  EXPECT_FALSE(C<ParticleSystem>(std::string(kHand) + "Spray/Nozzle/Mist").IsPlaying());
+
+  UiButton("SprayRefill").onClick.Fire();
+  EXPECT_EQ(State(C<ToolManager>("/Canvas/Controls/ToolUI"), "refilNbr"), "0");
+  EXPECT_TRUE(Flag(C<SprayTool>(std::string(kHand) + "Spray"), "isRefilling"));
+}
+
+TEST_F(ToolManagerInGamePlay, TheSwatterChosenFromThePanelGlowsAndSwatsAMosquitoFlyingIntoItsNet) {
+  Choose("SwatterChoice");
+  EXPECT_TRUE(UiShown("ToolPanel"));  // choosing leaves it open
+  EXPECT_TRUE(Tool("Swatter").ActiveSelf());
+  EXPECT_FALSE(Tool("Spray").ActiveSelf());
+  EXPECT_TRUE(UiShown("SwatButton"));
+  EXPECT_FALSE(UiShown("SprayButton"));
+  EXPECT_FALSE(E("/Canvas/Controls/SitButton").ActiveSelf());
+  EXPECT_TRUE(UiShown("ToolPanel/SwatterChoice/AdBadge"));
+
+  UiButton("SwatButton").onPointerDown.Fire();
+  const auto net = C<MeshRenderer>(std::string(kHand) + "Swatter/Net").GetMaterial();
+  ASSERT_TRUE(net);
+  EXPECT_EQ(net, Asset<Material>("SwatterNetGlow"));
+  EXPECT_TRUE(net->Emits());
+
+  // The mosquito flies into the volume in front of the net.
+  const Collider& volume = C<BoxCollider>(std::string(kHand) + "Swatter");
+  const glm::vec3 inNet = Tool("Swatter").GetTransform().WorldMatrix() * glm::vec4(volume.center - glm::vec3(0, 0, 0.1f), 1);
+  E("/Mosquito").GetTransform().SetPosition(inNet);
+  w.Frames(3);
+  EXPECT_TRUE(C<PestHealth>("/Mosquito").isDead);
+  EXPECT_NE(w->FindPath("/SwatterSplash"), nullptr);
+  w.Seconds(1.2f);
+  EXPECT_EQ(w->FindPath("/SwatterSplash"), nullptr);  // the splash clears itself away
+}
+
+TEST_F(ToolManagerInGamePlay, TheVacuumCleanerTakesTheBodyAheadOfItsNozzle) {
+  Choose("VacuumChoice");
+  EXPECT_TRUE(UiShown("VacuumButton"));
+  const Transform& point = Tool("Vacuum/Nozzle/SuctionPoint").GetTransform();
+  E("/Roach").GetTransform().SetPosition(point.Position() + point.Forward() * 3.0f);
+  UiButton("VacuumButton").onPointerDown.Fire();
+  EXPECT_TRUE(C<ParticleSystem>(std::string(kHand) + "Vacuum/Nozzle/SuctionPoint/AirStream").IsPlaying());
+  w.Seconds(1.1f);
+  EXPECT_EQ(State(C<LevelMissionManager>("/LevelMissionManager"), "pestsCleaned"), "1");
+  EXPECT_EQ(w->FindPath("/Roach"), nullptr);
+}
+
+}  // namespace
+}  // namespace pc::test

@@ -1,0 +1,24 @@
+#pragma once
+// What the three tools do with their optional scene references: every step skips a reference
+// that is unset.
+#include "platform/core/Entity.h"
+
+namespace toolparts {
+
+// Shows or hides a widget (button, slider) by switching its entity.
+template <class Widget>
+void Show(const pc::Ref<Widget>& widget, bool visible) {
+  if (Widget* w = widget.Get()) w->GetEntity().SetActive(visible);
+}
+
+// Sounds and particle effects: start one that is not running, stop one that is.
+template <class Player>
+void PlayIfIdle(const pc::Ref<Player>& player) {
+  if (Player* p = player.Get(); p && !p->IsPlaying()) p->Play();
+}
+template <class Player>
+void StopIfPlaying(const pc::Ref<Player>& player) {
+  if (Player* p = player.Get(); p && p->IsPlaying()) p->Stop();
+}
+
+}  // namespace toolparts

@@ -1,0 +1,16 @@
+#include "tools/ToolsTypes.h"
+
+#include "tools/EffectLifetime.h"
+#include "tools/SprayTool.h"
+#include "tools/SwatterTool.h"
+#include "tools/ToolManager.h"
+#include "tools/VacuumCleaner.h"
+
+void RegisterToolsTypes() {
+  auto& types = pc::TypeRegistry::Instance();
+  types.Register<SwatterTool>("SwatterTool");
+  types.Register<SprayTool>("SprayTool");
+  types.Register<VacuumCleaner>("VacuumCleaner");
+  types.Register<ToolManager>("ToolManager");
+  types.Register<EffectLifetime>("EffectLifetime");
+}

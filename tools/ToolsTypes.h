@@ -1,0 +1,3 @@
+#pragma once
+// The pest-control tools and their selector.
+void RegisterToolsTypes();
