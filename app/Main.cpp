@@ -1,7 +1,9 @@
 #include <CLI/CLI.hpp>
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "app/Game.h"
 #include "app/GameTypes.h"
@@ -23,13 +25,21 @@ int CheckContent(const GameOptions& options) {
   return errors.empty() ? 0 : 1;
 }
 
+// SDL falls back to its screenless drivers (offscreen, dummy) when there is no display; a player
+// would see nothing, so only a driver chosen on purpose through SDL_VIDEODRIVER counts then.
 bool DisplayAvailable() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   SDL_Quit();
-  return true;
+  const bool screenless = driver == "offscreen" || driver == "dummy" || driver == "evdev";
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  return !screenless || (chosen && *chosen);
 }
 
 }  // namespace
+
+// A bot that has not finished after this much game time is stuck: stop it.
+constexpr double kAutoplayGameSecondsLimit = 3 * 3600.0;
 
 int RunMain(int argc, char** argv) {
   CLI::App app{"pestcontrol: a first-person pest-extermination game"};
@@ -52,6 +62,11 @@ int RunMain(int argc, char** argv) {
   app.add_option("--screenshot-after", screenshotAfter,
                  "SECONDS FILE: in the window, save a screenshot after that much play, then quit")
       ->expected(2);
+  bool autoplay = false;
+  int autoplayActivities = 0;
+  app.add_flag("--autoplay", autoplay, "a bot plays from the main menu, as a player would");
+  app.add_option("--autoplay-activities", autoplayActivities, "with --autoplay: stop after N finished activities")
+      ->check(CLI::NonNegativeNumber);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -62,6 +77,7 @@ int RunMain(int argc, char** argv) {
   if (seedOption->count()) options.seed = seed;
   for (const auto& f : exec) options.execFiles.emplace_back(f);
   if (checkContent) return CheckContent(options);
+  if (autoplay) options.autoplayActivities = autoplayActivities;
 
   if (!options.headless) {
     if (!DisplayAvailable()) {
@@ -93,5 +109,6 @@ int RunMain(int argc, char** argv) {
     return 1;
   }
   pc::AddWindowConsoleCommands(game.GetConsole(), nullptr);  // "screenshot" answers that there is no window
+  if (autoplay) return game.RunAutoplay(std::cout, kAutoplayGameSecondsLimit);
   return game.RunConsole(std::cin, std::cout);
 }

@@ -1,0 +1,65 @@
+// Which lights a frame shades with.
+#include <gtest/gtest.h>
+
+#include "platform/window/SceneLights.h"
+
+namespace pc {
+namespace {
+
+LightDraw Sun(glm::vec3 direction, Color color, float intensity) {
+  LightDraw l;
+  l.kind = LightKind::Directional;
+  l.direction = direction;
+  l.color = color;
+  l.intensity = intensity;
+  return l;
+}
+
+LightDraw Lamp(glm::vec3 position, float range, float intensity = 1.0f) {
+  LightDraw l;
+  l.kind = LightKind::Point;
+  l.position = position;
+  l.range = range;
+  l.intensity = intensity;
+  return l;
+}
+
+TEST(SceneLights, TheBrightestSunShinesTowardsWhereItsLightGoes) {
+  RenderFrame frame;
+  frame.ambient = {0.1f, 0.2f, 0.3f, 1.0f};
+  frame.lights = {Sun({0, -2, 0}, {1, 1, 1, 1}, 0.5f), Sun({0, 0, -1}, {1, 0.5f, 0, 1}, 2.0f),
+                  Sun({1, 0, 0}, {1, 1, 1, 1}, 0.0f)};
+  const SceneLights lights = SelectLights(frame);
+  EXPECT_EQ(lights.sunColor, glm::vec3(2.0f, 1.0f, 0.0f));
+  EXPECT_EQ(lights.towardsSun, glm::vec3(0, 0, 1));
+  EXPECT_EQ(lights.ambient, glm::vec3(0.1f, 0.2f, 0.3f));
+}
+
+TEST(SceneLights, WithoutASunNothingShinesFromIt) {
+  RenderFrame frame;
+  frame.lights = {Lamp({0, 0, 0}, 5.0f), Sun({0, 0, 0}, {1, 1, 1, 1}, 1.0f)};  // no direction: no sun
+  EXPECT_EQ(SelectLights(frame).sunColor, glm::vec3(0.0f));
+}
+
+TEST(SceneLights, PointLightsWhoseReachComesNearestTheCameraWinAndDarkOnesAreLeftOut) {
+  RenderFrame frame;
+  frame.camera.position = {0, 0, 0};
+  frame.lights = {
+      Lamp({30, 0, 0}, 5.0f),         // 25 beyond its reach
+      Lamp({10, 0, 0}, 20.0f),        // the camera inside its reach
+      Lamp({0, 8, 0}, 4.0f),          // 4 beyond
+      Lamp({1, 0, 0}, 5.0f, 0.0f),    // dark
+      Lamp({2, 0, 0}, 0.0f),          // no reach
+      Lamp({0, 0, 12}, 10.0f),        // 2 beyond
+  };
+  const SceneLights lights = SelectLights(frame, 3);
+  ASSERT_EQ(lights.points.size(), 3u);
+  EXPECT_EQ(lights.points[0].position, glm::vec3(10, 0, 0));
+  EXPECT_EQ(lights.points[1].position, glm::vec3(0, 0, 12));
+  EXPECT_EQ(lights.points[2].position, glm::vec3(0, 8, 0));
+  frame.lights.assign(20, Lamp({0, 0, 0}, 1.0f));
+  EXPECT_EQ(SelectLights(frame, 100).points.size(), SceneLights::kMaxPointLights);
+}
+
+}  // namespace
+}  // namespace pc

@@ -1,0 +1,173 @@
+// The windowed run in this process, on a virtual display: clicks, keys, text and window events
+// pushed through SDL's own queue reach the game as a player's would.
+#include <gtest/gtest.h>
+
+#include "app/WindowRun.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "tests/support/Process.h"
+#include "tests/window/WindowTestSupport.h"
+
+namespace pc::test {
+namespace {
+
+class WindowRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display_.Ready()) GTEST_SKIP() << display_.Problem();
+    GameOptions game;
+    game.contentDir = std::string(PESTCONTROL_TEST_DATA) + "/window";
+    game.dataDir = data_.Path();
+    game.startScene = "Button";
+    std::string error;
+    run_ = WindowRun::Open(game, WindowRunOptions{}, error);
+    ASSERT_TRUE(run_) << error;
+    Frames(2);
+  }
+  void TearDown() override {
+    run_.reset();
+    Input::Current().ReleaseAll();
+    Input::Current().BeginFrame();
+    Screen::Current() = saved_;
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(run_->Frame());
+  }
+  World& GetWorld() { return run_->GetGame().GetWorld(); }
+  std::string Label() { return GetWorld().FindPath("/Canvas/Label")->GetComponent<Text>()->GetText(); }
+  glm::vec2 CenterInPoints(const std::string& path) {
+    PixelRect r;
+    EXPECT_TRUE(GetWorld().GetSystem<UiSystem>()->RectOf(*GetWorld().FindPath(path), r));
+    return r.Center() / run_->Window().PixelsPerPoint();
+  }
+
+  void Push(SDL_Event e) {
+    e.common.timestamp = SDL_GetTicks();
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  void Click(glm::vec2 points, Uint8 button = SDL_BUTTON_LEFT) {
+    const int x = static_cast<int>(points.x), y = static_cast<int>(points.y);
+    SDL_WarpMouseInWindow(run_->Window().Handle(), x, y);
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.windowID = run_->Window().Id();
+      e.button.button = button;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+      Push(e);
+      Frames(1);
+    }
+  }
+  void Key(SDL_Scancode scancode, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = run_->Window().Id();
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    Push(e);
+  }
+  void TypeText(const std::string& text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = run_->Window().Id();
+    SDL_strlcpy(e.text.text, text.c_str(), sizeof e.text.text);
+    Push(e);
+  }
+  void WindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = run_->Window().Id();
+    e.window.event = event;
+    Push(e);
+  }
+
+  VirtualDisplay display_;
+  TempDir data_;
+  Screen saved_ = Screen::Current();
+  std::unique_ptr<WindowRun> run_;
+};
+
+TEST_F(WindowRunTest, AClickOnAButtonRunsItsHookAndAClickBesideItDoesNot) {
+  EXPECT_EQ(Label(), "waiting");
+  Click(CenterInPoints("/Canvas/Press") + glm::vec2(0.0f, 200.0f));
+  EXPECT_EQ(Label(), "waiting");
+  Click(CenterInPoints("/Canvas/Press"));
+  EXPECT_EQ(Label(), "clicked");
+}
+
+TEST_F(WindowRunTest, TheConsoleLineTakesTheKeysAndRunsWhatIsTyped) {
+  Key(SDL_SCANCODE_GRAVE, true);
+  Key(SDL_SCANCODE_GRAVE, false);
+  TypeText("`");  // the key's own character never reaches the line
+  Frames(2);
+  ASSERT_TRUE(run_->Overlay().IsOpen());
+  Key(SDL_SCANCODE_W, true);
+  Frames(1);
+  EXPECT_FALSE(Input::Current().Held("W")) << "a key typed into the console reached the game";
+  Key(SDL_SCANCODE_W, false);
+  TypeText("scene");
+  Frames(1);
+  Key(SDL_SCANCODE_RETURN, true);
+  Frames(1);
+  Key(SDL_SCANCODE_RETURN, false);
+  Frames(2);
+  const auto& lines = run_->Overlay().Lines();
+  ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(std::vector<std::string>(lines.begin(), lines.end()));
+  EXPECT_EQ(lines[0], "> scene");
+  EXPECT_EQ(lines[1], "Button");
+
+  Key(SDL_SCANCODE_GRAVE, true);
+  Frames(1);
+  EXPECT_FALSE(run_->Overlay().IsOpen());
+  Key(SDL_SCANCODE_W, true);
+  Frames(1);
+  EXPECT_TRUE(Input::Current().Held("W"));
+}
+
+TEST_F(WindowRunTest, LosingFocusPausesTheGameAndLetsGoOfHeldKeys) {
+  Key(SDL_SCANCODE_D, true);
+  Frames(1);
+  ASSERT_TRUE(Input::Current().Held("D"));
+  WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  Frames(1);
+  EXPECT_TRUE(GetWorld().AppPaused());
+  EXPECT_FALSE(Input::Current().Held("D"));
+  WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Frames(1);
+  EXPECT_FALSE(GetWorld().AppPaused());
+}
+
+TEST_F(WindowRunTest, ResizingTheWindowResizesTheScreen) {
+  SDL_SetWindowSize(run_->Window().Handle(), 800, 600);
+  for (int i = 0; i < 20 && Screen::Current().width != 800; ++i) {
+    Frames(1);
+    SDL_Delay(10);
+  }
+  EXPECT_EQ(Screen::Current().width, 800);
+  EXPECT_EQ(Screen::Current().height, 600);
+  const std::string shot = data_.Path() + "/small.png";
+  std::string error;
+  ASSERT_TRUE(run_->Screenshot(shot, error)) << error;
+  const auto picture = Picture::Load(shot);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 800);
+  EXPECT_EQ(picture->height, 600);
+}
+
+TEST_F(WindowRunTest, ClosingTheWindowEndsTheRun) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  Push(e);
+  EXPECT_FALSE(run_->Frame());
+  EXPECT_EQ(run_->ExitStatus(), 0);
+}
+
+}  // namespace
+}  // namespace pc::test
