@@ -10,12 +10,12 @@ void PestSetup::Describe(pc::TypeBuilder<PestSetup>& t) {
 
 void PestSetup::OnStart() {
   if (!data) return;
-  if (pc::NavMeshAgent* a = agent.Get()) a->speed = data->speed;
-  pc::Animator* a = animator.Get();
-  if (!a) return;
-  auto clips = std::make_shared<pc::AnimatorOverrideController>(a->RuntimeController());
+  if (pc::NavMeshAgent* navigation = agent.Get()) navigation->speed = data->speed;
+  pc::Animator* anim = animator.Get();
+  if (!anim || !anim->RuntimeController()) return;  // nothing to override
+  auto clips = std::make_shared<pc::AnimatorOverrideController>(anim->RuntimeController());
   clips->SetClip(kIdleClip, data->idleClip);
   clips->SetClip(kMoveClip, data->moveClip);
   clips->SetClip(kDeadClip, data->deathClip);
-  a->SetOverride(std::move(clips));
+  anim->SetOverride(std::move(clips));
 }
