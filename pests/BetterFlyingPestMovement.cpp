@@ -61,14 +61,8 @@ void BetterFlyingPestMovement::OnFrame() {
   // This frame flies toward the target that held when it began; a new one steers from the next.
   const glm::vec3 d = Direction(targetPosition - position);
 
-  if (WallAhead(d)) {
-    PickNewTarget();
-    timer = 0;
-  }
-  if (timer >= changeTargetInterval || glm::distance(position, targetPosition) < kArrivalDistance) {
-    PickNewTarget();
-    timer = 0;
-  }
+  if (WallAhead(d)) Retarget();
+  if (timer >= changeTargetInterval || glm::distance(position, targetPosition) < kArrivalDistance) Retarget();
 
   const double phase = (GetWorld().Clock() - startTime) * zigzagFrequency;
   const float weave = static_cast<float>(std::sin(phase)) * zigzagAmplitude;
@@ -90,6 +84,11 @@ void BetterFlyingPestMovement::PickNewTarget() {
   // would lie above the last and the pest would climb out of the house in seconds.
   const glm::vec3 position = GetTransform().Position();
   targetPosition = glm::vec3(position.x + dx, homeHeight + dy, position.z + dz);
+}
+
+void BetterFlyingPestMovement::Retarget() {
+  PickNewTarget();
+  timer = 0;
 }
 
 bool BetterFlyingPestMovement::WallAhead(glm::vec3 direction) const {

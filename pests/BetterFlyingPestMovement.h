@@ -28,6 +28,7 @@ class BetterFlyingPestMovement : public pc::Component {
 
  private:
   void PickNewTarget();
+  void Retarget();  // a new target, and the interval starts again
   bool WallAhead(glm::vec3 direction) const;
   void Turn(glm::vec3 direction, float dt);
 
