@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/GameTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/content/EntityBuilder.h"
@@ -17,6 +18,7 @@ namespace fs = std::filesystem;
 Game::Game(GameOptions options) : options_(std::move(options)) {}
 
 Game::~Game() {
+  autoplay_.reset();
   console_.reset();
   world_.reset();
 }
@@ -55,6 +57,13 @@ bool Game::Start(std::string& error) {
   console_ = std::make_unique<pc::Console>(*world_, host);
   pc::AddPlatformConsoleCommands(*console_);
 
+  if (options_.autoplayActivities >= 0) {
+    autoplay_ = std::make_unique<Autoplay>(options_.autoplayActivities);
+    SetBeforeFrame([this](pc::World& w) {
+      autoplay_->BeforeFrame(w);
+      if (autoplay_->Done()) w.Quit();
+    });
+  }
   if (!world_->LoadSceneNow(options_.startScene)) {
     error = "the start-up scene \"" + options_.startScene + "\" did not load from " + contentDir.string();
     return false;
@@ -64,9 +73,26 @@ bool Game::Start(std::string& error) {
 
 void Game::StepFrames(int frames) {
   for (int i = 0; i < frames && !world_->QuitRequested(); ++i) {
-    world_->Step(options_.frameDelta);
+    Advance(options_.frameDelta);
     pc::Input::Current().BeginFrame();  // presses and look movement belong to the frame that saw them
   }
+}
+
+void Game::Advance(float delta) {
+  if (beforeFrame_) beforeFrame_(*world_);
+  world_->Step(delta);
+}
+
+int Game::RunAutoplay(std::ostream& out, double maxGameSeconds) {
+  size_t printed = 0;
+  while (!world_->QuitRequested() && world_->Clock() < maxGameSeconds) {
+    StepFrames(1);
+    for (; autoplay_ && printed < autoplay_->Results().size(); ++printed) out << autoplay_->Results()[printed] << std::endl;
+  }
+  for (; autoplay_ && printed < autoplay_->Results().size(); ++printed) out << autoplay_->Results()[printed] << std::endl;
+  const bool finished = autoplay_ && autoplay_->Done();
+  if (!finished) out << "autoplay: stopped after " << world_->Clock() << " s of game time" << std::endl;
+  return finished && autoplay_->AllComplete() ? 0 : 1;
 }
 
 bool Game::RunLine(const std::string& line, std::ostream& out) {

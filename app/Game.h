@@ -3,6 +3,7 @@
 // console) and the headless loop. Tests start the game through this as the binary does.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -24,7 +25,10 @@ struct GameOptions {
   bool strict = false;
   bool logToStderr = false;
   std::string startScene = "Startup";
+  int autoplayActivities = -1;  // >= 0: the bot plays (0: until quit), stopping after that many activities
 };
+
+class Autoplay;
 
 class Game {
  public:
@@ -38,10 +42,18 @@ class Game {
   pc::Console& GetConsole() { return *console_; }
   const std::shared_ptr<pc::ContentLibrary>& Content() const { return content_; }
   void StepFrames(int frames);
+  // One frame of `delta` seconds, after the before-frame hook (the autoplay bot feeds its inputs there).
+  void Advance(float delta);
+  void SetBeforeFrame(std::function<void(pc::World&)> hook) { beforeFrame_ = std::move(hook); }
 
   // Runs the console over each --exec file, then `in`, until quit or end of input. Returns the
   // exit status: 0, or 1 when a command failed and --strict was given.
   int RunConsole(std::istream& in, std::ostream& out);
+
+  // Headless autoplay: plays frames until the bot is done or `maxGameSeconds` have passed, printing
+  // one line per finished activity. Returns 0 when every activity was won.
+  int RunAutoplay(std::ostream& out, double maxGameSeconds);
+  Autoplay* Bot() { return autoplay_.get(); }
 
   static std::filesystem::path DefaultDataDir();
 
@@ -52,6 +64,8 @@ class Game {
   std::unique_ptr<pc::World> world_;
   std::unique_ptr<pc::Console> console_;
   bool anyFailed_ = false;
+  std::function<void(pc::World&)> beforeFrame_;
+  std::unique_ptr<Autoplay> autoplay_;
 };
 
 // The whole program: parses the command line and runs. Returns the exit status.

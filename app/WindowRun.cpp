@@ -100,7 +100,7 @@ bool WindowRun::Frame() {
 
   drawing_ = !focus_.Minimized();
   if (drawing_) target_.Bind(window_->DrawableSize());
-  game_->GetWorld().Step(std::min(real, kMaxDelta));
+  game_->Advance(std::min(real, kMaxDelta));
   if (drawing_) {
     DrawUi();
     if (f12Requested_) TakeF12Screenshot();

@@ -14,6 +14,7 @@ constexpr glm::vec3 kUp{0, 1, 0};
 constexpr float kArrivalDistance = 1;
 constexpr float kRayLift = 0.5f;  // the wall ray starts this far above the pest
 constexpr float kTurnRate = 2;    // fraction of the way to the new facing per second
+constexpr float kBodyClearance = 0.15f;  // how close to an obstacle a pest may fly
 
 // Unit length, or zero for a vector too short to have a direction.
 glm::vec3 Direction(glm::vec3 v) {
@@ -69,8 +70,20 @@ void BetterFlyingPestMovement::OnFrame() {
   const glm::vec3 side(-d.z, 0, d.x);  // d × up: horizontal, at right angles to d
   const glm::vec3 m = Direction(d + side * weave);
 
-  transform.Translate(m * speed * dt);
+  // The wall ray above looks from half a unit up, so a pest flying level with a ceiling or low
+  // along a wall could pass through it and leave the house for good; it never steps into an
+  // obstacle: it stays put this frame and picks another target.
+  const glm::vec3 step = m * speed * dt;
+  if (Blocked(step)) Retarget();
+  else transform.Translate(step);
   Turn(m, dt);
+}
+
+bool BetterFlyingPestMovement::Blocked(glm::vec3 step) const {
+  const float length = glm::length(step);
+  if (length < 1e-6f) return false;
+  pc::RaycastHit hit;
+  return pc::Raycast(GetWorld(), GetTransform().Position(), step / length, length + kBodyClearance, obstacleLayers, hit);
 }
 
 // ---------------------------------------------------------------- helpers

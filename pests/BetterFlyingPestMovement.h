@@ -30,6 +30,7 @@ class BetterFlyingPestMovement : public pc::Component {
   void PickNewTarget();
   void Retarget();  // a new target, and the interval starts again
   bool WallAhead(glm::vec3 direction) const;
+  bool Blocked(glm::vec3 step) const;  // would this move put the pest into an obstacle?
   void Turn(glm::vec3 direction, float dt);
 
   glm::vec3 targetPosition{0.0f};

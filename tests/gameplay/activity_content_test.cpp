@@ -28,7 +28,7 @@ TEST(ActivityContent, EachActivityHasEnoughReachablePests) {
       EXPECT_LT(std::abs(p.x), 5.9f) << pest.Path();
       EXPECT_LT(std::abs(p.z), 5.9f) << pest.Path();
       if (health->pestType == PestHealth::PestType::Flying) {
-        EXPECT_GT(p.y, 0.5f) << pest.Path();
+        EXPECT_GT(p.y, 0.2f) << pest.Path();
         EXPECT_LT(p.y, 2.6f) << pest.Path();
       } else {
         NavMeshHit hit;

@@ -178,5 +178,20 @@ TEST(BetterFlyingPestMovement, StaysPutWhenDeadOrWhileTimeStandsStill) {
   }
 }
 
+TEST(BetterFlyingPestMovement, NeverFliesThroughAnObstacleItsWallRayMisses) {
+  // A ceiling just above the pest: the wall ray, lifted half a unit, starts above it and misses,
+  // yet the pest must stay below it however long it tries to climb.
+  FlightScene scene;
+  Entity& ceiling = scene.w.Create("Ceiling");
+  ceiling.SetLayer(layers::Find("Wall"));
+  ceiling.GetTransform().SetPosition({0, 1.3f, 0});
+  ceiling.AddComponent<BoxCollider>().size = glm::vec3(40, 0.1f, 40);
+  auto& movement = scene.Flying({0, 5, 0});
+  for (int i = 0; i < 16 * 30; ++i) {
+    scene.w.Frames(1);
+    ASSERT_LT(movement.GetTransform().Position().y, 1.25f) << "frame " << i;
+  }
+}
+
 }  // namespace
 }  // namespace pc::test

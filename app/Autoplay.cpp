@@ -1,0 +1,313 @@
+#include "app/Autoplay.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "frontend/MainMenu.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelMissionManager.h"
+#include "gameplay/PlayerPrefsManager.h"
+#include "pests/PestHealth.h"
+#include "platform/core/Reflection.h"
+#include "platform/fpskit/FirstPersonController.h"
+#include "platform/fpskit/ViewAngles.h"
+#include "platform/input/Input.h"
+#include "platform/navigation/NavMeshWorld.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "tools/SprayTool.h"
+#include "tools/ToolManager.h"
+#include "tools/VacuumCleaner.h"
+
+namespace {
+
+constexpr int kHoldFinger = 7;          // the finger that holds a tool's button
+constexpr double kTapPause = 0.25;      // seconds between two taps
+constexpr float kSprayReach = 2.2f;     // how close to walk before spraying (the spray reaches 3)
+constexpr float kVacuumReach = 3.5f;    // and before vacuuming (the suction reaches 5)
+constexpr float kMaxTurnPerFrame = 9.0f;  // degrees: a quick but human turn
+constexpr double kGiveUpAfter = 6.0;    // seconds without getting closer before trying another pest
+constexpr double kSkipFor = 15.0;
+
+// "Kills:    3 / 10" → {3, 10}.
+std::pair<int, int> Counter(const pc::Ref<pc::Text>& label) {
+  int count = 0, quota = 0;
+  if (const pc::Text* t = label.Get()) {
+    const std::string& s = t->GetText();
+    const size_t colon = s.find(':');
+    if (colon != std::string::npos) std::sscanf(s.c_str() + colon + 1, "%d / %d", &count, &quota);
+  }
+  return {count, quota};
+}
+
+// The first button in `root`'s subtree whose tap calls `operation`.
+pc::Button* ButtonCalling(pc::Entity* root, std::string_view operation) {
+  if (!root || !root->ActiveInHierarchy()) return nullptr;
+  if (auto* b = root->GetComponent<pc::Button>())
+    for (const auto& entry : b->onClick.Entries())
+      if (entry.op && entry.op->name == operation) return b;
+  for (size_t i = 0; i < root->ChildCount(); ++i)
+    if (pc::Button* b = ButtonCalling(root->Child(i), operation)) return b;
+  return nullptr;
+}
+
+pc::Button* ButtonCallingAnywhere(pc::World& world, std::string_view operation) {
+  for (const auto& root : world.Roots())
+    if (pc::Button* b = ButtonCalling(root.get(), operation)) return b;
+  return nullptr;
+}
+
+bool Shown(const pc::Ref<pc::Entity>& e) { return e && e->ActiveInHierarchy(); }
+
+// Whether a straight ray from `from` reaches the pest before anything else (walls, furniture).
+bool InSight(pc::World& world, glm::vec3 from, const PestHealth& pest) {
+  const glm::vec3 to = pest.GetTransform().Position();
+  const float length = glm::distance(from, to);
+  if (length < 1e-3f) return true;
+  pc::RaycastHit hit;
+  if (!pc::Raycast(world, from, (to - from) / length, length + 0.3f, pc::layers::RaycastDefault(), hit)) return false;
+  for (const pc::Entity* e = hit.entity; e; e = e->Parent())
+    if (e == &pest.GetEntity()) return true;
+  return false;
+}
+
+glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the frame
+
+void Autoplay::BeforeFrame(pc::World& world) {
+  pc::Input::Current().SetMoveStick({0, 0});
+  if (done_) return;
+  if (world.SceneName() != scene_) OnSceneStart(world);
+
+  if (scene_ == "MainMenu") {
+    auto* menu = world.FindOne<MainMenu>();
+    if (menu && !Shown(menu->loading) && Ready(world)) Tap(world, menu->playImg ? &menu->playImg->GetEntity() : nullptr);
+    return;
+  }
+  GameManager* gm = GameManager::instance.Get();
+  if (scene_ != "GamePlay" || !gm) return;
+
+  if (Shown(gm->missionCompletePanel) || Shown(gm->missionFailedPanel)) {
+    Hold(world, nullptr);
+    const bool won = Shown(gm->missionCompletePanel);
+    if (!resultTaken_) Finish(world, won ? "complete" : "failed");
+    if (!done_ && Ready(world))
+      if (pc::Button* next = ButtonCalling((won ? gm->missionCompletePanel : gm->missionFailedPanel).Get(),
+                                           won ? "NextMission" : "Restart"))
+        Tap(world, &next->GetEntity());
+    return;
+  }
+  if (Shown(gm->pausePanel)) {
+    if (Ready(world))
+      if (pc::Button* resume = ButtonCalling(gm->pausePanel.Get(), "Resume")) Tap(world, &resume->GetEntity());
+    return;
+  }
+  if (Shown(gm->objectivePanel)) {
+    pc::Button* close = ButtonCalling(gm->objectivePanel.Get(), "ObjectiveOff");
+    if (close && close->IsInteractable() && Ready(world)) Tap(world, &close->GetEntity());
+    return;
+  }
+  if (Shown(gm->playerControls)) Play(world);
+}
+
+void Autoplay::OnSceneStart(pc::World& world) {
+  scene_ = world.SceneName();
+  sceneStart_ = world.Clock();
+  resultTaken_ = false;
+  held_.Reset();
+  target_.Reset();
+  skipped_.clear();
+}
+
+void Autoplay::Play(pc::World& world) {
+  auto* player = world.FindOne<pc::FirstPersonController>();
+  auto* tools = world.FindOne<ToolManager>();
+  auto* mission = world.FindOne<LevelMissionManager>();
+  if (!player || !tools || !mission) return;
+  const auto [kills, quota] = Counter(mission->killsText);
+  const bool hunting = kills < quota;
+  if (!EnsureTool(world, *tools, hunting ? Tool::Spray : Tool::Vacuum)) return;
+
+  // An empty tank or battery: its refill button shows; a player taps it.
+  auto* spray = tools->sprayTool ? tools->sprayTool->GetComponent<SprayTool>() : nullptr;
+  auto* vacuum = tools->vacuumCleanerTool ? tools->vacuumCleanerTool->GetComponent<VacuumCleaner>() : nullptr;
+  pc::Button* refill = hunting ? (spray ? spray->refillButton.Get() : nullptr) : (vacuum ? vacuum->rechargeButton.Get() : nullptr);
+  if (refill && refill->GetEntity().ActiveInHierarchy() && refill->IsInteractable()) {
+    Hold(world, nullptr);
+    if (Ready(world)) Tap(world, &refill->GetEntity());
+    return;
+  }
+
+  const glm::vec3 feet = player->GetTransform().Position();
+  PestHealth* pest = target_.Get();
+  const bool stillWanted = pest && pest->GetEntity().ActiveInHierarchy() &&
+                           (hunting ? !pest->isDead : (pest->isDead && !pest->isBeingSucked));
+  if (!stillWanted) {
+    Hold(world, nullptr);
+    pest = PickTarget(world, hunting, feet);
+    target_ = pest;
+    targetSince_ = lastProgress_ = world.Clock();
+    bestDistance_ = 1e9f;
+  }
+  if (!pest) return;
+
+  const glm::vec3 where = pest->GetTransform().Position();
+  // Walk until the pest is within the tool's reach of the eyes (fliers may be high above).
+  const float distance = glm::distance(where, player->EyePosition());
+  if (distance < bestDistance_ - 0.2f) {
+    bestDistance_ = distance;
+    lastProgress_ = world.Clock();
+  }
+  const float reach = hunting ? kSprayReach : kVacuumReach;
+  if (distance > reach || !InSight(world, player->EyePosition(), *pest)) {
+    Hold(world, nullptr);
+    if (std::getenv("PESTCONTROL_AUTOPLAY_TRACE"))
+      fmt::print(stderr, "{:.2f} walk {} d={:.2f} kills={} feet=({:.1f},{:.1f}) pest=({:.1f},{:.1f},{:.1f})\n", world.Clock(),
+                 pest->GetEntity().Path(), distance, kills, feet.x, feet.z, where.x, where.y, where.z);
+    if (world.Clock() - lastProgress_ > kGiveUpAfter) {
+      skipped_.emplace_back(target_, world.Clock() + kSkipFor);
+      target_.Reset();
+      return;
+    }
+    WalkToward(world, *player, where);
+    return;
+  }
+  pc::Entity* origin = hunting ? (spray ? &spray->GetEntity() : nullptr) : (vacuum ? vacuum->suctionPoint.Get() : nullptr);
+  pc::Button* trigger = hunting ? (spray ? spray->sprayButton.Get() : nullptr) : (vacuum ? vacuum->vacuumButton.Get() : nullptr);
+  if (!origin || !trigger) return;
+  if (glm::length(Flat(where - feet)) < 0.5f) pc::Input::Current().SetMoveStick({0, -0.6f});  // too close to look down at it
+  const float off = AimAt(*player, *origin, where);
+  if (std::getenv("PESTCONTROL_AUTOPLAY_TRACE"))
+    fmt::print(stderr, "{:.2f} {} d={:.2f} off={:.1f} held={}\n", world.Clock(), pest->GetEntity().Path(), distance, off,
+               static_cast<bool>(held_));
+  if (off < 4.0f) Hold(world, trigger);
+  else if (off > 12.0f) Hold(world, nullptr);
+}
+
+// ---------------------------------------------------------------- decisions
+
+bool Autoplay::EnsureTool(pc::World& world, ToolManager& tools, Tool wanted) {
+  const pc::Ref<pc::Entity>& inHand = wanted == Tool::Spray ? tools.sprayTool : tools.vacuumCleanerTool;
+  const bool panelOpen = Shown(tools.toolPanel);
+  if (Shown(inHand)) {
+    if (panelOpen && Ready(world))  // close the panel again so it does not cover the view
+      if (pc::Button* toggle = ButtonCallingAnywhere(world, "ToggleToolPanel")) Tap(world, &toggle->GetEntity());
+    return !panelOpen;
+  }
+  Hold(world, nullptr);
+  if (!Ready(world)) return false;
+  if (!panelOpen) {
+    if (pc::Button* toggle = ButtonCallingAnywhere(world, "ToggleToolPanel")) Tap(world, &toggle->GetEntity());
+    return false;
+  }
+  const pc::Ref<pc::Button>& choice = wanted == Tool::Spray ? tools.sprayButton : tools.vacuumButton;
+  if (choice) Tap(world, &choice->GetEntity());
+  return false;
+}
+
+PestHealth* Autoplay::PickTarget(pc::World& world, bool hunting, glm::vec3 from) {
+  const pc::TypeInfo* type = pc::TypeRegistry::Instance().Of<PestHealth>();
+  if (!type) return nullptr;
+  std::erase_if(skipped_, [&](const auto& s) { return !s.first || s.second < world.Clock(); });
+  PestHealth* best = nullptr;
+  float bestDistance = 1e9f;
+  for (pc::Component* c : world.FindAll(*type)) {
+    auto* pest = static_cast<PestHealth*>(c);
+    const bool wanted = hunting ? (!pest->isDead && pest->pestType != PestHealth::PestType::Rodent)
+                                : (pest->isDead && !pest->isBeingSucked);
+    if (!wanted) continue;
+    if (std::any_of(skipped_.begin(), skipped_.end(), [&](const auto& s) { return s.first.Get() == pest; })) continue;
+    const float d = glm::distance(pest->GetTransform().Position(), from);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = pest;
+    }
+  }
+  return best;
+}
+
+void Autoplay::WalkToward(pc::World& world, pc::FirstPersonController& player, glm::vec3 goal) {
+  const auto* nav = world.GetSystem<pc::NavMeshWorld>();
+  const glm::vec3 feet = player.GetTransform().Position();
+  glm::vec3 next = goal;
+  pc::NavMeshHit ground;
+  pc::NavMeshPath path;
+  if (nav && nav->SamplePosition(Flat(goal), 3.0f, -1, ground) && nav->CalculatePath(feet, ground.position, -1, path) &&
+      !path.corners.empty()) {
+    next = path.corners.back();
+    for (const glm::vec3& corner : path.corners)
+      if (glm::length(Flat(corner - feet)) > 0.35f) {
+        next = corner;
+        break;
+      }
+  }
+  const glm::vec3 along = Flat(next - feet);
+  if (glm::length(along) < 1e-3f) return;
+  const pc::ViewAngles now = player.LookAngles();
+  const pc::ViewAngles want = pc::AnglesToward(along);
+  const float yawOff = pc::WrapDegrees(want.yaw - now.yaw);
+  const float pitchOff = -10.0f - now.pitch;  // look a little down, ahead
+  const float s = std::max(player.lookSensitivity, 1e-4f);
+  pc::Input::Current().AddLookDelta({-std::clamp(yawOff, -kMaxTurnPerFrame, kMaxTurnPerFrame) / s,
+                                     -std::clamp(pitchOff, -kMaxTurnPerFrame, kMaxTurnPerFrame) / s});
+  pc::Input::Current().SetMoveStick({0, std::abs(yawOff) < 35.0f ? 1.0f : 0.15f});
+}
+
+float Autoplay::AimAt(pc::FirstPersonController& player, const pc::Entity& rayOrigin, glm::vec3 point) {
+  const glm::vec3 from = rayOrigin.GetTransform().Position();
+  const glm::vec3 current = rayOrigin.GetTransform().Forward();
+  const glm::vec3 wanted = point - from;
+  if (glm::length(wanted) < 1e-4f) return 0.0f;
+  const pc::ViewAngles now = pc::AnglesToward(current);
+  const pc::ViewAngles want = pc::AnglesToward(wanted);
+  const float yawOff = pc::WrapDegrees(want.yaw - now.yaw);
+  const float pitchOff = want.pitch - now.pitch;
+  const float s = std::max(player.lookSensitivity, 1e-4f);
+  pc::Input::Current().AddLookDelta({-std::clamp(yawOff, -kMaxTurnPerFrame, kMaxTurnPerFrame) / s,
+                                     -std::clamp(pitchOff, -kMaxTurnPerFrame, kMaxTurnPerFrame) / s});
+  const float cosine = glm::dot(glm::normalize(current), glm::normalize(wanted));
+  return glm::degrees(std::acos(std::clamp(cosine, -1.0f, 1.0f)));
+}
+
+// ---------------------------------------------------------------- hands
+
+void Autoplay::Hold(pc::World& world, pc::Button* button) {
+  auto* ui = world.GetSystem<pc::UiSystem>();
+  if (!ui || held_.Get() == button) return;
+  pc::PixelRect rect;
+  if (pc::Button* old = held_.Get(); old && ui->RectOf(old->GetEntity(), rect)) ui->PointerUp(rect.Center(), kHoldFinger);
+  held_.Reset();
+  if (button && ui->RectOf(button->GetEntity(), rect)) {
+    ui->PointerDown(rect.Center(), kHoldFinger);
+    held_ = button;
+  }
+}
+
+bool Autoplay::Tap(pc::World& world, const pc::Entity* entity) {
+  auto* ui = world.GetSystem<pc::UiSystem>();
+  pc::PixelRect rect;
+  if (!ui || !entity || !ui->RectOf(*entity, rect)) return false;
+  lastTap_ = world.UnscaledClock();
+  return ui->Tap(rect.Center());
+}
+
+bool Autoplay::Ready(pc::World& world) const { return world.UnscaledClock() - lastTap_ >= kTapPause; }
+
+void Autoplay::Finish(pc::World& world, const std::string& result) {
+  resultTaken_ = true;
+  auto* mission = world.FindOne<LevelMissionManager>();
+  const auto [kills, quota] = mission ? Counter(mission->killsText) : std::pair<int, int>{0, 0};
+  const auto [cleans, cleanQuota] = mission ? Counter(mission->cleanedText) : std::pair<int, int>{0, 0};
+  (void)quota;
+  (void)cleanQuota;
+  results_.push_back(fmt::format("activity {}: kills {}, cleans {}, {:.1f} s, {}", PlayerPrefsManager::ActivityPref(),
+                                 kills, cleans, world.Clock() - sceneStart_, result));
+  if (result != "complete") ++failures_;
+  if (activities_ > 0 && static_cast<int>(results_.size()) >= activities_) done_ = true;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A simple bot that plays the game the way a player would: it taps the menu's play button,
+// closes the objective, walks the navigation mesh to the nearest live pest, turns to it, sprays
+// it, takes the vacuum cleaner and cleans the bodies, and goes on to the next mission. It feeds
+// only the player's inputs (taps and holds on the on-screen buttons, the move stick, look
+// movement); what it knows of the scene is what a player sees.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/World.h"
+
+class PestHealth;
+class ToolManager;
+
+namespace pc {
+class Button;
+class FirstPersonController;
+class UiSystem;
+}  // namespace pc
+
+class Autoplay {
+ public:
+  // Stops after `activities` finished activities (0: never).
+  explicit Autoplay(int activities) : activities_(activities) {}
+
+  // Decides and feeds this frame's inputs; call before each world step.
+  void BeforeFrame(pc::World& world);
+  bool Done() const { return done_; }
+  bool AllComplete() const { return failures_ == 0; }
+  // One line per finished activity: activity, kills, cleans, game seconds, result.
+  const std::vector<std::string>& Results() const { return results_; }
+
+ private:
+  enum class Tool { Spray, Vacuum };
+  void OnSceneStart(pc::World& world);
+  void Play(pc::World& world);
+  bool EnsureTool(pc::World& world, ToolManager& tools, Tool wanted);
+  PestHealth* PickTarget(pc::World& world, bool hunting, glm::vec3 from);
+  void WalkToward(pc::World& world, pc::FirstPersonController& player, glm::vec3 goal);
+  // Turns the view so the tool's ray points at `point`; returns the angle still off, in degrees.
+  float AimAt(pc::FirstPersonController& player, const pc::Entity& rayOrigin, glm::vec3 point);
+  void Hold(pc::World& world, pc::Button* button);
+  void Finish(pc::World& world, const std::string& result);
+  bool Tap(pc::World& world, const pc::Entity* entity);
+  bool Ready(pc::World& world) const;  // a short pause between taps, as a hand needs
+
+  int activities_;
+  bool done_ = false;
+  int failures_ = 0;
+  std::vector<std::string> results_;
+
+  std::string scene_;
+  double sceneStart_ = 0;
+  double lastTap_ = -1;
+  bool resultTaken_ = false;
+  pc::Ref<pc::Button> held_;
+  pc::Ref<PestHealth> target_;
+  double targetSince_ = 0;
+  float bestDistance_ = 1e9f;
+  double lastProgress_ = 0;
+  std::vector<std::pair<pc::Ref<PestHealth>, double>> skipped_;  // unreachable for now, until
+};
