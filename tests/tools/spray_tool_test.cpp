@@ -38,6 +38,7 @@ struct AwayCase {
   bool sprayingWhileAway;
   float awayDistance;
   int healthAfter;
+  friend void PrintTo(const AwayCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SprayExposure : public SprayToolTest, public ::testing::WithParamInterface<AwayCase> {};

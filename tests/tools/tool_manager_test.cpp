@@ -186,6 +186,7 @@ struct RewardCase {
   int rewards;
   const char* putAway;  // a tool not in hand when the reward comes
   const char* granted;
+  friend void PrintTo(const RewardCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ToolManagerRewards : public ToolManagerTest, public ::testing::WithParamInterface<RewardCase> {
@@ -233,6 +234,7 @@ struct SwitchCase {
   const char* busyFlag;
   const char* use;
   const char* usingFlag;
+  friend void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.tool; }
 };
 
 class ToolManagerSwitching : public ToolManagerTest, public ::testing::WithParamInterface<SwitchCase> {};
