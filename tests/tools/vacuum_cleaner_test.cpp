@@ -102,8 +102,8 @@ TEST_F(VacuumCleanerTest, TheFrameThatEmptiesTheBatteryStillTakesABodyWhosePullT
   EXPECT_EQ(Cleaned(), 1);
 }
 
-// Design note: the recharge button used to be hidden whenever the vacuum cleaner was taken in
-// hand, which left an empty one with no way to a recharge and its bodies for ever on the floor.
+// Hiding the recharge button whenever the vacuum cleaner comes to hand would leave an empty one
+// with no way to a recharge, and the bodies on the floor for good.
 TEST_F(VacuumCleanerTest, AnEmptyVacuumCleanerTakenInHandStillOffersItsRecharge) {
   Vacuum().batteryCapacity = 0.01f;
   Vacuum().batteryDischargeRate = 1.0f;
