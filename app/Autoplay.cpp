@@ -83,7 +83,8 @@ glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 void Autoplay::BeforeFrame(pc::World& world) {
   pc::Input::Current().SetMoveStick({0, 0});
   if (done_) return;
-  if (world.SceneName() != scene_) OnSceneStart(world);
+  // A scene load replaces every root: a reload of the same scene is a new start too.
+  if (world.SceneName() != scene_ || !sceneMarker_) OnSceneStart(world);
 
   if (scene_ == "MainMenu") {
     auto* menu = world.FindOne<MainMenu>();
@@ -119,6 +120,12 @@ void Autoplay::BeforeFrame(pc::World& world) {
 void Autoplay::OnSceneStart(pc::World& world) {
   scene_ = world.SceneName();
   sceneStart_ = world.Clock();
+  sceneMarker_.Reset();
+  for (const auto& root : world.Roots())
+    if (!root->SurvivesSceneLoad()) {
+      sceneMarker_ = root.get();
+      break;
+    }
   resultTaken_ = false;
   held_.Reset();
   target_.Reset();
@@ -152,7 +159,7 @@ void Autoplay::Play(pc::World& world) {
     Hold(world, nullptr);
     pest = PickTarget(world, hunting, feet);
     target_ = pest;
-    targetSince_ = lastProgress_ = world.Clock();
+    targetSince_ = lastProgress_ = aimSettledAt_ = world.Clock();
     bestDistance_ = 1e9f;
   }
   if (!pest) return;
@@ -165,27 +172,49 @@ void Autoplay::Play(pc::World& world) {
     lastProgress_ = world.Clock();
   }
   const float reach = hunting ? kSprayReach : kVacuumReach;
-  if (distance > reach || !InSight(world, player->EyePosition(), *pest)) {
+  pc::Entity* origin = hunting ? (spray ? &spray->GetEntity() : nullptr) : (vacuum ? vacuum->suctionPoint.Get() : nullptr);
+  pc::Button* trigger = hunting ? (spray ? spray->sprayButton.Get() : nullptr) : (vacuum ? vacuum->vacuumButton.Get() : nullptr);
+  if (!origin || !trigger) return;
+  // The tool's own ray must reach the pest: the nozzle sits below and beside the eyes.
+  if (distance > reach || !InSight(world, origin->GetTransform().Position(), *pest)) {
     Hold(world, nullptr);
     if (std::getenv("PESTCONTROL_AUTOPLAY_TRACE"))
       fmt::print(stderr, "{:.2f} walk {} d={:.2f} kills={} feet=({:.1f},{:.1f}) pest=({:.1f},{:.1f},{:.1f})\n", world.Clock(),
                  pest->GetEntity().Path(), distance, kills, feet.x, feet.z, where.x, where.y, where.z);
     if (world.Clock() - lastProgress_ > kGiveUpAfter) {
+      if (std::getenv("PESTCONTROL_AUTOPLAY_TRACE")) fmt::print(stderr, "{:.2f} skip (walk) {}\n", world.Clock(), pest->GetEntity().Path());
       skipped_.emplace_back(target_, world.Clock() + kSkipFor);
       target_.Reset();
       return;
     }
     WalkToward(world, *player, where);
+    aimSettledAt_ = world.Clock();
     return;
   }
-  pc::Entity* origin = hunting ? (spray ? &spray->GetEntity() : nullptr) : (vacuum ? vacuum->suctionPoint.Get() : nullptr);
-  pc::Button* trigger = hunting ? (spray ? spray->sprayButton.Get() : nullptr) : (vacuum ? vacuum->vacuumButton.Get() : nullptr);
-  if (!origin || !trigger) return;
-  if (glm::length(Flat(where - feet)) < 0.5f) pc::Input::Current().SetMoveStick({0, -0.6f});  // too close to look down at it
+  // Too steep to look at (the view stops short of straight down or up): step back from it.
+  const float steepness = std::abs(pc::AnglesToward(where - player->EyePosition()).pitch);
+  if (steepness > 62.0f || glm::length(Flat(where - feet)) < 0.5f) pc::Input::Current().SetMoveStick({0, -0.7f});
   const float off = AimAt(*player, *origin, where);
-  if (std::getenv("PESTCONTROL_AUTOPLAY_TRACE"))
-    fmt::print(stderr, "{:.2f} {} d={:.2f} off={:.1f} held={}\n", world.Clock(), pest->GetEntity().Path(), distance, off,
-               static_cast<bool>(held_));
+  // An aim that does not settle is out of the view's reach (too steep, or the tool's nozzle
+  // points off the view): step back for a better angle, and leave that pest for now if it stays so.
+  if (off < 8.0f) aimSettledAt_ = world.Clock();
+  const double unsettled = world.Clock() - aimSettledAt_;
+  if (unsettled > 5.0) {
+    if (std::getenv("PESTCONTROL_AUTOPLAY_TRACE")) fmt::print(stderr, "{:.2f} skip (aim) {}\n", world.Clock(), pest->GetEntity().Path());
+    skipped_.emplace_back(target_, world.Clock() + kSkipFor);
+    target_.Reset();
+    Hold(world, nullptr);
+    return;
+  }
+  if (unsettled > 1.0) pc::Input::Current().SetMoveStick({0, -0.8f});
+  if (std::getenv("PESTCONTROL_AUTOPLAY_TRACE")) {
+    pc::RaycastHit hit;
+    const bool any = pc::Raycast(world, origin->GetTransform().Position(), origin->GetTransform().Forward(), 6.0f,
+                                 pc::layers::RaycastDefault(), hit);
+    fmt::print(stderr, "{:.2f} {} d={:.2f} off={:.1f} held={} ray={} at {:.2f} pest=({:.2f},{:.2f},{:.2f})\n", world.Clock(),
+               pest->GetEntity().Path(), distance, off, static_cast<bool>(held_), any && hit.entity ? hit.entity->Path() : "-",
+               hit.distance, where.x, where.y, where.z);
+  }
   if (off < 4.0f) Hold(world, trigger);
   else if (off > 12.0f) Hold(world, nullptr);
 }

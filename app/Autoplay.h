@@ -53,6 +53,7 @@ class Autoplay {
   std::vector<std::string> results_;
 
   std::string scene_;
+  pc::Ref<pc::Entity> sceneMarker_;  // a root of the scene the bot is playing; gone after a load
   double sceneStart_ = 0;
   double lastTap_ = -1;
   bool resultTaken_ = false;
@@ -61,5 +62,6 @@ class Autoplay {
   double targetSince_ = 0;
   float bestDistance_ = 1e9f;
   double lastProgress_ = 0;
+  double aimSettledAt_ = 0;  // last time the aim was close
   std::vector<std::pair<pc::Ref<PestHealth>, double>> skipped_;  // unreachable for now, until
 };
