@@ -27,7 +27,8 @@ class ScopedEnv {
 };
 
 // Starts Xvfb on a free display number and points DISPLAY at it (and SDL's sound at its dummy
-// device) until destruction, when the server stops and the environment is put back.
+// device, and programs started from the test at no leak check) until destruction, when the
+// server stops and the environment is put back.
 class VirtualDisplay {
  public:
   VirtualDisplay();
@@ -44,6 +45,11 @@ class VirtualDisplay {
   std::string problem_;
   ScopedEnv env_;
 };
+
+// Keeps the GL driver Mesa loaded for the window mapped until exit. Mesa unloads it with the
+// last window, and LeakSanitizer cannot name the module of what it left behind, so the
+// suppressions in lsan.supp could not match. Call it while a window is open.
+void KeepGlDriverLoaded();
 
 using Rgb = std::array<int, 3>;
 

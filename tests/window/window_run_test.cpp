@@ -24,6 +24,7 @@ class WindowRunTest : public ::testing::Test {
     std::string error;
     run_ = WindowRun::Open(game, WindowRunOptions{}, error);
     ASSERT_TRUE(run_) << error;
+    KeepGlDriverLoaded();
     Frames(2);
   }
   void TearDown() override {
