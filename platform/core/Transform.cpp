@@ -19,20 +19,26 @@ glm::mat4 Transform::LocalMatrix() const {
   return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::WorldMatrix() const {
+const Transform::WorldCache& Transform::World() const {
+  if (cache_.at == changeCount_) return cache_;
   const Transform* parent = ParentOf(*this);
-  return parent ? parent->WorldMatrix() * LocalMatrix() : LocalMatrix();
+  if (parent) {
+    const WorldCache& p = parent->World();
+    cache_.matrix = p.matrix * LocalMatrix();
+    cache_.rotation = p.rotation * localRotation_;
+  } else {
+    cache_.matrix = LocalMatrix();
+    cache_.rotation = localRotation_;
+  }
+  cache_.at = changeCount_;
+  return cache_;
 }
 
-glm::vec3 Transform::Position() const {
-  const Transform* parent = ParentOf(*this);
-  return parent ? glm::vec3(parent->WorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
-}
+glm::mat4 Transform::WorldMatrix() const { return World().matrix; }
 
-glm::quat Transform::Rotation() const {
-  const Transform* parent = ParentOf(*this);
-  return parent ? parent->Rotation() * localRotation_ : localRotation_;
-}
+glm::vec3 Transform::Position() const { return glm::vec3(World().matrix[3]); }
+
+glm::quat Transform::Rotation() const { return World().rotation; }
 
 glm::vec3 Transform::LossyScale() const {
   const Transform* parent = ParentOf(*this);

@@ -53,6 +53,15 @@ class Transform {
 
  private:
   static inline uint64_t changeCount_ = 0;
+
+  // World placement, remembered until any transform changes (reads far outnumber writes).
+  struct WorldCache {
+    uint64_t at = ~uint64_t{0};
+    glm::mat4 matrix{1.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  const WorldCache& World() const;
+  mutable WorldCache cache_;
   Entity& owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

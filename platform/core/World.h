@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Entity.h"
@@ -50,9 +51,17 @@ class World {
   // The one component of type T on an active entity (surviving entities included).
   template <class T>
   T* FindOne() const {
+    // Game code asks for the same few singletons every frame: remember the last answer while it
+    // stays valid, and search all components only when it does not.
+    Ref<Component>& cached = findCache_[std::type_index(typeid(T))];
+    if (Component* c = cached.Get(); c && c->GetEntity().ActiveInHierarchy())
+      if (auto* t = dynamic_cast<T*>(c)) return t;
     for (Component* c : allComponents_)
       if (c && c->GetEntity().ActiveInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = dynamic_cast<T*>(c)) {
+          cached = c;
+          return t;
+        }
     return nullptr;
   }
   Component* FindOne(const TypeInfo& type) const;
@@ -137,6 +146,7 @@ class World {
   std::vector<std::unique_ptr<Entity>> roots_;
   std::vector<std::unique_ptr<Entity>> staged_;
   std::vector<Component*> allComponents_;  // every live component, for lookups (nulls compacted)
+  mutable std::unordered_map<std::type_index, Ref<Component>> findCache_;
   std::vector<Component*> active_;         // components whose run points run, in activation order
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Entity>> pendingEntityDestroys_;

@@ -70,9 +70,21 @@ RenderFrame RenderSystem::Collect(World& world, float aspect) {
 }
 
 void RenderSystem::Render(World& world) {
-  last_ = Collect(world);
+  world_ = &world;
   ++frames_;
-  if (drawer_) drawer_(last_);
+  stale_ = true;
+  if (!drawer_) return;
+  last_ = Collect(world);
+  stale_ = false;
+  drawer_(last_);
+}
+
+const RenderFrame& RenderSystem::LastFrame() const {
+  if (stale_ && world_) {
+    last_ = Collect(*world_);
+    stale_ = false;
+  }
+  return last_;
 }
 
 }  // namespace pc

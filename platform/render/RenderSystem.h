@@ -20,12 +20,15 @@ class RenderSystem : public System {
   void Render(World& world) override;
   void SetDrawer(Drawer drawer) { drawer_ = std::move(drawer); }
   // The frame collected by the last Render.
-  const RenderFrame& LastFrame() const { return last_; }
+  // The latest frame. Without a drawer (headless) it is collected only when asked for.
+  const RenderFrame& LastFrame() const;
   uint64_t FramesCollected() const { return frames_; }
 
  private:
   Drawer drawer_;
-  RenderFrame last_;
+  mutable RenderFrame last_;
+  mutable bool stale_ = false;
+  World* world_ = nullptr;
   uint64_t frames_ = 0;
 };
 
