@@ -127,6 +127,7 @@ void Autoplay::OnSceneStart(pc::World& world) {
       break;
     }
   resultTaken_ = false;
+  playShotTaken_ = false;
   held_.Reset();
   target_.Reset();
   skipped_.clear();
@@ -215,7 +216,13 @@ void Autoplay::Play(pc::World& world) {
                pest->GetEntity().Path(), distance, off, static_cast<bool>(held_), any && hit.entity ? hit.entity->Path() : "-",
                hit.distance, where.x, where.y, where.z);
   }
-  if (off < 4.0f) Hold(world, trigger);
+  if (off < 4.0f) {
+    Hold(world, trigger);
+    if (hunting && !playShotTaken_) {
+      playShotTaken_ = true;
+      shot_ = fmt::format("play-{}.png", PlayerPrefsManager::ActivityPref());
+    }
+  }
   else if (off > 12.0f) Hold(world, nullptr);
 }
 
@@ -338,5 +345,6 @@ void Autoplay::Finish(pc::World& world, const std::string& result) {
   results_.push_back(fmt::format("activity {}: kills {}, cleans {}, {:.1f} s, {}", PlayerPrefsManager::ActivityPref(),
                                  kills, cleans, world.Clock() - sceneStart_, result));
   if (result != "complete") ++failures_;
+  else shot_ = fmt::format("complete-{}.png", PlayerPrefsManager::ActivityPref());
   if (activities_ > 0 && static_cast<int>(results_.size()) >= activities_) done_ = true;
 }

@@ -5,6 +5,7 @@
 // only the player's inputs (taps and holds on the on-screen buttons, the move stick, look
 // movement); what it knows of the scene is what a player sees.
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class Autoplay {
   bool AllComplete() const { return failures_ == 0; }
   // One line per finished activity: activity, kills, cleans, game seconds, result.
   const std::vector<std::string>& Results() const { return results_; }
+  // A moment worth a screenshot since the last call ("play-0.png" when the bot first sprays in
+  // an activity, "complete-0.png" on the mission-complete panel), or empty.
+  std::string TakeShot() { return std::exchange(shot_, {}); }
 
  private:
   enum class Tool { Spray, Vacuum };
@@ -48,6 +52,8 @@ class Autoplay {
   bool Ready(pc::World& world) const;  // a short pause between taps, as a hand needs
 
   int activities_;
+  std::string shot_;
+  bool playShotTaken_ = false;
   bool done_ = false;
   int failures_ = 0;
   std::vector<std::string> results_;

@@ -26,6 +26,7 @@ struct GameOptions {
   bool logToStderr = false;
   std::string startScene = "Startup";
   int autoplayActivities = -1;  // >= 0: the bot plays (0: until quit), stopping after that many activities
+  std::filesystem::path autoplayShots;  // in the window: where the bot's moments are saved as PNGs
 };
 
 class Autoplay;

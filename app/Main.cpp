@@ -67,6 +67,8 @@ int RunMain(int argc, char** argv) {
   app.add_flag("--autoplay", autoplay, "a bot plays from the main menu, as a player would");
   app.add_option("--autoplay-activities", autoplayActivities, "with --autoplay: stop after N finished activities")
       ->check(CLI::NonNegativeNumber);
+  std::string autoplayShots;
+  app.add_option("--autoplay-shots", autoplayShots, "with --autoplay in the window: save the bot's moments as PNGs here");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -78,6 +80,7 @@ int RunMain(int argc, char** argv) {
   for (const auto& f : exec) options.execFiles.emplace_back(f);
   if (checkContent) return CheckContent(options);
   if (autoplay) options.autoplayActivities = autoplayActivities;
+  options.autoplayShots = autoplayShots;
 
   if (!options.headless) {
     if (!DisplayAvailable()) {

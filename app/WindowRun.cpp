@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
@@ -104,6 +105,7 @@ bool WindowRun::Frame() {
   if (drawing_) {
     DrawUi();
     if (f12Requested_) TakeF12Screenshot();
+    TakeAutoplayShot();
     if (options_.screenshotAfter >= 0.0f && played_ >= options_.screenshotAfter) {
       std::string error;
       timedShotFailed_ = !Screenshot(options_.screenshotAfterFile, error);
@@ -119,8 +121,23 @@ bool WindowRun::Frame() {
   return !Over();
 }
 
+void WindowRun::TakeAutoplayShot() {
+  Autoplay* bot = game_->Bot();
+  if (!bot || gameOptions_.autoplayShots.empty()) return;
+  const std::string name = bot->TakeShot();
+  if (name.empty()) return;
+  std::string error;
+  if (!Screenshot(gameOptions_.autoplayShots / name, error)) std::cerr << "pestcontrol: " << error << '\n';
+}
+
 int WindowRun::Run() {
   while (Frame()) {
+  }
+  // The bot's summary, one line per finished activity, as in the headless run.
+  if (Autoplay* bot = game_->Bot()) {
+    for (const auto& line : bot->Results()) std::cout << line << '\n';
+    std::cout.flush();
+    if (!bot->Done() || !bot->AllComplete()) return 1;
   }
   return ExitStatus();
 }

@@ -57,6 +57,7 @@ class WindowRun {
   bool ForConsoleOnly(const SDL_Event& event) const;
   void DrawUi();
   void TakeF12Screenshot();
+  void TakeAutoplayShot();  // the bot's moments, when --autoplay-shots names a folder
   bool Over() const;
 
   GameOptions gameOptions_;
