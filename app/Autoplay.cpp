@@ -188,7 +188,20 @@ void Autoplay::Play(pc::World& world) {
       target_.Reset();
       return;
     }
-    WalkToward(world, *player, where);
+    // Caught on a door edge or a corner: back off to one side for a moment, then try again.
+    if (glm::distance(feet, lastFeet_) > 0.05f) {
+      lastFeet_ = feet;
+      lastMoved_ = world.Clock();
+    }
+    if (world.Clock() < unstickUntil_) {
+      pc::Input::Current().SetMoveStick({unstickSide_, -0.6f});
+    } else if (world.Clock() - lastMoved_ > 1.0) {
+      unstickSide_ = -unstickSide_;
+      unstickUntil_ = world.Clock() + 0.6;
+      lastMoved_ = world.Clock();
+    } else {
+      WalkToward(world, *player, where);
+    }
     aimSettledAt_ = world.Clock();
     return;
   }

@@ -69,5 +69,9 @@ class Autoplay {
   float bestDistance_ = 1e9f;
   double lastProgress_ = 0;
   double aimSettledAt_ = 0;  // last time the aim was close
+  glm::vec3 lastFeet_{0.0f};
+  double lastMoved_ = 0;
+  double unstickUntil_ = -1;
+  float unstickSide_ = 1.0f;
   std::vector<std::pair<pc::Ref<PestHealth>, double>> skipped_;  // unreachable for now, until
 };
