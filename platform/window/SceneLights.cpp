@@ -41,4 +41,28 @@ SceneLights SelectLights(const RenderFrame& frame, size_t maxPointLights) {
   return out;
 }
 
+DrawLights LightsTouching(const SceneLights& lights, const Bounds& bounds, size_t max) {
+  DrawLights out;
+  max = std::min(max, DrawLights::kMax);
+  struct Near {
+    float gap;
+    uint8_t index;
+  };
+  std::array<Near, SceneLights::kMaxPointLights> touching{};
+  size_t n = 0;
+  for (size_t i = 0; i < lights.points.size() && i < SceneLights::kMaxPointLights; ++i) {
+    const ShaderPointLight& l = lights.points[i];
+    float gap = 0.0f;
+    if (!bounds.IsEmpty()) {
+      gap = glm::distance(glm::clamp(l.position, bounds.min, bounds.max), l.position);
+      if (gap >= l.range) continue;
+    }
+    touching[n++] = {gap, static_cast<uint8_t>(i)};
+  }
+  std::stable_sort(touching.begin(), touching.begin() + static_cast<std::ptrdiff_t>(n),
+                   [](const Near& a, const Near& b) { return a.gap < b.gap; });
+  for (size_t i = 0; i < n && out.count < max; ++i) out.index[out.count++] = touching[i].index;
+  return out;
+}
+
 }  // namespace pc

@@ -1,6 +1,8 @@
 #pragma once
 // The lights one frame shades with: one directional light and the point lights that matter most
 // to the camera, in the form the scene shader takes them.
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/render/RenderFrame.h"
@@ -14,7 +16,7 @@ struct ShaderPointLight {
 };
 
 struct SceneLights {
-  static constexpr size_t kMaxPointLights = 8;
+  static constexpr size_t kMaxPointLights = 16;
   glm::vec3 ambient{0.0f};
   glm::vec3 towardsSun{0.0f, 1.0f, 0.0f};  // unit vector towards the directional light
   glm::vec3 sunColor{0.0f};                // colour × intensity; zero without one
@@ -24,5 +26,16 @@ struct SceneLights {
 // The brightest directional light, and the point lights whose reach comes nearest the eye
 // (a light around the camera first); lights that add nothing are left out.
 SceneLights SelectLights(const RenderFrame& frame, size_t maxPointLights = SceneLights::kMaxPointLights);
+
+// The few point lights one draw is shaded with: software GL pays for every light at every pixel.
+struct DrawLights {
+  static constexpr size_t kMax = 4;
+  std::array<uint8_t, kMax> index{};  // into SceneLights::points
+  size_t count = 0;
+};
+
+// The lights of `lights.points` whose reach touches `bounds`, nearest first, at most `max`
+// (DrawLights::kMax at most). Empty bounds (unknown extent) take the frame's first lights.
+DrawLights LightsTouching(const SceneLights& lights, const Bounds& bounds, size_t max = DrawLights::kMax);
 
 }  // namespace pc

@@ -1,5 +1,7 @@
 #include "platform/window/SceneRenderer.h"
 
+#include <algorithm>
+
 namespace pc {
 
 namespace {
@@ -41,8 +43,8 @@ void SceneRenderer::Draw(const RenderFrame& frame) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glActiveTexture(GL_TEXTURE0);
-  shader_.Use();
-  shader_.SetFrame(frame.camera.projection * frame.camera.view, frame.camera.position, SelectLights(frame));
+  lights_ = SelectLights(frame);
+  shader_.BeginFrame(frame.camera.projection * frame.camera.view, frame.camera.position, lights_);
   for (const bool blended : {false, true}) {
     SetBlending(blended);
     DrawMeshes(frame, blended);
@@ -53,7 +55,7 @@ void SceneRenderer::Draw(const RenderFrame& frame) {
   glDisable(GL_DEPTH_TEST);
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
-  glUseProgram(0);
+  shader_.End();
   glFlush();
   ++stats_.flushes;
 }
@@ -69,9 +71,10 @@ void SceneRenderer::SetBlending(bool blended) {
   }
 }
 
-void SceneRenderer::BindMaterial(const Material& material) {
-  shader_.SetMaterial(material);
-  glBindTexture(GL_TEXTURE_2D, textures_.Get(material.texture));
+void SceneRenderer::BindMaterial(const Material& material, const DrawLights& lights) {
+  const GLuint texture = material.texture ? textures_.Get(material.texture) : 0;
+  shader_.Use(material, texture != 0, lights);
+  if (texture != 0) glBindTexture(GL_TEXTURE_2D, texture);
 }
 
 void SceneRenderer::CountDraw() {
@@ -82,14 +85,27 @@ void SceneRenderer::CountDraw() {
 }
 
 void SceneRenderer::DrawMeshes(const RenderFrame& frame, bool blended) {
-  const auto fallback = Material::Default();
-  for (const MeshDraw& d : frame.meshes) {
+  // Blended draws keep the frame's far-to-near order. Opaque ones go nearest centre first, so
+  // what stands in a room is drawn before the floor and walls it hides, which then skip shading.
+  order_.clear();
+  const glm::vec3 eye = frame.camera.position;
+  for (size_t i = 0; i < frame.meshes.size(); ++i) {
+    const MeshDraw& d = frame.meshes[i];
     if (!d.mesh || d.mesh->indices.empty() || UsesBlend(d.material) != blended) continue;
+    const float distance = blended || d.bounds.IsEmpty() ? 0.0f : glm::distance(d.bounds.Center(), eye);
+    order_.emplace_back(distance, i);
+  }
+  if (!blended)
+    std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  const auto fallback = Material::Default();
+  for (const auto& [distance, i] : order_) {
+    const MeshDraw& d = frame.meshes[i];
     const GpuGeometry& gpu = meshes_.Get(d.mesh);
     // A mirrored transform turns the winding inside out.
     glFrontFace(glm::determinant(glm::mat3(d.transform)) < 0.0f ? GL_CW : GL_CCW);
+    BindMaterial(OrDefault(d.material, fallback), LightsTouching(lights_, d.bounds));
     shader_.SetModel(d.transform);
-    BindMaterial(OrDefault(d.material, fallback));
     glBindVertexArray(gpu.vertexArray.Get());
     glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     CountDraw();
@@ -125,10 +141,10 @@ void SceneRenderer::DrawBillboards(const RenderFrame& frame, bool blended) {
 
   dynamic_.Upload(scratch_, GL_STREAM_DRAW);
   glDisable(GL_CULL_FACE);
-  shader_.SetModel(glm::mat4(1.0f));
   glBindVertexArray(dynamic_.vertexArray.Get());
   for (const Range& r : ranges) {
-    BindMaterial(*r.material);
+    BindMaterial(*r.material, LightsTouching(lights_, Bounds{}));
+    shader_.SetModel(glm::mat4(1.0f));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(r.first * sizeof(uint32_t)));
     CountDraw();

@@ -1,6 +1,7 @@
 #pragma once
-// Draws a RenderFrame with OpenGL: clear colour, opaque meshes, opaque lines and particles, then
-// the blended ones (no depth writes) in the order the frame gives them. Meshes and textures are
+// Draws a RenderFrame with OpenGL: clear colour, opaque meshes nearest first (so hidden pixels
+// are rejected by depth before they are shaded), opaque lines and particles, then the blended
+// ones (no depth writes) in the order the frame gives them, far to near. Meshes and textures are
 // uploaded once; lines and particles are rebuilt on the CPU every frame.
 #include <memory>
 #include <string>
@@ -36,7 +37,7 @@ class SceneRenderer {
   void DrawMeshes(const RenderFrame& frame, bool blended);
   void DrawBillboards(const RenderFrame& frame, bool blended);
   void SetBlending(bool blended);
-  void BindMaterial(const Material& material);
+  void BindMaterial(const Material& material, const DrawLights& lights);
   void CountDraw();
 
   SceneShader shader_;
@@ -44,6 +45,8 @@ class SceneRenderer {
   TextureCache textures_;
   GpuGeometry dynamic_;
   SceneGeometry scratch_;
+  SceneLights lights_;
+  std::vector<std::pair<float, size_t>> order_;  // opaque draws by distance
   SceneDrawStats stats_;
   uint64_t frames_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/window/SceneShader.h"
 
+#include <fmt/format.h>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace pc {
@@ -31,9 +32,8 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment = R"(#version 330 core
-precision highp float;
-const int kMaxPointLights = 8;
+// LIT, POINT_LIGHTS and TEXTURED are defined in front of it.
+constexpr const char* kFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -41,99 +41,142 @@ in vec4 vColor;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uLit;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uTowardsSun;
 uniform vec3 uSunColor;
-uniform int uPointCount;
-uniform vec4 uPointPositionRange[kMaxPointLights];
-uniform vec3 uPointColor[kMaxPointLights];
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPositionFade[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+#endif
 out vec4 fragColor;
 
 vec3 Shine(vec3 n, vec3 v, vec3 l, vec3 radiance) {
   float diffuse = max(dot(n, l), 0.0);
-  if (diffuse <= 0.0) return vec3(0.0);
-  float highlight = pow(max(dot(n, normalize(l + v)), 0.0), 32.0);
-  return radiance * (diffuse + 0.25 * highlight);
+  // The highlight's power of 32 by squaring: far cheaper than pow() in software.
+  float h = max(dot(n, normalize(l + v)), 0.0);
+  h *= h; h *= h; h *= h; h *= h; h *= h;
+  return radiance * (diffuse + (diffuse > 0.0 ? 0.25 * h : 0.0));
 }
 
 void main() {
+#if TEXTURED
   vec4 base = texture(uTexture, vUv) * uColor * vColor;
+#else
+  vec4 base = uColor * vColor;
+#endif
   vec3 rgb = base.rgb;
-  if (uLit != 0) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(uEye - vWorld);
-    vec3 light = uAmbient + Shine(n, v, uTowardsSun, uSunColor);
-    for (int i = 0; i < uPointCount; ++i) {
-      vec3 d = uPointPositionRange[i].xyz - vWorld;
-      float range = uPointPositionRange[i].w;
-      float dist2 = dot(d, d);
-      // Falls smoothly to nothing at the light's range.
-      float fade = clamp(1.0 - dist2 / (range * range), 0.0, 1.0);
-      light += Shine(n, v, d * inversesqrt(max(dist2, 1e-8)), uPointColor[i] * fade * fade);
-    }
-    rgb = base.rgb * light;
+#if LIT
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 v = normalize(uEye - vWorld);
+  vec3 light = uAmbient + Shine(n, v, uTowardsSun, uSunColor);
+#if POINT_LIGHTS > 0
+  // Point lights: Lambert only, the highlight is the sun's. What each costs at every pixel
+  // decides the frame rate of software GL.
+  for (int i = 0; i < POINT_LIGHTS; ++i) {
+    vec3 d = uPointPositionFade[i].xyz - vWorld;
+    float dist2 = dot(d, d);
+    // Falls smoothly to nothing at the light's range (w holds 1 / range²).
+    float fade = max(1.0 - dist2 * uPointPositionFade[i].w, 0.0);
+    light += uPointColor[i] * (fade * fade * max(dot(n, d), 0.0) * inversesqrt(max(dist2, 1e-8)));
   }
+#endif
+  rgb = base.rgb * light;
+#endif
   fragColor = vec4(rgb + uEmission, base.a);
 }
 )";
 
 }  // namespace
 
-std::optional<SceneShader> SceneShader::Build(std::string& error) {
-  auto program = GlProgram::Build(kVertex, kFragment, error);
+std::optional<SceneShader::Variant> SceneShader::BuildVariant(bool lit, size_t pointLights, bool textured,
+                                                              std::string& error) {
+  const std::string fragment = fmt::format("#version 330 core\n#define LIT {}\n#define POINT_LIGHTS {}\n#define TEXTURED {}\n{}",
+                                           lit ? 1 : 0, pointLights, textured ? 1 : 0, kFragment);
+  auto program = GlProgram::Build(kVertex, fragment, error);
   if (!program) return std::nullopt;
+  Variant v;
+  v.program = std::move(*program);
+  const GlProgram& p = v.program;
+  v.at = {p.Uniform("uModel"),       p.Uniform("uNormalMatrix"), p.Uniform("uViewProjection"),
+          p.Uniform("uUvTransform"), p.Uniform("uColor"),        p.Uniform("uEmission"),
+          p.Uniform("uAmbient"),     p.Uniform("uEye"),          p.Uniform("uTowardsSun"),
+          p.Uniform("uSunColor"),    p.Uniform("uPointPositionFade"), p.Uniform("uPointColor"),
+          p.Uniform("uTexture")};
+  glUseProgram(p.Get());
+  glUniform1i(v.at.texture, 0);
+  glUseProgram(0);
+  return v;
+}
+
+std::optional<SceneShader> SceneShader::Build(std::string& error) {
   SceneShader s;
-  s.program_ = std::move(*program);
-  const GlProgram& p = s.program_;
-  s.at_ = {p.Uniform("uModel"),      p.Uniform("uNormalMatrix"), p.Uniform("uViewProjection"),
-           p.Uniform("uUvTransform"), p.Uniform("uColor"),        p.Uniform("uEmission"),
-           p.Uniform("uLit"),         p.Uniform("uAmbient"),      p.Uniform("uEye"),
-           p.Uniform("uTowardsSun"),  p.Uniform("uSunColor"),     p.Uniform("uPointCount"),
-           p.Uniform("uPointPositionRange"), p.Uniform("uPointColor"), p.Uniform("uTexture")};
-  s.Use();
-  glUniform1i(s.at_.texture, 0);
+  for (size_t i = 0; i < s.variants_.size(); ++i) {
+    const size_t lighting = i / 2;
+    auto v = BuildVariant(lighting > 0, lighting > 0 ? lighting - 1 : 0, i % 2 == 1, error);
+    if (!v) return std::nullopt;
+    s.variants_[i] = std::move(*v);
+  }
   return s;
 }
 
-void SceneShader::SetFrame(const glm::mat4& viewProjection, glm::vec3 eye, const SceneLights& lights) const {
-  glUniformMatrix4fv(at_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(at_.eye, 1, glm::value_ptr(eye));
-  glUniform3fv(at_.ambient, 1, glm::value_ptr(lights.ambient));
-  glUniform3fv(at_.towardsSun, 1, glm::value_ptr(lights.towardsSun));
-  glUniform3fv(at_.sunColor, 1, glm::value_ptr(lights.sunColor));
-  glm::vec4 positionRange[SceneLights::kMaxPointLights];
-  glm::vec3 color[SceneLights::kMaxPointLights];
-  const size_t count = std::min(lights.points.size(), SceneLights::kMaxPointLights);
-  for (size_t i = 0; i < count; ++i) {
-    positionRange[i] = glm::vec4(lights.points[i].position, lights.points[i].range);
-    color[i] = lights.points[i].color;
+void SceneShader::BeginFrame(const glm::mat4& viewProjection, glm::vec3 eye, const SceneLights& lights) {
+  ++frame_;
+  viewProjection_ = viewProjection;
+  eye_ = eye;
+  lights_ = lights;
+  current_ = variants_.size();
+}
+
+void SceneShader::Select(size_t index) {
+  Variant& v = variants_[index];
+  if (current_ != index) glUseProgram(v.program.Get());
+  current_ = index;
+  if (v.frame == frame_) return;
+  v.frame = frame_;
+  glUniformMatrix4fv(v.at.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection_));
+  glUniform3fv(v.at.eye, 1, glm::value_ptr(eye_));
+  glUniform3fv(v.at.ambient, 1, glm::value_ptr(lights_.ambient));
+  glUniform3fv(v.at.towardsSun, 1, glm::value_ptr(lights_.towardsSun));
+  glUniform3fv(v.at.sunColor, 1, glm::value_ptr(lights_.sunColor));
+}
+
+void SceneShader::Use(const Material& m, bool textured, const DrawLights& draw) {
+  // Every shader name but the two unlit ones is shaded.
+  const bool lit = m.shader != Material::kUnlit && m.shader != Material::kSpritesDefault;
+  Select(2 * (lit ? 1 + draw.count : 0) + (textured ? 1 : 0));
+  const Locations& at = variants_[current_].at;
+  if (lit && draw.count > 0) {
+    std::array<glm::vec4, DrawLights::kMax> positionFade{};
+    std::array<glm::vec3, DrawLights::kMax> color{};
+    for (size_t i = 0; i < draw.count; ++i) {
+      const ShaderPointLight& l = lights_.points[draw.index[i]];
+      positionFade[i] = glm::vec4(l.position, 1.0f / (l.range * l.range));
+      color[i] = l.color;
+    }
+    const auto n = static_cast<GLsizei>(draw.count);
+    glUniform4fv(at.pointPositionFade, n, glm::value_ptr(positionFade[0]));
+    glUniform3fv(at.pointColor, n, glm::value_ptr(color[0]));
   }
-  glUniform1i(at_.pointCount, static_cast<GLint>(count));
-  if (count > 0) {
-    glUniform4fv(at_.pointPositionRange, static_cast<GLsizei>(count), glm::value_ptr(positionRange[0]));
-    glUniform3fv(at_.pointColor, static_cast<GLsizei>(count), glm::value_ptr(color[0]));
-  }
+  const glm::vec2 scale = m.GetTextureScale(Material::kMainTex);
+  const glm::vec2 offset = m.GetTextureOffset(Material::kMainTex);
+  glUniform4f(at.uvTransform, scale.x, scale.y, offset.x, offset.y);
+  glUniform4fv(at.color, 1, glm::value_ptr(m.color));
+  const glm::vec3 emission = m.Emits() ? glm::vec3(m.emission) : glm::vec3(0.0f);
+  glUniform3fv(at.emission, 1, glm::value_ptr(emission));
 }
 
 void SceneShader::SetModel(const glm::mat4& model) const {
+  const Locations& at = variants_[current_].at;
   const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-  glUniformMatrix4fv(at_.model, 1, GL_FALSE, glm::value_ptr(model));
-  glUniformMatrix3fv(at_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glUniformMatrix4fv(at.model, 1, GL_FALSE, glm::value_ptr(model));
+  glUniformMatrix3fv(at.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
 }
 
-void SceneShader::SetMaterial(const Material& m) const {
-  const glm::vec2 scale = m.GetTextureScale(Material::kMainTex);
-  const glm::vec2 offset = m.GetTextureOffset(Material::kMainTex);
-  glUniform4f(at_.uvTransform, scale.x, scale.y, offset.x, offset.y);
-  glUniform4fv(at_.color, 1, glm::value_ptr(m.color));
-  const glm::vec3 emission = m.Emits() ? glm::vec3(m.emission) : glm::vec3(0.0f);
-  glUniform3fv(at_.emission, 1, glm::value_ptr(emission));
-  // Every shader name but the two unlit ones is shaded.
-  const bool lit = m.shader != Material::kUnlit && m.shader != Material::kSpritesDefault;
-  glUniform1i(at_.lit, lit ? 1 : 0);
+void SceneShader::End() {
+  glUseProgram(0);
+  current_ = variants_.size();
 }
 
 }  // namespace pc

@@ -1,7 +1,12 @@
 #pragma once
-// The one shader every scene draw uses: lit (Lambert with a little Blinn-Phong highlight, one
-// directional light, point lights, ambient) or unlit, a colour, a texture with offset and scale,
-// vertex colours and emission. GLSL 3.30 kept to what GLSL ES 3.00 also has.
+// The shader every scene draw uses: lit (Lambert, one directional light with a little
+// Blinn-Phong highlight, up to DrawLights::kMax point lights, ambient) or unlit, a colour, a texture
+// with offset and scale, vertex colours and emission. GLSL 3.30 kept to what GLSL ES 3.00 has.
+//
+// It is built in variants: unlit or lit with 0..kMax point lights, each with and without a
+// texture. Software GL runs both sides of a branch and every turn of a loop whose length is not
+// known when it compiles, so each draw picks the variant with exactly what it needs.
+#include <array>
 #include <optional>
 #include <string>
 
@@ -17,20 +22,36 @@ class SceneShader {
  public:
   static std::optional<SceneShader> Build(std::string& error);
 
-  void Use() const { glUseProgram(program_.Get()); }
-  void SetFrame(const glm::mat4& viewProjection, glm::vec3 eye, const SceneLights& lights) const;
+  // What stays the same for every draw of a frame.
+  void BeginFrame(const glm::mat4& viewProjection, glm::vec3 eye, const SceneLights& lights);
+  // Selects the variant for `material` (lit or not) with `draw`'s point lights, and sets the
+  // material's colour, emission and main texture offset and scale. The texture itself is bound
+  // by the caller to unit 0.
+  void Use(const Material& material, bool textured, const DrawLights& draw);
   void SetModel(const glm::mat4& model) const;
-  // Colour, emission, lit or not, and the main texture's offset and scale; the texture itself is
-  // bound by the caller to unit 0.
-  void SetMaterial(const Material& material) const;
+  void End();
 
  private:
   struct Locations {
-    GLint model, normalMatrix, viewProjection, uvTransform, color, emission, lit, ambient, eye, towardsSun,
-        sunColor, pointCount, pointPositionRange, pointColor, texture;
+    GLint model, normalMatrix, viewProjection, uvTransform, color, emission, ambient, eye, towardsSun, sunColor,
+        pointPositionFade, pointColor, texture;
   };
-  GlProgram program_;
-  Locations at_{};
+  struct Variant {
+    GlProgram program;
+    Locations at{};
+    uint64_t frame = 0;  // the frame whose frame-wide values it holds
+  };
+  // Variant i: textured when i is odd; unlit for i / 2 == 0, else lit with i / 2 - 1 point lights.
+  static constexpr size_t kVariants = 2 * (DrawLights::kMax + 2);
+  static std::optional<Variant> BuildVariant(bool lit, size_t pointLights, bool textured, std::string& error);
+  void Select(size_t variant);
+
+  std::array<Variant, kVariants> variants_;
+  size_t current_ = variants_.size();
+  uint64_t frame_ = 0;
+  glm::mat4 viewProjection_{1.0f};
+  glm::vec3 eye_{0.0f};
+  SceneLights lights_;
 };
 
 }  // namespace pc

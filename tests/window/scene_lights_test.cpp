@@ -61,5 +61,24 @@ TEST(SceneLights, PointLightsWhoseReachComesNearestTheCameraWinAndDarkOnesAreLef
   EXPECT_EQ(SelectLights(frame, 100).points.size(), SceneLights::kMaxPointLights);
 }
 
+TEST(SceneLights, ADrawTakesOnlyTheLightsThatReachItsBoundsNearestFirst) {
+  SceneLights lights;
+  for (const float x : {0.0f, 10.0f, 3.9f, 20.0f, 3.0f, 2.5f, 4.0f})
+    lights.points.push_back({{x, 0, 0}, 3.0f, {1, 1, 1}});
+  Bounds box;
+  box.Encapsulate({-1, -1, -1});
+  box.Encapsulate({1, 1, 1});
+  auto picked = [&](const Bounds& b, size_t max) {
+    const DrawLights d = LightsTouching(lights, b, max);
+    return std::vector<int>(d.index.begin(), d.index.begin() + static_cast<std::ptrdiff_t>(d.count));
+  };
+  EXPECT_EQ(picked(box, 4), (std::vector<int>{0, 5, 4, 2}));  // inside, then 1.5, 2 and 2.9 away; range 3 reaches no further
+  EXPECT_EQ(picked(box, 2), (std::vector<int>{0, 5}));
+  Bounds far;
+  far.Encapsulate({100, 100, 100});
+  EXPECT_TRUE(picked(far, 4).empty());
+  EXPECT_EQ(picked(Bounds{}, 3), (std::vector<int>{0, 1, 2})) << "unknown bounds take the frame's first";
+}
+
 }  // namespace
 }  // namespace pc
