@@ -2,6 +2,8 @@
 // pushed through SDL's own queue reach the game as a player's would.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/WindowRun.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
@@ -160,6 +162,23 @@ TEST_F(WindowRunTest, ResizingTheWindowResizesTheScreen) {
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 800);
   EXPECT_EQ(picture->height, 600);
+}
+
+TEST_F(WindowRunTest, F12SavesAScreenshotInTheDataFolderAndF11TogglesFullscreen) {
+  Key(SDL_SCANCODE_F12, true);
+  Frames(1);
+  Key(SDL_SCANCODE_F12, false);
+  EXPECT_TRUE(Input::Current().Held("F12")) << "the game sees F12 too";
+  std::vector<std::filesystem::path> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(data_.Path() + "/screenshots")) shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].extension(), ".png");
+  EXPECT_TRUE(Picture::Load(shots[0].string()));
+
+  const bool before = run_->Window().Fullscreen();
+  Key(SDL_SCANCODE_F11, true);
+  Frames(2);
+  EXPECT_NE(run_->Window().Fullscreen(), before);
 }
 
 TEST_F(WindowRunTest, ClosingTheWindowEndsTheRun) {
