@@ -26,9 +26,11 @@ const Transform::WorldCache& Transform::World() const {
     const WorldCache& p = parent->World();
     cache_.matrix = p.matrix * LocalMatrix();
     cache_.rotation = p.rotation * localRotation_;
+    cache_.scale = p.scale * localScale_;
   } else {
     cache_.matrix = LocalMatrix();
     cache_.rotation = localRotation_;
+    cache_.scale = localScale_;
   }
   cache_.at = changeCount_;
   return cache_;
@@ -40,10 +42,7 @@ glm::vec3 Transform::Position() const { return glm::vec3(World().matrix[3]); }
 
 glm::quat Transform::Rotation() const { return World().rotation; }
 
-glm::vec3 Transform::LossyScale() const {
-  const Transform* parent = ParentOf(*this);
-  return parent ? parent->LossyScale() * localScale_ : localScale_;
-}
+glm::vec3 Transform::LossyScale() const { return World().scale; }
 
 void Transform::SetPosition(glm::vec3 world) {
   const Transform* parent = ParentOf(*this);

@@ -59,6 +59,7 @@ class Transform {
     uint64_t at = ~uint64_t{0};
     glm::mat4 matrix{1.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
   };
   const WorldCache& World() const;
   mutable WorldCache cache_;
