@@ -1,5 +1,7 @@
 #include "app/WindowRun.h"
 
+#include <GL/glew.h>
+
 #include <cstring>
 #include <iostream>
 
@@ -100,10 +102,11 @@ bool WindowRun::Frame() {
   if (Over()) return false;
 
   drawing_ = !focus_.Minimized();
-  if (drawing_) target_.Bind(window_->DrawableSize());
+  if (drawing_) BeginDrawing();
   game_->Advance(std::min(real, kMaxDelta));
   if (drawing_) {
-    DrawUi();
+    DrawUi(true);
+    frameInBackBuffer_ = anyFrameDrawn_ = true;
     if (f12Requested_) TakeF12Screenshot();
     TakeAutoplayShot();
     if (options_.screenshotAfter >= 0.0f && played_ >= options_.screenshotAfter) {
@@ -112,8 +115,8 @@ bool WindowRun::Frame() {
       if (timedShotFailed_) std::cerr << "pestcontrol: " << error << '\n';
       timedShotDone_ = true;
     }
-    target_.BlitToWindow();
     window_->Swap();
+    frameInBackBuffer_ = false;
   } else {
     SDL_Delay(16);  // minimised: keep the game going without spinning
   }
@@ -148,8 +151,19 @@ int WindowRun::ExitStatus() const {
   return failed && gameOptions_.strict ? 1 : 0;
 }
 
-bool WindowRun::Screenshot(const std::filesystem::path& file, std::string& error) const {
-  return pc::WriteScreenshotPng(file, target_.ReadPixels(), target_.Size(), error);
+bool WindowRun::Screenshot(const std::filesystem::path& file, std::string& error) {
+  if (!frameInBackBuffer_) {
+    const auto* render = game_->GetWorld().GetSystem<pc::RenderSystem>();
+    if (!anyFrameDrawn_ || !render) {
+      error = "nothing drawn yet";
+      return false;
+    }
+    BeginDrawing();
+    scene_->Draw(render->LastFrame());
+    DrawUi(false);
+  }
+  const glm::ivec2 size = window_->DrawableSize();
+  return pc::WriteScreenshotPng(file, pc::ReadWindowPixels(size), size, error);
 }
 
 // ---------------------------------------------------------------- events
@@ -209,11 +223,19 @@ void WindowRun::OnWindowEvent(const SDL_WindowEvent& e) {
 
 // ---------------------------------------------------------------- drawing
 
-void WindowRun::DrawUi() {
+// Straight into the window's back buffer: copying a picture drawn elsewhere costs software GL
+// about as much as a quarter of the frame.
+void WindowRun::BeginDrawing() {
+  const glm::ivec2 size = window_->DrawableSize();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, size.x, size.y);
+}
+
+void WindowRun::DrawUi(bool withConsole) {
   imgui_->NewFrame();
   if (const auto* ui = game_->GetWorld().GetSystem<pc::UiSystem>())
     ui_->Draw(ui->DrawList(), *ImGui::GetBackgroundDrawList(), window_->PixelsPerPoint());
-  overlay_.Draw(ImGui::GetIO().DisplaySize.x);
+  if (withConsole) overlay_.Draw(ImGui::GetIO().DisplaySize.x);
   imgui_->Render();
 }
 

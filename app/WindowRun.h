@@ -15,7 +15,6 @@
 #include "platform/window/Gamepads.h"
 #include "platform/window/ImGuiLayer.h"
 #include "platform/window/InputRouter.h"
-#include "platform/window/RenderTarget.h"
 #include "platform/window/SceneRenderer.h"
 #include "platform/window/UiRenderer.h"
 
@@ -44,8 +43,9 @@ class WindowRun {
   Game& GetGame() { return *game_; }
   pc::GameWindow& Window() { return *window_; }
   const pc::ConsoleOverlay& Overlay() const { return overlay_; }
-  // Writes the last frame drawn as a PNG.
-  bool Screenshot(const std::filesystem::path& file, std::string& error) const;
+  // Writes what is on screen as a PNG. Between frames (a console command) the last frame is drawn
+  // again, without the console's own window, to be read.
+  bool Screenshot(const std::filesystem::path& file, std::string& error);
 
  private:
   WindowRun(GameOptions game, WindowRunOptions options);
@@ -55,7 +55,8 @@ class WindowRun {
   bool Hotkey(const SDL_KeyboardEvent& key);
   void OnWindowEvent(const SDL_WindowEvent& event);
   bool ForConsoleOnly(const SDL_Event& event) const;
-  void DrawUi();
+  void BeginDrawing();
+  void DrawUi(bool withConsole);
   void TakeF12Screenshot();
   void TakeAutoplayShot();  // the bot's moments, when --autoplay-shots names a folder
   bool Over() const;
@@ -67,7 +68,6 @@ class WindowRun {
   std::unique_ptr<pc::GameWindow> window_;
   std::unique_ptr<pc::ImGuiLayer> imgui_;
   std::unique_ptr<pc::SceneRenderer> scene_;
-  pc::RenderTarget target_;
   std::unique_ptr<pc::UiRenderer> ui_;
   std::unique_ptr<pc::Gamepads> gamepads_;
   std::unique_ptr<pc::InputRouter> router_;
@@ -80,6 +80,8 @@ class WindowRun {
   Uint64 lastCounter_ = 0;
   double played_ = 0.0;
   bool drawing_ = false;
+  bool frameInBackBuffer_ = false;  // drawn and not yet swapped
+  bool anyFrameDrawn_ = false;
   bool closeRequested_ = false;
   bool f12Requested_ = false;
   bool timedShotDone_ = false;

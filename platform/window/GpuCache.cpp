@@ -81,12 +81,14 @@ SceneGeometry ToSceneGeometry(const Mesh& mesh) {
   return g;
 }
 
-const GpuGeometry& MeshCache::Get(const std::shared_ptr<const Mesh>& mesh) {
+const GpuMesh& MeshCache::Get(const std::shared_ptr<const Mesh>& mesh) {
   Entry& e = entries_[mesh.get()];
-  if (!e.gpu.vertexArray || !IsCurrent(e, mesh)) {
+  if (!e.gpu.geometry.vertexArray || !IsCurrent(e, mesh)) {
     e.source = mesh;
-    e.gpu = GpuGeometry::Make();
-    e.gpu.Upload(ToSceneGeometry(*mesh), GL_STATIC_DRAW);
+    MeshCells cells = SplitIntoCells(*mesh, cellSize_);
+    e.gpu.geometry = GpuGeometry::Make();
+    e.gpu.geometry.Upload(cells.geometry, GL_STATIC_DRAW);
+    e.gpu.parts = std::move(cells.parts);
   }
   return e.gpu;
 }

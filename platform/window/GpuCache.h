@@ -9,6 +9,7 @@
 #include "platform/render/Texture.h"
 #include "platform/window/Billboards.h"
 #include "platform/window/GlHandle.h"
+#include "platform/window/MeshCells.h"
 
 namespace pc {
 
@@ -24,17 +25,25 @@ struct GpuGeometry {
   void Upload(const SceneGeometry& geometry, GLenum usage);
 };
 
+// A mesh on the GPU, in parts of at most one cell each (see MeshCells.h).
+struct GpuMesh {
+  GpuGeometry geometry;
+  std::vector<MeshPart> parts;
+};
+
 class MeshCache {
  public:
-  const GpuGeometry& Get(const std::shared_ptr<const Mesh>& mesh);
+  explicit MeshCache(float cellSize) : cellSize_(cellSize) {}
+  const GpuMesh& Get(const std::shared_ptr<const Mesh>& mesh);
   void Sweep();
   size_t Size() const { return entries_.size(); }
 
  private:
   struct Entry {
     std::weak_ptr<const Mesh> source;
-    GpuGeometry gpu;
+    GpuMesh gpu;
   };
+  float cellSize_;
   std::map<const Mesh*, Entry> entries_;
 };
 

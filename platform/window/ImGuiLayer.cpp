@@ -41,6 +41,9 @@ void ImGuiLayer::ProcessEvent(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEv
 void ImGuiLayer::NewFrame() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // A screenshot between frames builds a second UI frame at once; ImGui wants time to pass.
+  ImGuiIO& io = ImGui::GetIO();
+  if (!(io.DeltaTime > 0.0f)) io.DeltaTime = 1e-4f;
   ImGui::NewFrame();
 }
 

@@ -85,29 +85,33 @@ void SceneRenderer::CountDraw() {
 }
 
 void SceneRenderer::DrawMeshes(const RenderFrame& frame, bool blended) {
-  // Blended draws keep the frame's far-to-near order. Opaque ones go nearest centre first, so
+  // Blended draws keep the frame's far-to-near order. Opaque parts go nearest centre first, so
   // what stands in a room is drawn before the floor and walls it hides, which then skip shading.
   order_.clear();
   const glm::vec3 eye = frame.camera.position;
-  for (size_t i = 0; i < frame.meshes.size(); ++i) {
-    const MeshDraw& d = frame.meshes[i];
+  for (const MeshDraw& d : frame.meshes) {
     if (!d.mesh || d.mesh->indices.empty() || UsesBlend(d.material) != blended) continue;
-    const float distance = blended || d.bounds.IsEmpty() ? 0.0f : glm::distance(d.bounds.Center(), eye);
-    order_.emplace_back(distance, i);
+    const GpuMesh& gpu = meshes_.Get(d.mesh);
+    for (const MeshPart& part : gpu.parts) {
+      const Bounds bounds = gpu.parts.size() == 1 ? d.bounds : part.bounds.Transformed(d.transform);
+      const float distance = blended || bounds.IsEmpty() ? 0.0f : glm::distance(bounds.Center(), eye);
+      order_.push_back({distance, &d, &gpu, &part, bounds});
+    }
   }
   if (!blended)
-    std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(order_.begin(), order_.end(),
+                     [](const PartDraw& a, const PartDraw& b) { return a.distance < b.distance; });
 
   const auto fallback = Material::Default();
-  for (const auto& [distance, i] : order_) {
-    const MeshDraw& d = frame.meshes[i];
-    const GpuGeometry& gpu = meshes_.Get(d.mesh);
+  for (const PartDraw& p : order_) {
+    const MeshDraw& d = *p.draw;
     // A mirrored transform turns the winding inside out.
     glFrontFace(glm::determinant(glm::mat3(d.transform)) < 0.0f ? GL_CW : GL_CCW);
-    BindMaterial(OrDefault(d.material, fallback), LightsTouching(lights_, d.bounds));
+    BindMaterial(OrDefault(d.material, fallback), LightsTouching(lights_, p.bounds));
     shader_.SetModel(d.transform);
-    glBindVertexArray(gpu.vertexArray.Get());
-    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(p.mesh->geometry.vertexArray.Get());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.part->indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<size_t>(p.part->firstIndex) * sizeof(uint32_t)));
     CountDraw();
   }
   glFrontFace(GL_CCW);

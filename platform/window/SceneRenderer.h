@@ -22,6 +22,8 @@ class SceneRenderer {
   // llvmpipe only rasterises in parallel what has been flushed; a flush every few dozen draws
   // is several times faster than none (or one per draw).
   static constexpr int kDrawsPerFlush = 50;
+  // Meshes bigger than this (metres, mesh space) are drawn in parts, each lit by its own lights.
+  static constexpr float kLightCellSize = 4.0f;
 
   // Needs a current GL 3.3 context; nullptr with the shader log when the shader does not build.
   static std::unique_ptr<SceneRenderer> Create(std::string& error);
@@ -41,12 +43,19 @@ class SceneRenderer {
   void CountDraw();
 
   SceneShader shader_;
-  MeshCache meshes_;
+  MeshCache meshes_{kLightCellSize};
   TextureCache textures_;
   GpuGeometry dynamic_;
   SceneGeometry scratch_;
   SceneLights lights_;
-  std::vector<std::pair<float, size_t>> order_;  // opaque draws by distance
+  struct PartDraw {
+    float distance;
+    const MeshDraw* draw;
+    const GpuMesh* mesh;
+    const MeshPart* part;
+    Bounds bounds;  // world space
+  };
+  std::vector<PartDraw> order_;
   SceneDrawStats stats_;
   uint64_t frames_ = 0;
 };

@@ -1,12 +1,25 @@
 #include "platform/window/Screenshot.h"
 
+#include <GL/glew.h>
 #include <stb/stb_image_write.h>
+
+#include <algorithm>
 
 #include <ctime>
 
 #include <fmt/format.h>
 
 namespace pc {
+
+std::vector<uint8_t> ReadWindowPixels(glm::ivec2 size) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(std::max(size.x, 0)) * static_cast<size_t>(std::max(size.y, 0)) * 4);
+  if (pixels.empty()) return pixels;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
 
 bool WriteScreenshotPng(const std::filesystem::path& file, const std::vector<uint8_t>& rgbaBottomUp, glm::ivec2 size,
                         std::string& error) {

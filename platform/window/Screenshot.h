@@ -9,6 +9,10 @@
 
 namespace pc {
 
+// The RGBA8 pixels of the window's back buffer (size in pixels), row 0 at the bottom. The
+// picture of a frame is there from its drawing until its swap.
+std::vector<uint8_t> ReadWindowPixels(glm::ivec2 size);
+
 // Writes RGBA8 pixels read from GL (row 0 at the bottom) as a PNG, opaque, top row first.
 // False with `error` set when the file cannot be written.
 bool WriteScreenshotPng(const std::filesystem::path& file, const std::vector<uint8_t>& rgbaBottomUp, glm::ivec2 size,
