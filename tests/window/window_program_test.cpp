@@ -90,6 +90,15 @@ TEST_F(WindowProgram, AScriptThatCannotBeReadFailsAStrictRun) {
   EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"error: cannot read " + data_.Path() + "/missing.txt"}));
 }
 
+TEST_F(WindowProgram, WithoutOpenGL33ItStopsBeforeAnyFrame) {
+  ScopedEnv env;
+  env.Set("MESA_GL_VERSION_OVERRIDE", "3.0");  // Mesa then offers no 3.3 core context
+  const std::string shot = data_.Path() + "/never.png";
+  const auto r = RunGame({"--data-dir", data_.Path(), "--start-scene", "MainMenu", "--screenshot-after", "0", shot});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_FALSE(Picture::Load(shot));
+}
+
 TEST(WindowlessProgram, WithoutADisplayItSaysSoAndStops) {
   TempDir data;
   ScopedEnv env;
