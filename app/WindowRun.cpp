@@ -103,7 +103,9 @@ bool WindowRun::Frame() {
 
   drawing_ = !focus_.Minimized();
   if (drawing_) BeginDrawing();
-  game_->Advance(std::min(real, kMaxDelta));
+  // The bot plays in fixed steps, as headless: the same game whatever the frame rate.
+  const bool fixedSteps = gameOptions_.autoplayActivities >= 0;
+  game_->Advance(fixedSteps ? gameOptions_.frameDelta : std::min(real, kMaxDelta));
   if (drawing_) {
     DrawUi(true);
     frameInBackBuffer_ = anyFrameDrawn_ = true;
