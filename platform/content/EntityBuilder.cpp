@@ -1,5 +1,6 @@
 #include "platform/content/EntityBuilder.h"
 
+#include "platform/core/EntityPath.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
@@ -8,63 +9,7 @@ namespace pc {
 
 namespace {
 constexpr int kMaxTemplateDepth = 16;
-
-std::pair<std::string_view, int> SplitIndex(std::string_view segment) {
-  if (segment.size() >= 3 && segment.back() == ']') {
-    const size_t open = segment.rfind('[');
-    if (open != std::string_view::npos && open + 1 < segment.size() - 1) {
-      int index = 0;
-      for (size_t i = open + 1; i + 1 < segment.size(); ++i) {
-        if (segment[i] < '0' || segment[i] > '9') return {segment, -1};
-        index = index * 10 + (segment[i] - '0');
-      }
-      return {segment.substr(0, open), index};
-    }
-  }
-  return {segment, -1};
-}
-
-template <class Get>
-Entity* PickChild(size_t count, Get get, std::string_view segment) {
-  auto [name, index] = SplitIndex(segment);
-  int seen = 0;
-  for (size_t i = 0; i < count; ++i) {
-    Entity* e = get(i);
-    if (!e || e->IsDestroyed() || e->Name() != name) continue;
-    if (index < 0 || seen == index) return e;
-    ++seen;
-  }
-  if (index >= 0)  // a name that itself ends in "[k]"
-    for (size_t i = 0; i < count; ++i)
-      if (Entity* e = get(i); e && !e->IsDestroyed() && e->Name() == segment) return e;
-  return nullptr;
-}
-
-// Follows "A/B[1]/C" downward from `start` (its children first).
-Entity* Descend(Entity* start, std::string_view path) {
-  Entity* current = start;
-  size_t pos = 0;
-  while (current && pos < path.size()) {
-    size_t end = path.find('/', pos);
-    if (end == std::string_view::npos) end = path.size();
-    const std::string_view segment = path.substr(pos, end - pos);
-    if (!segment.empty() && segment != ".")
-      current = PickChild(current->ChildCount(), [&](size_t i) { return current->Child(i); }, segment);
-    pos = end + 1;
-  }
-  return current;
-}
 }  // namespace
-
-Entity* FindInTree(const std::vector<Entity*>& roots, std::string_view path) {
-  if (!path.empty() && path[0] == '/') path.remove_prefix(1);
-  if (path.empty()) return nullptr;
-  const size_t end = path.find('/');
-  const std::string_view first = path.substr(0, end);
-  Entity* root = PickChild(roots.size(), [&](size_t i) { return roots[i]; }, first);
-  if (!root || end == std::string_view::npos) return root;
-  return Descend(root, path.substr(end + 1));
-}
 
 EntityBuilder::EntityBuilder(World& world, const ContentLibrary* content, std::vector<std::string>& errors)
     : world_(world), content_(content), errors_(errors) {}
@@ -109,7 +54,7 @@ bool EntityBuilder::BuildScene(const json& scene, const std::string& file, std::
 Entity* EntityBuilder::BuildTemplate(const Template& tmpl) {
   const size_t before = errors_.size();
   auto root = std::make_shared<Entity*>(nullptr);
-  Resolver resolver = [root](std::string_view path) -> Entity* { return Descend(*root, path); };
+  Resolver resolver = [root](std::string_view path) -> Entity* { return FindBelow(*root, path); };
   ReadContext ctx = Context(tmpl.file, "", resolver);
   *root = BuildEntity(tmpl.root, nullptr, ctx, 1);
   ApplyFields();
@@ -165,7 +110,7 @@ Entity* EntityBuilder::BuildInstance(const json& j, Entity* parent, const ReadCo
     return nullptr;
   }
   auto root = std::make_shared<Entity*>(nullptr);
-  Resolver resolver = [root](std::string_view path) -> Entity* { return Descend(*root, path); };
+  Resolver resolver = [root](std::string_view path) -> Entity* { return FindBelow(*root, path); };
   ReadContext inner = Context(tmpl->file, "", resolver);
   *root = BuildEntity(tmpl->root, parent, inner, depth + 1);
   if (!*root) return nullptr;
@@ -195,7 +140,7 @@ Entity* EntityBuilder::BuildInstance(const json& j, Entity* parent, const ReadCo
         const std::string path = colon == std::string::npos ? "" : key.substr(0, colon);
         const std::string typeName = colon == std::string::npos ? key : key.substr(colon + 1);
         const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
-        Entity* holder = Descend(*root, path);
+        Entity* holder = FindBelow(*root, path);
         Component* target = nullptr;
         if (type && holder)
           for (const auto& c : holder->Components())

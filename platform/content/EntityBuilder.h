@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/content/ContentLibrary.h"
+#include "platform/core/EntityPath.h"
 
 namespace pc {
 
@@ -48,9 +49,6 @@ class EntityBuilder {
 // Returns nullptr (with the errors in the log) when the template does not build.
 Entity* Instantiate(World& world, const Template& tmpl, glm::vec3 position, glm::quat rotation,
                     Entity* parent = nullptr);
-
-// Finds "A/B[1]/C" below the given roots (a leading "/" is allowed).
-Entity* FindInTree(const std::vector<Entity*>& roots, std::string_view path);
 
 // Lets `world` load scenes by name from `content`.
 void InstallContent(World& world, std::shared_ptr<const ContentLibrary> content);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/EntityPath.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 
@@ -352,57 +353,12 @@ std::vector<Entity*> World::FindByTag(std::string_view tag) const {
   return out;
 }
 
-namespace {
-// "Name[2]" → ("Name", 2); "Name" → ("Name", -1).
-std::pair<std::string_view, int> SplitIndex(std::string_view segment) {
-  if (segment.size() >= 3 && segment.back() == ']') {
-    const size_t open = segment.rfind('[');
-    if (open != std::string_view::npos && open + 1 < segment.size() - 1) {
-      int index = 0;
-      bool digits = true;
-      for (size_t i = open + 1; i < segment.size() - 1; ++i) {
-        if (segment[i] < '0' || segment[i] > '9') digits = false;
-        else index = index * 10 + (segment[i] - '0');
-      }
-      if (digits) return {segment.substr(0, open), index};
-    }
-  }
-  return {segment, -1};
-}
-
-Entity* Pick(const std::vector<std::unique_ptr<Entity>>& list, std::string_view segment) {
-  auto [name, index] = SplitIndex(segment);
-  int seen = 0;
-  for (const auto& e : list) {
-    if (e->Name() != name || e->IsDestroyed()) continue;
-    if (index < 0 || seen == index) return e.get();
-    ++seen;
-  }
-  // A name that itself ends in "[k]".
-  if (index >= 0)
-    for (const auto& e : list)
-      if (e->Name() == segment && !e->IsDestroyed()) return e.get();
-  return nullptr;
-}
-
-}  // namespace
-
 Entity* World::FindPath(std::string_view path) const {
   if (path.empty() || path[0] != '/') return nullptr;
-  const std::vector<std::unique_ptr<Entity>>* list = &roots_;
-  Entity* current = nullptr;
-  size_t pos = 1;
-  while (pos <= path.size()) {
-    size_t end = path.find('/', pos);
-    if (end == std::string_view::npos) end = path.size();
-    const std::string_view segment = path.substr(pos, end - pos);
-    if (segment.empty()) return current;
-    current = Pick(*list, segment);
-    if (!current) return nullptr;
-    list = &current->children_;
-    pos = end + 1;
-  }
-  return current;
+  std::vector<Entity*> roots;
+  roots.reserve(roots_.size());
+  for (const auto& r : roots_) roots.push_back(r.get());
+  return FindInTree(roots, path);
 }
 
 // ---------------------------------------------------------------- application

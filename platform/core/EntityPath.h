@@ -1,0 +1,16 @@
+#pragma once
+// Paths of entity names: "A/B[1]/C", where "[k]" picks the k-th of siblings with the same name
+// (from 0) and "." stands for the entity itself. Scenes, templates and the console share them.
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+class Entity;
+
+// Follows `path` down from `start` through its children; `start` itself for an empty path.
+Entity* FindBelow(Entity* start, std::string_view path);
+// Finds `path` (a leading "/" is allowed) whose first name is one of `roots`.
+Entity* FindInTree(const std::vector<Entity*>& roots, std::string_view path);
+
+}  // namespace pc
