@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Entity.h"
+#include "platform/core/World.h"
 
 namespace pc {
 
@@ -20,7 +21,7 @@ glm::mat4 Transform::LocalMatrix() const {
 }
 
 const Transform::WorldCache& Transform::World() const {
-  if (cache_.at == changeCount_) return cache_;
+  if (!stale_) return cache_;
   const Transform* parent = ParentOf(*this);
   if (parent) {
     const WorldCache& p = parent->World();
@@ -32,8 +33,23 @@ const Transform::WorldCache& Transform::World() const {
     cache_.rotation = localRotation_;
     cache_.scale = localScale_;
   }
-  cache_.at = changeCount_;
+  stale_ = false;
   return cache_;
+}
+
+void Transform::MarkMoved() {
+  if (stale_) return;  // already stale, and so is everything below
+  stale_ = true;
+  if (watched_ && !reported_) {
+    reported_ = true;
+    owner_.GetWorld().NoteMoved(owner_);
+  }
+  for (size_t i = 0; i < owner_.ChildCount(); ++i) owner_.Child(i)->GetTransform().MarkMoved();
+}
+
+void Transform::Watch() {
+  watched_ = true;
+  World();  // settled now, so the next move is reported
 }
 
 glm::mat4 Transform::WorldMatrix() const { return World().matrix; }
@@ -47,13 +63,13 @@ glm::vec3 Transform::LossyScale() const { return World().scale; }
 void Transform::SetPosition(glm::vec3 world) {
   const Transform* parent = ParentOf(*this);
   localPosition_ = parent ? glm::vec3(glm::inverse(parent->WorldMatrix()) * glm::vec4(world, 1.0f)) : world;
-  NoteChange();
+  MarkMoved();
 }
 
 void Transform::SetRotation(glm::quat world) {
   const Transform* parent = ParentOf(*this);
   localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
-  NoteChange();
+  MarkMoved();
 }
 
 void Transform::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {

@@ -1,8 +1,6 @@
 #pragma once
 // Position, rotation and scale of an entity relative to its parent. The forward direction is
 // the local -Z axis (the usual camera convention), up is +Y and right is +X.
-#include <cstdint>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -19,15 +17,15 @@ class Transform {
   glm::vec3 LocalScale() const { return localScale_; }
   void SetLocalPosition(glm::vec3 p) {
     localPosition_ = p;
-    NoteChange();
+    MarkMoved();
   }
   void SetLocalRotation(glm::quat r) {
     localRotation_ = glm::normalize(r);
-    NoteChange();
+    MarkMoved();
   }
   void SetLocalScale(glm::vec3 s) {
     localScale_ = s;
-    NoteChange();
+    MarkMoved();
   }
 
   glm::vec3 Position() const;
@@ -46,23 +44,29 @@ class Transform {
 
   Entity& Owner() const { return owner_; }
 
-  // Process-wide count of placement changes (any transform, reparenting included), so systems
-  // such as physics can skip their sync while nothing has moved. Game thread only.
-  static uint64_t ChangeCount() { return changeCount_; }
-  static void NoteChange() { ++changeCount_; }
+  // The world placement of this transform and of everything below it is out of date: called
+  // by every setter and by re-parenting.
+  void MarkMoved();
+  // Reports this entity to World::TakeMoved whenever its world placement changes (physics
+  // keeps its copy of collider placements this way instead of comparing them all).
+  void Watch();
+  bool Watched() const { return watched_; }
 
  private:
-  static inline uint64_t changeCount_ = 0;
+  friend class World;  // hands out and settles the moved watched transforms
 
-  // World placement, remembered until any transform changes (reads far outnumber writes).
+  // World placement, remembered until this transform or one above it moves (reads far outnumber
+  // writes). A stale transform has only stale transforms below it, so marking stops there.
   struct WorldCache {
-    uint64_t at = ~uint64_t{0};
     glm::mat4 matrix{1.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
   };
   const WorldCache& World() const;
   mutable WorldCache cache_;
+  mutable bool stale_ = true;
+  bool watched_ = false;
+  bool reported_ = false;  // waiting in the world's moved list
   Entity& owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -295,6 +295,18 @@ void World::Step(float unscaledDelta) {
   }
 }
 
+// ---------------------------------------------------------------- moves
+
+void World::TakeMoved(std::vector<Ref<Entity>>& out) {
+  out.clear();
+  out.swap(moved_);  // the two lists trade their storage, so steady play allocates nothing
+  for (const Ref<Entity>& ref : out)
+    if (Entity* e = ref.Get()) {
+      e->transform_.reported_ = false;
+      e->transform_.World();
+    }
+}
+
 // ---------------------------------------------------------------- scenes
 
 bool World::LoadSceneNow(const std::string& name) {

@@ -124,6 +124,14 @@ class World {
     return nullptr;
   }
 
+  // ---- moves
+  // The watched entities (Transform::Watch) whose world placement changed since the last call,
+  // each once, into `out` (replacing what it held); their placements are settled, so their next
+  // move is reported again.
+  void TakeMoved(std::vector<Ref<Entity>>& out);
+  bool AnyMoved() const { return !moved_.empty(); }
+  void NoteMoved(Entity& entity) { moved_.push_back(&entity); }  // from Transform
+
   // Used by Entity and Component; not for game code.
   void OnComponentAdded(Entity& entity, Component& component);
   void RefreshActive(Entity& entity);
@@ -152,6 +160,7 @@ class World {
   std::vector<Ref<Entity>> pendingEntityDestroys_;
   std::vector<Ref<Component>> pendingComponentDestroys_;
   std::vector<std::unique_ptr<System>> systems_;
+  std::vector<Ref<Entity>> moved_;
   std::shared_ptr<MainThreadQueue> queue_;
   Scheduler::Clock clock_;
   Scheduler scheduler_;

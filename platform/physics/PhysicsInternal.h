@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Entity.h"
@@ -69,6 +70,7 @@ struct ColliderState {
   Collider::Shape shape;
   glm::vec3 scale{1.0f};
   bool trigger = false;
+  bool character = false;  // a CharacterBody (set when registered)
   std::unique_ptr<btTriangleMesh> mesh;
   std::unique_ptr<btCollisionShape> btShape;
   std::unique_ptr<btCollisionObject> object;  // its own object; null while part of a body
@@ -125,7 +127,8 @@ struct PhysicsImpl {
   std::vector<Rigidbody*> bodies;
   std::vector<Ref<Entity>> dirty;  // entities whose objects must be (re)built
   bool switchesChanged = false;    // a Rigidbody setter ran
-  uint64_t syncedChanges = ~uint64_t(0);
+  std::unordered_map<const Entity*, std::vector<Collider*>> collidersOf;  // registered, by entity
+  std::vector<Ref<Entity>> moved;  // scratch for World::TakeMoved
   std::vector<TriggerPair> pairs;
 
   void Register(Collider& c);

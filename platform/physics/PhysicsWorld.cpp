@@ -15,7 +15,11 @@ namespace {
 constexpr float kTinyExtent = 1e-3f;
 constexpr float kBoxMargin = 0.04f;
 
-bool IsCharacter(const Collider& c) { return dynamic_cast<const CharacterBody*>(&c) != nullptr; }
+// Asked for every collider at every step: registered colliders remember the answer.
+bool IsCharacter(const Collider& c) {
+  if (const ColliderState* s = PhysicsAccess::Existing(c); s && s->registered) return s->character;
+  return dynamic_cast<const CharacterBody*>(&c) != nullptr;
+}
 bool WantsTrigger(const Collider& c) { return c.isTrigger && !IsCharacter(c); }
 
 Placement PlacementOf(const Collider& c) {
@@ -254,7 +258,10 @@ void PhysicsImpl::Register(Collider& c) {
   s.registered = true;
   s.index = colliders.size();
   s.link = {&c, nullptr};
+  s.character = dynamic_cast<const CharacterBody*>(&c) != nullptr;
   colliders.push_back(&c);
+  collidersOf[&c.GetEntity()].push_back(&c);
+  c.GetEntity().GetTransform().Watch();
   MarkDirty(c.GetEntity());
 }
 
@@ -270,6 +277,10 @@ void PhysicsImpl::Unregister(Collider& c, bool notify) {
   colliders[i] = colliders.back();
   PhysicsAccess::State(*colliders[i]).index = i;
   colliders.pop_back();
+  if (auto it = collidersOf.find(&c.GetEntity()); it != collidersOf.end()) {
+    std::erase(it->second, &c);
+    if (it->second.empty()) collidersOf.erase(it);
+  }
   s.registered = false;
   WakeBodies();
 
@@ -293,6 +304,7 @@ void PhysicsImpl::Register(Rigidbody& rb) {
   s.index = bodies.size();
   s.link = {nullptr, &rb};
   bodies.push_back(&rb);
+  rb.GetEntity().GetTransform().Watch();
   MarkDirty(rb.GetEntity());
 }
 
@@ -514,8 +526,7 @@ void PhysicsImpl::WakeBodies() {
 // ---------------------------------------------------------------- keeping in step
 
 void PhysicsImpl::Sync(bool full) {
-  const uint64_t changes = Transform::ChangeCount();
-  if (!full && dirty.empty() && !switchesChanged && changes == syncedChanges) return;
+  if (!full && dirty.empty() && !switchesChanged && !world.AnyMoved()) return;
 
   std::vector<Entity*> rebuilt;
   auto rebuildOnce = [&](Entity& e) {
@@ -530,24 +541,32 @@ void PhysicsImpl::Sync(bool full) {
 
   std::vector<Entity*> changed;
   bool wake = false;
-  for (Collider* c : colliders) {
-    ColliderState& s = PhysicsAccess::State(*c);
-    if (s.body) continue;  // moves with its body
-    if (full && (WantsTrigger(*c) != s.trigger || !SameShape(c->GetShape(), s.shape))) {
-      changed.push_back(&c->GetEntity());
-      continue;
+  if (full)
+    for (Collider* c : colliders) {
+      const ColliderState& s = PhysicsAccess::State(*c);
+      if (!s.body && (WantsTrigger(*c) != s.trigger || !SameShape(c->GetShape(), s.shape)))
+        changed.push_back(&c->GetEntity());
     }
-    if (!s.object) continue;
-    const Placement p = PlacementOf(*c);
-    if (p == s.placement) continue;
-    if (p.scale != s.scale) {
-      changed.push_back(&c->GetEntity());
-      continue;
+  // Only colliders whose entity (or one above it) moved can have a new placement.
+  world.TakeMoved(moved);
+  for (const Ref<Entity>& ref : moved) {
+    const Entity* e = ref.Get();
+    const auto it = e ? collidersOf.find(e) : collidersOf.end();
+    if (it == collidersOf.end()) continue;
+    for (Collider* c : it->second) {
+      ColliderState& s = PhysicsAccess::State(*c);
+      if (s.body || !s.object) continue;  // moves with its body, or not in the world
+      const Placement p = PlacementOf(*c);
+      if (p == s.placement) continue;
+      if (p.scale != s.scale) {
+        changed.push_back(&c->GetEntity());
+        continue;
+      }
+      s.object->setWorldTransform(ObjectTransform(*c, p));
+      dynamics.updateSingleAabb(s.object.get());
+      s.placement = p;
+      if (!s.trigger && !IsCharacter(*c)) wake = true;
     }
-    s.object->setWorldTransform(ObjectTransform(*c, p));
-    dynamics.updateSingleAabb(s.object.get());
-    s.placement = p;
-    if (!s.trigger && !IsCharacter(*c)) wake = true;
   }
   for (Rigidbody* rb : bodies) {
     BodyState& bs = PhysicsAccess::State(*rb);
@@ -579,7 +598,6 @@ void PhysicsImpl::Sync(bool full) {
   for (Entity* e : changed) rebuildOnce(*e);
   switchesChanged = false;
   if (wake) WakeBodies();
-  syncedChanges = Transform::ChangeCount();
 }
 
 void PhysicsImpl::Step(float dt) {

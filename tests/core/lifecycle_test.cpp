@@ -166,6 +166,44 @@ TEST(Lifecycle, TransformsComposeThroughParents) {
   EXPECT_NEAR(glm::length(child.GetTransform().Position() - p), 0, 1e-5);
 }
 
+TEST(Lifecycle, WatchedTransformsReportEachMoveOnceUntilTaken) {
+  test::TestWorld w;
+  Entity& root = w.Create("Root");
+  Entity& middle = w.Create("Middle", &root);  // never read: stays out of date
+  Entity& watched = w.Create("Watched", &middle);
+  Entity& other = w.Create("Other");
+  watched.GetTransform().Watch();
+  std::vector<Ref<Entity>> moved;
+  auto take = [&] {
+    w->TakeMoved(moved);
+    std::vector<Entity*> out;
+    for (const auto& r : moved) out.push_back(r.Get());
+    return out;
+  };
+  EXPECT_TRUE(take().empty());
+
+  // Moves above it report it, once however many there are; unwatched entities never appear.
+  root.GetTransform().SetPosition({1, 0, 0});
+  middle.GetTransform().SetLocalPosition({0, 2, 0});
+  root.GetTransform().SetPosition({3, 0, 0});
+  other.GetTransform().SetPosition({5, 0, 0});
+  EXPECT_EQ(take(), std::vector<Entity*>{&watched});
+  EXPECT_NEAR(glm::length(watched.GetTransform().Position() - glm::vec3(3, 2, 0)), 0, 1e-5);
+
+  // After a take, the next move is reported again, even though nobody read the middle.
+  root.GetTransform().SetPosition({4, 0, 0});
+  EXPECT_EQ(take(), std::vector<Entity*>{&watched});
+  EXPECT_NEAR(watched.GetTransform().Position().x, 4, 1e-5);
+
+  // Re-parenting reports the moved subtree; a destroyed entity leaves an empty reference.
+  middle.SetParent(&other, false);
+  EXPECT_EQ(take(), std::vector<Entity*>{&watched});
+  EXPECT_NEAR(watched.GetTransform().Position().x, 5, 1e-5);
+  other.GetTransform().SetPosition({6, 0, 0});
+  w->DestroyImmediate(watched);
+  EXPECT_EQ(take(), std::vector<Entity*>{nullptr});
+}
+
 // A component that deactivates or destroys things from inside its own run points.
 class SelfSwitcher : public Component {
  public:
