@@ -41,16 +41,18 @@ class Component : public Object {
  protected:
   Component() = default;
 
-  // Run points, named in our own words.
+  // Run points, named in our own words. The per-frame ones left as they are tell the world so
+  // the first time they run, and the world stops calling them (most components use none), so
+  // an override never calls these base versions.
   virtual void OnCreate() {}
   virtual void OnActivate() {}
   virtual void OnStart() {}
-  virtual void OnFrame() {}
-  virtual void OnPhysicsStep() {}
-  virtual void OnLateFrame() {}
+  virtual void OnFrame() { unusedRunPoints_ |= kFrameRunPoint; }
+  virtual void OnPhysicsStep() { unusedRunPoints_ |= kPhysicsStepRunPoint; }
+  virtual void OnLateFrame() { unusedRunPoints_ |= kLateFrameRunPoint; }
   virtual void OnDeactivate() {}
   virtual void OnDestroy() {}
-  virtual void OnGui() {}
+  virtual void OnGui() { unusedRunPoints_ |= kGuiRunPoint; }
   virtual void OnAppPause(bool /*paused*/) {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerLeave(Collider& /*other*/) {}
@@ -70,6 +72,8 @@ class Component : public Object {
   bool activeNow_ = false;
   bool destroyed_ = false;
   int runningSequences_ = 0;
+  static constexpr unsigned kFrameRunPoint = 1, kPhysicsStepRunPoint = 2, kLateFrameRunPoint = 4, kGuiRunPoint = 8;
+  unsigned unusedRunPoints_ = 0;
   size_t activeIndex_ = 0;  // place in the world's list of running components
   size_t lookupIndex_ = SIZE_MAX;  // place in the world's lookup list
 };

@@ -235,7 +235,7 @@ void World::RunStarts() {
 }
 
 template <class F>
-void World::ForEachActive(F&& fn) {
+void World::ForEachActive(unsigned runPoint, F&& fn) {
   if (activeDirty_ && iterating_ == 0) {
     std::erase(active_, nullptr);
     for (size_t i = 0; i < active_.size(); ++i) active_[i]->activeIndex_ = i;
@@ -245,7 +245,7 @@ void World::ForEachActive(F&& fn) {
   const size_t count = active_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = active_[i];
-    if (c && c->started_ && c->activeNow_) fn(*c);
+    if (c && c->started_ && c->activeNow_ && !(c->unusedRunPoints_ & runPoint)) fn(*c);
   }
   --iterating_;
 }
@@ -269,7 +269,7 @@ void World::Step(float unscaledDelta) {
   deltaTime_ = kPhysicsStep;
   while (physicsAccumulator_ + 1e-6 >= kPhysicsStep) {
     physicsAccumulator_ -= kPhysicsStep;
-    ForEachActive([](Component& c) { c.OnPhysicsStep(); });
+    ForEachActive(Component::kPhysicsStepRunPoint, [](Component& c) { c.OnPhysicsStep(); });
     for (auto& s : systems_) s->PhysicsStep(*this, kPhysicsStep);
     if (++steps >= kMaxPhysicsStepsPerFrame) {
       physicsAccumulator_ = 0;
@@ -279,11 +279,11 @@ void World::Step(float unscaledDelta) {
   deltaTime_ = scaled;
   RunStarts();
 
-  ForEachActive([](Component& c) { c.OnFrame(); });
+  ForEachActive(Component::kFrameRunPoint, [](Component& c) { c.OnFrame(); });
   for (auto& s : systems_) s->Frame(*this);
   scheduler_.RunDue();
-  ForEachActive([](Component& c) { c.OnLateFrame(); });
-  ForEachActive([](Component& c) { c.OnGui(); });
+  ForEachActive(Component::kLateFrameRunPoint, [](Component& c) { c.OnLateFrame(); });
+  ForEachActive(Component::kGuiRunPoint, [](Component& c) { c.OnGui(); });
   for (auto& s : systems_) s->Gui(*this);
   for (auto& s : systems_) s->Render(*this);
 
@@ -377,7 +377,7 @@ Entity* World::FindPath(std::string_view path) const {
 
 void World::SendAppPause(bool paused) {
   appPaused_ = paused;
-  ForEachActive([paused](Component& c) { c.OnAppPause(paused); });
+  ForEachActive(0, [paused](Component& c) { c.OnAppPause(paused); });
 }
 
 void World::SetQualityLevel(int level, bool applyExpensiveChanges) {

@@ -144,8 +144,9 @@ class World {
   void Activate(Component& c);
   void Deactivate(Component& c);
   void RunStarts();
+  // Calls `fn` on every running component that has not said it leaves `runPoint` unused.
   template <class F>
-  void ForEachActive(F&& fn);
+  void ForEachActive(unsigned runPoint, F&& fn);
   void DestroyNow(Entity& entity);
   void NotifyDestroy(Entity& entity);
   void FlushDestroys();
