@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/World.h"
+#include "platform/physics/ExactOverlap.h"
 #include "platform/physics/PhysicsInternal.h"
 
 namespace pc {
@@ -650,6 +651,11 @@ void PhysicsImpl::UpdateTriggers() {
       btCollisionObject* other = ghost->getOverlappingObject(i);
       const auto* link = static_cast<const ObjectLink*>(other->getUserPointer());
       if (!link) continue;
+      if (link->collider)
+        if (const std::optional<bool> touching = TouchExactly(*ghost, *other)) {
+          if (*touching) add(c, link->collider);
+          continue;
+        }
       TriggerContacts contacts(ghost);
       dynamics.contactPairTest(ghost, other, contacts);
       if (!contacts.touching) continue;
