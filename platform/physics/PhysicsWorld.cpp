@@ -229,6 +229,9 @@ PhysicsImpl::PhysicsImpl(World& w) : world(w) {
   broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
   dispatcher.setNearCallback(&NearCallback);
   dynamics.setGravity(ToBt(gravity));
+  // Only awake objects get new bounds each step; Sync updates the bounds of whatever it moves,
+  // and triggers sleep (see BuildObject).
+  dynamics.setForceUpdateAllAabbs(false);
 }
 
 PhysicsImpl::~PhysicsImpl() {
@@ -388,6 +391,10 @@ void PhysicsImpl::BuildObject(Collider& c) {
   object->setCollisionShape(s.btShape.get());
   object->setWorldTransform(ObjectTransform(c, p));
   object->setUserPointer(&s.link);
+  // A trigger moves only through Sync and is tested only by UpdateTriggers: the simulation may
+  // leave it alone. (Static solids stay awake: resting bodies settle differently against
+  // sleeping ones.)
+  if (group == kTriggerGroup) object->setActivationState(ISLAND_SLEEPING);
   dynamics.addCollisionObject(object.get(), group, mask);
   s.object = std::move(object);
   s.placement = p;
