@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform/core/World.h"
 #include "platform/ui/UiChecks.h"
+#include "platform/ui/UiSystem.h"
 
 namespace pc {
 
@@ -12,6 +14,18 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
       .Field("match", &Canvas::match, ui_checks::InUnitRange("match"))
       .Field("sortOrder", &Canvas::sortOrder);
 }
+
+// ---------------------------------------------------------------- run points
+
+void Canvas::OnActivate() {
+  if (UiSystem* ui = GetWorld().GetSystem<UiSystem>()) ui->CanvasActivated(*this);
+}
+
+void Canvas::OnDeactivate() {
+  if (UiSystem* ui = GetWorld().GetSystem<UiSystem>()) ui->CanvasDeactivated(*this);
+}
+
+// ---------------------------------------------------------------- public operations
 
 float Canvas::ScaleFor(glm::vec2 screen) const {
   if (screen.x <= 0 || screen.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;

@@ -20,6 +20,11 @@ class Canvas : public Component {
   glm::vec2 referenceResolution{1920.0f, 1080.0f};
   float match = 0.5f;  // 0: follow the width, 1: follow the height
   int32_t sortOrder = 0;
+
+ protected:
+  // The UI system keeps the running canvases, so layouts need not search the scene.
+  void OnActivate() override;
+  void OnDeactivate() override;
 };
 
 }  // namespace pc

@@ -1,5 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
+#include <algorithm>
+
 #include "platform/core/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -7,7 +9,6 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiEvents.h"
-#include "platform/ui/UiLayout.h"
 
 namespace pc {
 
@@ -48,7 +49,29 @@ Entity* WidgetOf(Entity& hit, const Canvas& canvas) {
   }
   return &hit;
 }
+
+// A world may hold running canvases before its UI system comes.
+void FindRunningCanvases(const Entity& e, std::vector<Ref<const Canvas>>& out) {
+  if (!e.ActiveInHierarchy()) return;
+  for (const auto& c : e.Components())
+    if (auto* canvas = dynamic_cast<const Canvas*>(c.get()); canvas && canvas->IsActiveAndEnabled())
+      out.emplace_back(canvas);
+  for (size_t i = 0; i < e.ChildCount(); ++i) FindRunningCanvases(*e.Child(i), out);
+}
 }  // namespace
+
+UiSystem::UiSystem(World& world) {
+  for (const auto& root : world.Roots()) FindRunningCanvases(*root, canvases_);
+}
+
+void UiSystem::Gui(World&) {
+  if (drawListRead_) {
+    Refresh();
+    return;
+  }
+  LayOut();  // the screen rects of the UiRects stay current all the same
+  drawListStale_ = true;
+}
 
 // ---------------------------------------------------------------- pointers
 
@@ -94,7 +117,7 @@ bool UiSystem::Tap(glm::vec2 px, int pointer) {
 // ---------------------------------------------------------------- queries
 
 Entity* UiSystem::WidgetAt(glm::vec2 px) {
-  const std::vector<UiNode> nodes = LayOutUi(world_, ScreenSize());
+  const std::vector<UiNode> nodes = LayOut();
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
     if (it->rect.Contains(px) && TakesPointer(*it->entity)) return WidgetOf(*it->entity, *it->canvas);
   return nullptr;
@@ -106,7 +129,7 @@ Entity* UiSystem::PressedBy(int pointer) const {
 }
 
 bool UiSystem::RectOf(const Entity& entity, PixelRect& out) {
-  for (const UiNode& n : LayOutUi(world_, ScreenSize()))
+  for (const UiNode& n : LayOut())
     if (n.entity == &entity) {
       out = n.rect;
       return true;
@@ -114,12 +137,24 @@ bool UiSystem::RectOf(const Entity& entity, PixelRect& out) {
   return false;
 }
 
-void UiSystem::Refresh() {
-  drawList_.items.clear();
-  for (const UiNode& n : LayOutUi(world_, ScreenSize()))
-    for (const auto& c : n.entity->Components())
-      if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->IsActiveAndEnabled())
-        g->AppendDraw(drawList_, n.rect, n.scale);
+const UiDrawList& UiSystem::DrawList() const {
+  drawListRead_ = true;
+  if (drawListStale_) CollectDrawList();
+  return drawList_;
+}
+
+void UiSystem::Refresh() { CollectDrawList(); }
+
+// ---------------------------------------------------------------- canvases
+
+void UiSystem::CanvasActivated(const Canvas& canvas) {
+  std::erase_if(canvases_, [](const Ref<const Canvas>& c) { return !c; });
+  if (std::find(canvases_.begin(), canvases_.end(), Ref<const Canvas>(&canvas)) == canvases_.end())
+    canvases_.emplace_back(&canvas);
+}
+
+void UiSystem::CanvasDeactivated(const Canvas& canvas) {
+  std::erase_if(canvases_, [&](const Ref<const Canvas>& c) { return !c || c.Get() == &canvas; });
 }
 
 // ---------------------------------------------------------------- helpers
@@ -127,6 +162,22 @@ void UiSystem::Refresh() {
 glm::vec2 UiSystem::ScreenSize() const {
   const Screen& s = Screen::Current();
   return {static_cast<float>(s.width), static_cast<float>(s.height)};
+}
+
+std::vector<UiNode> UiSystem::LayOut() const {
+  std::vector<const Canvas*> canvases;
+  for (const auto& ref : canvases_)
+    if (const Canvas* c = ref.Get()) canvases.push_back(c);
+  return LayOutUi(std::move(canvases), ScreenSize());
+}
+
+void UiSystem::CollectDrawList() const {
+  drawListStale_ = false;
+  drawList_.items.clear();
+  for (const UiNode& n : LayOut())
+    for (const auto& c : n.entity->Components())
+      if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->IsActiveAndEnabled())
+        g->AppendDraw(drawList_, n.rect, n.scale);
 }
 
 bool UiSystem::Release(const Pointer& p, int pointer, glm::vec2 px) {

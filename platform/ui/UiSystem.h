@@ -22,15 +22,18 @@
 #include "platform/core/World.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiGeometry.h"
+#include "platform/ui/UiLayout.h"
 
 namespace pc {
+
+class Canvas;
 
 class UiSystem : public System {
  public:
   static constexpr int kTapPointer = -1;  // Tap's own pointer, so a tap leaves held fingers alone
   static constexpr float kTapSlop = 12.0f;  // pixels a world pointer may move and still tap
 
-  explicit UiSystem(World& world) : world_(world) {}
+  explicit UiSystem(World& world);
 
   bool PointerDown(glm::vec2 px, int pointer = 0);
   bool PointerMove(glm::vec2 px, int pointer = 0);
@@ -47,12 +50,19 @@ class UiSystem : public System {
   // The screen rect of a laid-out UI entity (now), or false when it is on no active canvas.
   bool RectOf(const Entity& entity, PixelRect& out);
 
-  // What the UI drew in the latest GUI pass.
-  const UiDrawList& DrawList() const { return drawList_; }
+  // What the UI drew in the latest GUI pass. Collecting it costs, so a GUI pass collects it only
+  // once it has been read (the window reads it every frame, headless runs never do); the first
+  // read after a pass that did not collect it collects it then.
+  const UiDrawList& DrawList() const;
   // Lays out and collects the draw list now.
   void Refresh();
 
-  void Gui(World&) override { Refresh(); }
+  // Canvases report when they start and stop running, so a layout never searches the scene.
+  void CanvasActivated(const Canvas& canvas);
+  void CanvasDeactivated(const Canvas& canvas);
+
+  // Lays out (every UiRect's screen rect stays current) and collects the draw list if it is read.
+  void Gui(World&) override;
   void SceneLoaded(World&, const std::string&) override { pointers_.clear(); }
 
  private:
@@ -62,15 +72,19 @@ class UiSystem : public System {
     glm::vec2 downAt{0.0f};
   };
   glm::vec2 ScreenSize() const;
+  std::vector<UiNode> LayOut() const;
+  void CollectDrawList() const;
   // Ends a pointer: release notices, then the tap when `px` lands where it was pressed.
   bool Release(const Pointer& p, int pointer, glm::vec2 px);
   void SendRelease(const Pointer& p, int pointer, glm::vec2 px);
   void DragSlider(const Ref<Entity>& pressed, glm::vec2 px);
 
-  World& world_;
   std::map<int, Pointer> pointers_;
   std::function<Entity*(glm::vec2)> worldPicker_;
-  UiDrawList drawList_;
+  std::vector<Ref<const Canvas>> canvases_;  // the running ones, in no order
+  mutable UiDrawList drawList_;
+  mutable bool drawListStale_ = false;  // a GUI pass ran without collecting it
+  mutable bool drawListRead_ = false;
 };
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextAlignment.h"
 #include "platform/ui/UiRect.h"
@@ -103,6 +104,69 @@ TEST_F(UiLayout, DrawOrderIsCanvasSortOrderThenParentsBeforeChildrenThenSiblings
   C<Canvas>("/Top").sortOrder = -1;
   EXPECT_EQ(DrawnNames(), (Notes{"T1", "B1", "B1", "B1a", "B2"}));
   EXPECT_EQ(Ui().WidgetAt({5, 5}), &E("/Bottom/B2"));
+}
+
+TEST_F(UiLayout, CanvasesSwitchedOnOffOrDestroyedMidGameKeepTheirPlaceInTheDrawOrder) {
+  // Scene order A, B, C; C holds a canvas of its own (Inner, drawn first by its sortOrder).
+  Load(R"({"entities": [
+    {"name": "A", "active": false, "components": [{"type": "Canvas"}], "children": [
+      {"name": "A1", "components": [{"type": "UiRect"}, {"type": "Image"}]}]},
+    {"name": "B", "components": [{"type": "Canvas"}], "children": [
+      {"name": "B1", "components": [{"type": "UiRect"}, {"type": "Image"}]}]},
+    {"name": "C", "components": [{"type": "Canvas"}], "children": [
+      {"name": "C1", "components": [{"type": "UiRect"}, {"type": "Image"}], "children": [
+        {"name": "Inner", "components": [{"type": "Canvas", "sortOrder": -1}], "children": [
+          {"name": "N1", "components": [{"type": "UiRect"}, {"type": "Image"}]}]}]}]}]})");
+  EXPECT_EQ(DrawnNames(), (Notes{"N1", "B1", "C1"}));
+  E("/A").SetActive(true);  // the latest to start, yet first in scene order
+  EXPECT_EQ(DrawnNames(), (Notes{"N1", "A1", "B1", "C1"}));
+  EXPECT_EQ(Ui().WidgetAt({5, 5}), &E("/C/C1"));
+  E("/C").SetActive(false);  // its inner canvas goes with it
+  EXPECT_EQ(DrawnNames(), (Notes{"A1", "B1"}));
+  EXPECT_EQ(Ui().WidgetAt({5, 5}), &E("/B/B1"));
+  E("/C").SetActive(true);
+  C<Canvas>("/C/C1/Inner").SetEnabled(false);  // no longer a root of its own: part of C's tree
+  EXPECT_EQ(DrawnNames(), (Notes{"A1", "B1", "C1", "N1"}));
+  EXPECT_EQ(Ui().WidgetAt({5, 5}), &E("/C/C1/Inner/N1"));
+  C<Canvas>("/C/C1/Inner").SetEnabled(true);
+  w->Destroy(E("/B"));
+  w.Frames(1);
+  EXPECT_EQ(DrawnNames(), (Notes{"N1", "A1", "C1"}));
+  Entity& late = w->CreateEntity("D");
+  late.AddComponent<Canvas>().sortOrder = -2;
+  w->CreateEntity("D1", &late).AddComponent<Image>();
+  EXPECT_EQ(DrawnNames(), (Notes{"D1", "N1", "A1", "C1"}));
+}
+
+TEST_F(UiLayout, AUiSystemMadeAfterTheSceneFindsItsRunningCanvases) {
+  Load(R"({"entities": [
+    {"name": "Off", "active": false, "components": [{"type": "Canvas"}], "children": [
+      {"name": "O1", "components": [{"type": "UiRect"}, {"type": "Image"}]}]},
+    {"name": "On", "components": [{"type": "Canvas"}], "children": [
+      {"name": "On1", "components": [{"type": "UiRect"}, {"type": "Image"}]}]}]})");
+  UiSystem late(w.world());
+  late.Refresh();
+  ASSERT_EQ(late.DrawList().items.size(), 1u);
+  EXPECT_EQ(late.DrawList().items[0].entity.Get(), &E("/On/On1"));
+}
+
+TEST_F(UiLayout, TheDrawListShowsTheLatestGuiPassWhetherOrNotItWasReadBefore) {
+  Load(R"({"entities": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Label", "components": [{"type": "UiRect"}, {"type": "Text", "text": "one"}]}]}]})");
+  auto drawnText = [&] {
+    const auto& items = Ui().DrawList().items;
+    return items.empty() ? std::string("nothing") : std::get<UiDrawText>(items[0].shape).text;
+  };
+  C<Text>("/Canvas/Label").text = "two";
+  w.Frames(1);
+  EXPECT_EQ(drawnText(), "two");  // the first read, after passes that did not collect it
+  C<Text>("/Canvas/Label").text = "three";
+  EXPECT_EQ(drawnText(), "two");  // read again before the next pass
+  w.Frames(1);
+  EXPECT_EQ(drawnText(), "three");
+  E("/Canvas/Label").SetActive(false);
+  w.Frames(1);
+  EXPECT_EQ(drawnText(), "nothing");
 }
 
 TEST_F(UiLayout, BadValuesAreContentErrorsNamingFileAndPath) {
