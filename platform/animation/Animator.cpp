@@ -35,12 +35,7 @@ void Animator::OnCreate() {
 void Animator::Step(float dt) {
   Sync();
   if (dt <= 0) return;
-  if (poseDirty_) {
-    std::vector<const AnimationClip*> all;
-    for (const auto& layer : clips_) all.insert(all.end(), layer.begin(), layer.end());
-    binding_.Bind(GetEntity(), all);
-    poseDirty_ = false;
-  }
+  if (poseDirty_) Bind();
   if (!bound_) return;
   for (size_t i = 0; i < players_.size(); ++i) players_[i].Advance(dt, clips_[i], params_);
   ApplyPose();
@@ -112,7 +107,7 @@ const AnimationClip* Animator::EffectiveClip(std::string_view stateName, int lay
 
 // ---------------------------------------------------------------- controller
 
-std::shared_ptr<const AnimatorController> Animator::RuntimeController() const {
+const std::shared_ptr<const AnimatorController>& Animator::RuntimeController() const {
   return override_ ? override_->Base() : controller_;
 }
 
@@ -130,7 +125,7 @@ void Animator::SetOverride(std::shared_ptr<const AnimatorOverrideController> ove
 // ---------------------------------------------------------------- helpers
 
 void Animator::Sync() {
-  const auto base = RuntimeController();
+  const std::shared_ptr<const AnimatorController>& base = RuntimeController();
   const bool newBase = base != bound_;
   if (newBase) {
     bound_ = base;
@@ -159,6 +154,19 @@ void Animator::BuildClipTable() {
     for (const AnimatorState& state : layer.states)
       row.push_back(boundOverride_ ? boundOverride_->ClipFor(state.clip.get()) : state.clip.get());
   }
+}
+
+void Animator::Bind() {
+  std::vector<const AnimationClip*> all;
+  for (const auto& layer : clips_) all.insert(all.end(), layer.begin(), layer.end());
+  binding_.Bind(GetEntity(), all);
+  trackTargets_.clear();
+  for (const auto& layer : clips_) {
+    auto& row = trackTargets_.emplace_back();
+    for (const AnimationClip* clip : layer) row.push_back(clip ? &binding_.TrackTargets(*clip) : nullptr);
+  }
+  poseDirty_ = false;
+  poseValid_ = false;
 }
 
 int Animator::FindParameter(const std::string& name, const AnimatorParameterType* wanted) const {
@@ -190,29 +198,59 @@ void Animator::Warn(const std::string& message) const {
   if (warned_.insert(message).second) log::Warning("Animator on {}: {}", GetEntity().Path(), message);
 }
 
-void Animator::SampleState(size_t layer, const StatePlayback& playback, Pose& out) const {
-  if (playback.state < 0) return;
-  const AnimationClip* clip = clips_[layer][playback.state];
-  if (!clip) return;
-  const bool loops = bound_->layers[layer].states[playback.state].Loops(clip);
-  out.Sample(*clip, clip->LocalTime(playback.time, loops), binding_.TrackTargets(*clip));
+Animator::LayerPoseInput Animator::PoseInput(size_t layer) const {
+  LayerPoseInput in;
+  in.weight = weights_[layer];
+  if (in.weight <= 0) return in;  // the layer adds nothing
+  const AnimatorLayerPlayer& player = players_[layer];
+  in.state = player.Current().state;
+  in.time = ClipTime(layer, player.Current());
+  if (player.InTransition()) {
+    in.fromState = player.Previous().state;
+    in.fromTime = ClipTime(layer, player.Previous());
+    in.blend = player.BlendFactor();
+  }
+  return in;
+}
+
+float Animator::ClipTime(size_t layer, const StatePlayback& playback) const {
+  const AnimationClip* clip = playback.state < 0 ? nullptr : clips_[layer][playback.state];
+  if (!clip) return 0;
+  return clip->LocalTime(playback.time, bound_->layers[layer].states[playback.state].Loops(clip));
+}
+
+void Animator::SampleState(size_t layer, int state, float time, Pose& out) const {
+  const AnimationClip* clip = state < 0 ? nullptr : clips_[layer][state];
+  if (clip) out.Sample(*clip, time, *trackTargets_[layer][state]);
 }
 
 void Animator::ApplyPose() {
-  const Pose& rest = binding_.Rest();
-  const size_t targets = binding_.TargetCount();
-  pose_ = rest;
-  for (size_t i = 0; i < players_.size(); ++i) {
-    const AnimatorLayerPlayer& player = players_[i];
-    if (weights_[i] <= 0) continue;
-    layerPose_.Reset(targets);
-    SampleState(i, player.Current(), layerPose_);
-    if (player.InTransition()) {
-      fromPose_.Reset(targets);
-      SampleState(i, player.Previous(), fromPose_);
-      layerPose_.BlendFrom(fromPose_, player.BlendFactor(), rest);
+  // A clip held at its last key (a dead pest's) or one without length poses the same every
+  // frame: the pose is made again only when what it is made of changed. It is still written,
+  // which puts back what something else moved, and writes nothing that is already in place.
+  nextInputs_.clear();
+  for (size_t i = 0; i < players_.size(); ++i) nextInputs_.push_back(PoseInput(i));
+  const bool same = poseValid_ && std::ranges::equal(nextInputs_, poseInputs_, [](const auto& a, const auto& b) {
+                      return SameBits(a, b);
+                    });
+  if (!same) {
+    std::swap(poseInputs_, nextInputs_);
+    poseValid_ = true;
+    const Pose& rest = binding_.Rest();
+    const size_t targets = binding_.TargetCount();
+    pose_ = rest;
+    for (size_t i = 0; i < poseInputs_.size(); ++i) {
+      const LayerPoseInput& in = poseInputs_[i];
+      if (in.weight <= 0) continue;
+      layerPose_.Reset(targets);
+      SampleState(i, in.state, in.time, layerPose_);
+      if (players_[i].InTransition()) {
+        fromPose_.Reset(targets);
+        SampleState(i, in.fromState, in.fromTime, fromPose_);
+        layerPose_.BlendFrom(fromPose_, in.blend, rest);
+      }
+      pose_.Overlay(layerPose_, in.weight);
     }
-    pose_.Overlay(layerPose_, weights_[i]);
   }
   binding_.Write(pose_);
 }

@@ -48,7 +48,7 @@ class Animator : public Component {
 
   // ---- controller
   // The controller in use: the authored one, or the base of the override.
-  std::shared_ptr<const AnimatorController> RuntimeController() const;
+  const std::shared_ptr<const AnimatorController>& RuntimeController() const;
   // Uses `controller` from now on (dropping any override); parameters and states start afresh.
   void SetController(std::shared_ptr<const AnimatorController> controller);
   // Plays through `override` (its base becomes the controller in use). With the same base as
@@ -66,11 +66,24 @@ class Animator : public Component {
   // Catches up with a changed controller or override.
   void Sync();
   void BuildClipTable();
+  // Binds the clips of every state to the entities below, after the clip table changed.
+  void Bind();
   // The index of a parameter, or -1 after a warning when there is none (of type `wanted`).
   int FindParameter(const std::string& name, const AnimatorParameterType* wanted) const;
   bool CheckLayer(int layer) const;
   void Warn(const std::string& message) const;
-  void SampleState(size_t layer, const StatePlayback& playback, Pose& out) const;
+  // What one layer adds to the pose is made of: equal inputs (bit for bit) make an equal pose.
+  struct LayerPoseInput {
+    float weight = 0;
+    int32_t state = -1;
+    float time = 0;           // in the state's clip
+    int32_t fromState = -1;   // while blending: the state blended from
+    float fromTime = 0;
+    float blend = 0;
+  };
+  LayerPoseInput PoseInput(size_t layer) const;
+  float ClipTime(size_t layer, const StatePlayback& playback) const;
+  void SampleState(size_t layer, int state, float time, Pose& out) const;
   void ApplyPose();
 
   std::shared_ptr<const AnimatorController> controller_;  // authored
@@ -86,8 +99,12 @@ class Animator : public Component {
   std::vector<AnimatorLayerPlayer> players_;
   std::vector<float> weights_;
   std::vector<std::vector<const AnimationClip*>> clips_;  // [layer][state]: what each state plays
+  std::vector<std::vector<const std::vector<int>*>> trackTargets_;  // [layer][state]: its clip's targets
   PoseBinding binding_;
   Pose pose_, layerPose_, fromPose_;  // scratch, kept to spare allocations
+  // What pose_ was made from (valid since the last bind), and this frame's inputs.
+  std::vector<LayerPoseInput> poseInputs_, nextInputs_;
+  bool poseValid_ = false;
   mutable std::set<std::string, std::less<>> warned_;  // each problem is logged once
 };
 

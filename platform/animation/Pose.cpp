@@ -1,15 +1,38 @@
 #include "platform/animation/Pose.h"
 
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
 #include "platform/animation/AnimationClip.h"
 
 namespace pc {
 
 namespace {
 
+// glm::slerp(x, y, 1) step for step, to the same bits, with the sine it takes twice there
+// computed once: a layer at full weight or the end of a blend slerps all the way every frame.
+glm::quat SlerpToEnd(const glm::quat& x, const glm::quat& y) {
+  glm::quat z = y;
+  float cosTheta = glm::dot(x, y);
+  if (cosTheta < 0.0f) {  // the short way round
+    z = -y;
+    cosTheta = -cosTheta;
+  }
+  if (cosTheta > 1.0f - glm::epsilon<float>())
+    return {glm::mix(x.w, z.w, 1.0f), glm::mix(x.x, z.x, 1.0f), glm::mix(x.y, z.y, 1.0f), glm::mix(x.z, z.z, 1.0f)};
+  const float sine = std::sin(std::acos(cosTheta));
+  return (std::sin(0.0f) * x + sine * z) / sine;
+}
+
+glm::quat Slerp(const glm::quat& x, const glm::quat& y, float t) {
+  return t == 1.0f ? SlerpToEnd(x, y) : glm::slerp(x, y, t);
+}
+
 // out = a..b at t on the channels in `mask`.
 void Mix(PoseValues& out, const PoseValues& a, const PoseValues& b, uint8_t mask, float t) {
   if (mask & kPosePosition) out.position = glm::mix(a.position, b.position, t);
-  if (mask & kPoseRotation) out.rotation = glm::slerp(a.rotation, b.rotation, t);
+  if (mask & kPoseRotation) out.rotation = Slerp(a.rotation, b.rotation, t);
   if (mask & kPoseScale) out.scale = glm::mix(a.scale, b.scale, t);
 }
 

@@ -2,6 +2,8 @@
 // Local placements of the entities an animator moves, each with the channels that are set, and
 // the ways an animator combines them: sampling a clip, blending two states, laying layers over
 // each other.
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +22,18 @@ struct PoseValues {
   glm::vec3 scale{1.0f};
   uint8_t channels = kPoseNone;
 };
+
+// Bit for bit equality of plain values made of 4-byte fields: 0 and -0 differ, a NaN equals
+// itself, so equal values give equal results in every later step.
+template <class T>
+inline bool SameBits(const T& a, const T& b) {
+  static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+  using Words = std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>;
+  const Words x = std::bit_cast<Words>(a), y = std::bit_cast<Words>(b);
+  uint32_t differ = 0;
+  for (size_t i = 0; i < x.size(); ++i) differ |= x[i] ^ y[i];
+  return differ == 0;
+}
 
 class Pose {
  public:

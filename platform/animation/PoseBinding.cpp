@@ -13,13 +13,6 @@ uint8_t ChannelsOf(const AnimationTrack& track) {
          (track.scale.Empty() ? 0 : kPoseScale);
 }
 
-void Apply(Entity& e, const PoseValues& v) {
-  Transform& t = e.GetTransform();
-  if (v.channels & kPosePosition) t.SetLocalPosition(v.position);
-  if (v.channels & kPoseRotation) t.SetLocalRotation(v.rotation);
-  if (v.channels & kPoseScale) t.SetLocalScale(v.scale);
-}
-
 }  // namespace
 
 Entity* FindBelow(Entity& root, std::string_view path) {
@@ -36,6 +29,7 @@ Entity* FindBelow(Entity& root, std::string_view path) {
 void PoseBinding::Bind(Entity& root, const std::vector<const AnimationClip*>& clips) {
   Restore();
   targets_.clear();
+  rotations_.clear();
   trackTargets_.clear();
   rest_.Reset(0);
   std::unordered_map<const Entity*, int> indexOf;
@@ -53,6 +47,7 @@ void PoseBinding::Bind(Entity& root, const std::vector<const AnimationClip*>& cl
       auto [it, added] = indexOf.emplace(e, static_cast<int>(targets_.size()));
       if (added) {
         targets_.emplace_back(e);
+        rotations_.emplace_back();
         const Transform& t = e->GetTransform();
         rest_.targets.push_back({t.LocalPosition(), t.LocalRotation(), t.LocalScale(), kPoseNone});
       }
@@ -62,17 +57,30 @@ void PoseBinding::Bind(Entity& root, const std::vector<const AnimationClip*>& cl
   }
 }
 
-void PoseBinding::Restore() const { Write(rest_); }
+void PoseBinding::Restore() { Write(rest_); }
 
-void PoseBinding::Write(const Pose& pose) const {
+void PoseBinding::Write(const Pose& pose) {
   for (size_t i = 0; i < targets_.size() && i < pose.targets.size(); ++i)
-    if (Entity* e = targets_[i].Get()) Apply(*e, pose.targets[i]);
+    if (Entity* e = targets_[i].Get()) Apply(i, *e, pose.targets[i]);
 }
 
 const std::vector<int>& PoseBinding::TrackTargets(const AnimationClip& clip) const {
   static const std::vector<int> kNone;
   const auto it = trackTargets_.find(&clip);
   return it == trackTargets_.end() ? kNone : it->second;
+}
+
+void PoseBinding::Apply(size_t target, Entity& e, const PoseValues& v) {
+  Transform& t = e.GetTransform();
+  if ((v.channels & kPosePosition) && !SameBits(t.LocalPosition(), v.position)) t.SetLocalPosition(v.position);
+  if (v.channels & kPoseRotation) {
+    WrittenRotation& last = rotations_[target];
+    if (!last.valid || !SameBits(last.written, v.rotation) || !SameBits(last.kept, t.LocalRotation())) {
+      t.SetLocalRotation(v.rotation);
+      last = {v.rotation, t.LocalRotation(), true};
+    }
+  }
+  if ((v.channels & kPoseScale) && !SameBits(t.LocalScale(), v.scale)) t.SetLocalScale(v.scale);
 }
 
 }  // namespace pc

@@ -1,7 +1,9 @@
 #pragma once
 // Which entities an animator moves: one target per animated path below the animator's entity,
 // with the local placement each had before it was animated (its rest pose, written wherever no
-// layer animates it, so a state that leaves a channel alone puts it back).
+// layer animates it, so a state that leaves a channel alone puts it back). A channel whose
+// value is already in place is not written again: every transform write makes all cached world
+// placements stale.
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -20,9 +22,9 @@ class PoseBinding {
   // clips the animator may play) to the entities below `root` and notes their rest pose.
   void Bind(Entity& root, const std::vector<const AnimationClip*>& clips);
   // Writes the rest pose back.
-  void Restore() const;
+  void Restore();
   // Writes the channels `pose` has to its targets.
-  void Write(const Pose& pose) const;
+  void Write(const Pose& pose);
 
   const Pose& Rest() const { return rest_; }
   size_t TargetCount() const { return targets_.size(); }
@@ -30,7 +32,17 @@ class PoseBinding {
   const std::vector<int>& TrackTargets(const AnimationClip& clip) const;
 
  private:
+  // The rotation last written to a target and what its transform kept of it (normalised): the
+  // same rotation again leaves that transform as it is, unless something else changed it since.
+  struct WrittenRotation {
+    glm::quat written{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat kept{1.0f, 0.0f, 0.0f, 0.0f};
+    bool valid = false;
+  };
+  void Apply(size_t target, Entity& e, const PoseValues& v);
+
   std::vector<Ref<Entity>> targets_;
+  std::vector<WrittenRotation> rotations_;
   Pose rest_;
   std::unordered_map<const AnimationClip*, std::vector<int>> trackTargets_;
 };

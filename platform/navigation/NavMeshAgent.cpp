@@ -1,6 +1,5 @@
 #include "platform/navigation/NavMeshAgent.h"
 
-#include <array>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -15,7 +14,6 @@ namespace {
 
 constexpr float kMovedByHand = 1e-3f;  // more than float noise from re-parenting maths
 constexpr float kArrived = 1e-3f;
-constexpr int kMaxCorners = 32;
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
@@ -31,15 +29,9 @@ float Yaw(glm::vec3 d) { return std::atan2(-d.x, -d.z); }
 
 }  // namespace
 
-struct NavMeshAgent::Corners {
-  std::array<glm::vec3, kMaxCorners> points;
-  std::array<unsigned char, kMaxCorners> flags;
-  std::array<dtPolyRef, kMaxCorners> polys;
-  int count = 0;
-  bool ReachesEnd() const { return count > 0 && (flags[count - 1] & DT_STRAIGHTPATH_END); }
-};
-
-NavMeshAgent::NavMeshAgent() { corridor_.init(NavMesh::kMaxCorridorPolys); }
+NavMeshAgent::NavMeshAgent() : filter_(NavMesh::Filter(areaMask)), filterMask_(areaMask) {
+  corridor_.init(NavMesh::kMaxCorridorPolys);
+}
 
 void NavMeshAgent::Describe(TypeBuilder<NavMeshAgent>& t) {
   t.Field("speed", &NavMeshAgent::speed)
@@ -90,10 +82,10 @@ bool NavMeshAgent::SetDestination(glm::vec3 target) {
 }
 
 bool NavMeshAgent::Warp(glm::vec3 position) {
-  const std::shared_ptr<NavMesh> mesh = CurrentMesh();
-  const auto at = mesh && Finite(position) ? mesh->Snap(position, NavMesh::Filter(areaMask)) : std::nullopt;
+  const std::shared_ptr<NavMesh>& mesh = CurrentMesh();
+  const auto at = mesh && Finite(position) ? mesh->Snap(position, Filter()) : std::nullopt;
   if (!at) return false;
-  mesh_ = mesh;
+  SetMesh(mesh);
   velocity_ = {};
   PlaceAt(*at);
   if (pathPending_ && IsActiveAndEnabled()) Plan();
@@ -105,7 +97,10 @@ void NavMeshAgent::ResetPath() {
   pathStatus_ = NavMeshPathStatus::Invalid;
   remainingDistance_ = 0;
   velocity_ = {};
-  if (onMesh_) corridor_.reset(corridor_.getFirstPoly(), corridor_.getPos());
+  if (onMesh_) {
+    corridor_.reset(corridor_.getFirstPoly(), corridor_.getPos());
+    cornersValid_ = false;
+  }
 }
 
 void NavMeshAgent::MoveTo(Transform* target) {
@@ -114,9 +109,15 @@ void NavMeshAgent::MoveTo(Transform* target) {
 
 // ---------------------------------------------------------------- helpers
 
-std::shared_ptr<NavMesh> NavMeshAgent::CurrentMesh() const {
-  const auto* nav = GetWorld().GetSystem<NavMeshWorld>();
-  return nav ? nav->Mesh() : nullptr;
+const std::shared_ptr<NavMesh>& NavMeshAgent::CurrentMesh() const {
+  static const std::shared_ptr<NavMesh> kNone;
+  if (!nav_) nav_ = GetWorld().GetSystem<NavMeshWorld>();
+  return nav_ ? nav_->Mesh() : kNone;
+}
+
+void NavMeshAgent::SetMesh(std::shared_ptr<NavMesh> mesh) {
+  mesh_ = std::move(mesh);
+  cornersValid_ = false;
 }
 
 glm::vec3 NavMeshAgent::CorridorPosition() const {
@@ -124,11 +125,19 @@ glm::vec3 NavMeshAgent::CorridorPosition() const {
   return {p[0], p[1], p[2]};
 }
 
+const dtQueryFilter& NavMeshAgent::Filter() {
+  if (areaMask != filterMask_) {
+    filter_ = NavMesh::Filter(areaMask);
+    filterMask_ = areaMask;
+  }
+  return filter_;
+}
+
 // Follows a new mesh and moves by hand, then plans a pending path.
 void NavMeshAgent::Refresh() {
   const glm::vec3 position = GetTransform().Position();
-  if (std::shared_ptr<NavMesh> mesh = CurrentMesh(); mesh != mesh_) {
-    mesh_ = std::move(mesh);
+  if (const std::shared_ptr<NavMesh>& mesh = CurrentMesh(); mesh != mesh_) {
+    SetMesh(mesh);
     PlaceNear(position);
   } else if (glm::length(position - placedAt_) > kMovedByHand) {
     PlaceNear(position);
@@ -137,7 +146,7 @@ void NavMeshAgent::Refresh() {
 }
 
 void NavMeshAgent::PlaceNear(glm::vec3 position) {
-  const auto at = mesh_ ? mesh_->Snap(position, NavMesh::Filter(areaMask)) : std::nullopt;
+  const auto at = mesh_ ? mesh_->Snap(position, Filter()) : std::nullopt;
   if (at) {
     PlaceAt(*at);
     return;
@@ -151,6 +160,7 @@ void NavMeshAgent::PlaceNear(glm::vec3 position) {
 
 void NavMeshAgent::PlaceAt(const NavMesh::Location& at) {
   corridor_.reset(at.poly, &at.position.x);
+  cornersValid_ = false;
   GetTransform().SetPosition(at.position);
   placedAt_ = GetTransform().Position();
   onMesh_ = true;
@@ -165,21 +175,24 @@ bool NavMeshAgent::Plan() {
   remainingDistance_ = 0;
   if (!onMesh_ || !hasDestination_) return false;
   const NavMesh::Location start{corridor_.getFirstPoly(), CorridorPosition()};
-  const NavMesh::Corridor path = mesh_->FindCorridor(start, destination_, NavMesh::Filter(areaMask));
+  const NavMesh::Corridor path = mesh_->FindCorridor(start, destination_, Filter());
   if (path.status == NavMeshPathStatus::Invalid) return false;
   corridor_.setCorridor(&path.end.x, path.polys.data(), static_cast<int>(path.polys.size()));
+  cornersValid_ = false;
   hasPath_ = true;
   pathStatus_ = path.status;
   remainingDistance_ = LengthLeft(FindCorners());
   return true;
 }
 
-NavMeshAgent::Corners NavMeshAgent::FindCorners() {
-  Corners c;
-  const dtQueryFilter filter = NavMesh::Filter(areaMask);
-  c.count = corridor_.findCorners(&c.points[0].x, c.flags.data(), c.polys.data(), kMaxCorners, &mesh_->Query(),
-                                  &filter);
-  return c;
+const NavMeshAgent::Corners& NavMeshAgent::FindCorners() {
+  if (!cornersValid_) {
+    Corners& c = corners_;
+    c.count = corridor_.findCorners(&c.points[0].x, c.flags.data(), c.polys.data(), kMaxCorners, &mesh_->Query(),
+                                    &Filter());
+    cornersValid_ = true;
+  }
+  return corners_;
 }
 
 float NavMeshAgent::LengthLeft(const Corners& corners) const {
@@ -198,7 +211,7 @@ float NavMeshAgent::LengthLeft(const Corners& corners) const {
 }
 
 void NavMeshAgent::Steer(float dt) {
-  const Corners corners = FindCorners();
+  const Corners& corners = FindCorners();
   remainingDistance_ = LengthLeft(corners);
   const float toGo = remainingDistance_ - stoppingDistance;
   if (corners.count == 0 || toGo <= kArrived) {
@@ -220,8 +233,8 @@ void NavMeshAgent::Steer(float dt) {
   if (corners.count == 1 && corners.ReachesEnd() && glm::length(step) >= toGo) step = direction * toGo;
 
   const glm::vec3 next = from + step;
-  const dtQueryFilter filter = NavMesh::Filter(areaMask);
-  corridor_.movePosition(&next.x, &mesh_->Query(), &filter);
+  corridor_.movePosition(&next.x, &mesh_->Query(), &Filter());
+  cornersValid_ = false;  // `corners` is that cache: found again below, from the new position
   const glm::vec3 moved = CorridorPosition();
   velocity_ = (moved - from) / dt;
   GetTransform().SetPosition(moved);

@@ -9,6 +9,7 @@
 // Moving the entity by hand places the agent anew, as Warp does.
 #include <recastnavigation/DetourPathCorridor.h>
 
+#include <array>
 #include <memory>
 
 #include "platform/core/Reflection.h"
@@ -16,6 +17,8 @@
 #include "platform/navigation/NavMesh.h"
 
 namespace pc {
+
+class NavMeshWorld;
 
 class NavMeshAgent : public Component {
  public:
@@ -55,20 +58,38 @@ class NavMeshAgent : public Component {
   void OnFrame() override;
 
  private:
-  struct Corners;
-  std::shared_ptr<NavMesh> CurrentMesh() const;
+  static constexpr int kMaxCorners = 32;
+  // The next turns of the corridor from its position, as Detour's straight path finds them.
+  struct Corners {
+    std::array<glm::vec3, kMaxCorners> points;
+    std::array<unsigned char, kMaxCorners> flags;
+    std::array<dtPolyRef, kMaxCorners> polys;
+    int count = 0;
+    bool ReachesEnd() const { return count > 0 && (flags[count - 1] & DT_STRAIGHTPATH_END); }
+  };
+  const std::shared_ptr<NavMesh>& CurrentMesh() const;
+  void SetMesh(std::shared_ptr<NavMesh> mesh);
   void Refresh();
   void PlaceNear(glm::vec3 position);
   void PlaceAt(const NavMesh::Location& at);
   bool Plan();
-  Corners FindCorners();
+  const Corners& FindCorners();
   float LengthLeft(const Corners& corners) const;
   void Steer(float dt);
   void Turn(glm::vec3 direction, float dt);
   glm::vec3 CorridorPosition() const;
+  const dtQueryFilter& Filter();
 
   std::shared_ptr<NavMesh> mesh_;  // the mesh the corridor's polygons belong to
   dtPathCorridor corridor_;
+  // The corners depend only on the corridor (position, target, polygons) and its immutable mesh,
+  // so they are found again only after one of those changed: every frame an agent stands still
+  // or waits, and once instead of twice a frame while it walks.
+  Corners corners_;
+  bool cornersValid_ = false;
+  dtQueryFilter filter_;
+  int32_t filterMask_ = 0;                     // the areaMask filter_ was made for
+  mutable const NavMeshWorld* nav_ = nullptr;  // found once: systems live as long as the world
   glm::vec3 destination_{0.0f};
   glm::vec3 velocity_{0.0f};
   glm::vec3 placedAt_{0.0f};  // where the agent last put its entity, to notice moves by hand

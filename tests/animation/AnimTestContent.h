@@ -52,6 +52,8 @@ inline constexpr const char* kSharedAnimations = R"({"assets": [
    "tracks": [{"path": "Body", "position": [[0, [0, 0, 0]], [1, [1, 0, 0]]]}]},
   {"kind": "AnimationClip", "name": "SlideLoop", "length": 1, "loop": true,
    "tracks": [{"path": "Body", "position": [[0, [0, 0, 0]], [1, [1, 0, 0]]]}]},
+  {"kind": "AnimationClip", "name": "Tilt", "length": 0.5,
+   "tracks": [{"path": "Body", "position": [[0, [0, 0, 0]], [0.5, [0, 2, 0]]], "rotation": [[0, [0, 0, 0]], [0.5, [0, 0, 40]]]}]},
   {"kind": "AnimationClip", "name": "Walk", "length": 2,
    "tracks": [{"path": "Wings/Left", "position": [[0, [0, 0, 0]], [1, [2, 0, 0]], [2, [2, 4, 0]]]}]},
 
@@ -73,7 +75,8 @@ inline constexpr const char* kSharedAnimations = R"({"assets": [
    "layers": [{"name": "Base", "defaultState": "Walk", "states": [
        {"name": "Walk", "clip": "Walk"}, {"name": "Once", "clip": "Slide"}, {"name": "Looped", "clip": "Slide", "loop": true},
        {"name": "ClipLoops", "clip": "SlideLoop"}, {"name": "ForcedOnce", "clip": "SlideLoop", "loop": false},
-       {"name": "Fast", "clip": "Slide", "speed": 2}, {"name": "Timed", "clip": "Slide"}, {"name": "Next", "clip": "Still"}],
+       {"name": "Fast", "clip": "Slide", "speed": 2}, {"name": "Timed", "clip": "Slide"}, {"name": "Next", "clip": "Still"},
+       {"name": "Tilted", "clip": "Tilt"}],
      "transitions": [{"from": "Timed", "to": "Next", "exitTime": 1}]}]},
 
   {"kind": "AnimatorController", "name": "Layered",

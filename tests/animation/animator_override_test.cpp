@@ -54,5 +54,20 @@ TEST_F(AnimatorOverrideTest, StatesCarryOnAndLaterReplacementsAreSeen) {
   EXPECT_FLOAT_EQ(Body(a).LocalPosition().x, 10);
 }
 
+TEST_F(AnimatorOverrideTest, AReplacementShowsWhileTheStatesPoseHoldsStill) {
+  Animator& a = Spawn("Pest");  // Idle plays Still, a clip without length: the same pose every frame
+  auto override = std::make_shared<AnimatorOverrideController>(a.RuntimeController());
+  a.SetOverride(override);
+  w.Frames(5);
+  EXPECT_FLOAT_EQ(Body(a).LocalPosition().x, 0);
+
+  override->SetClip("Still", Clip("Far"));
+  w.Frames(1);
+  EXPECT_FLOAT_EQ(Body(a).LocalPosition().x, 10);
+  override->SetClip("Still", nullptr);
+  w.Frames(1);
+  EXPECT_FLOAT_EQ(Body(a).LocalPosition().x, 0);
+}
+
 }  // namespace
 }  // namespace pc

@@ -130,6 +130,40 @@ TEST_F(AnimatorTest, LoopingClipsWrapAndOthersHoldTheirLastKey) {
   }
 }
 
+TEST_F(AnimatorTest, APoseHeldAtItsLastKeyPutsBackWhatElseMoved) {
+  Animator& a = Spawn("Clips");
+  a.Play("Tilted");
+  w.Frames(60);  // past the end of the 0.5 s clip, which does not loop
+  Transform& body = Body(a);
+  Transform& wing = a.GetEntity().FindChild("Wings")->FindChild("Left")->GetTransform();
+  const glm::vec3 position = body.LocalPosition();
+  const glm::quat rotation = body.LocalRotation();
+  EXPECT_NEAR(position.y, 2, 1e-5);
+  EXPECT_NEAR(glm::degrees(glm::roll(rotation)), 40, 1e-3);
+  struct Case {
+    const char* what;
+    std::function<void()> move;
+  };
+  const Case cases[] = {
+      {"moved", [&] { body.SetLocalPosition({3, 0, 0}); }},
+      {"turned", [&] { body.SetLocalRotation(EulerDegrees({0, 90, 0})); }},
+      {"the same turn by the negated quaternion", [&] { body.SetLocalRotation(-rotation); }},
+      {"moved and turned",
+       [&] {
+         body.SetLocalPosition({1, 1, 1});
+         body.SetLocalRotation(EulerDegrees({5, 0, 0}));
+       }},
+      {"a resting child moved", [&] { wing.SetLocalPosition({0, 7, 0}); }},
+  };
+  for (const Case& c : cases) {
+    c.move();
+    w.Frames(1);
+    EXPECT_TRUE(SameBits(body.LocalPosition(), position)) << c.what;
+    EXPECT_TRUE(SameBits(body.LocalRotation(), rotation)) << c.what;
+    EXPECT_TRUE(SameBits(wing.LocalPosition(), glm::vec3(0.0f))) << c.what;  // its rest, as Tilt leaves it alone
+  }
+}
+
 TEST_F(AnimatorTest, ExitTimeWaitsUntilTheClipHasPlayed) {
   Animator& a = Spawn("Clips");
   a.Play("Timed");

@@ -1,5 +1,6 @@
 // Agents walking the mesh: arriving, holding still, planning before the mesh exists, warping.
 #include <cmath>
+#include <functional>
 
 #include "platform/console/Console.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -47,6 +48,15 @@ class NavMeshAgentTest : public NavScene {
       if (!agent.PathPending() && agent.RemainingDistance() < 0.3f && glm::length(agent.Velocity()) < 1e-3f) return true;
     }
     return false;
+  }
+
+  // Length of a path planned afresh from where the agent stands to its destination.
+  float FreshPathLength(const NavMeshAgent& agent) {
+    NavMeshPath path;
+    if (!Nav().CalculatePath(Position(agent), agent.Destination(), kAllAreas, path)) return -1;
+    float length = 0;
+    for (size_t i = 1; i < path.corners.size(); ++i) length += glm::length(path.corners[i] - path.corners[i - 1]);
+    return length;
   }
 
   const glm::vec3 goal{5, 0, 0};
@@ -194,6 +204,44 @@ TEST_F(NavMeshAgentTest, OffMeshRequestsFailAndWarpOrHandMovesPlanAgain) {
   EXPECT_EQ(Position(agent), glm::vec3(40, 0, 40));
   agent.ResetPath();
   EXPECT_FALSE(agent.HasPath());
+}
+
+TEST_F(NavMeshAgentTest, AfterAWarpANewGoalAHandMoveOrANewMeshTheAgentMeasuresItsNewPath) {
+  // A walking agent keeps its path's corners from one frame to the next; each of these changes
+  // must drop them. Stopped, the agent measures its path only when it plans, so old corners
+  // would show in its remaining distance.
+  struct Case {
+    const char* what;
+    std::function<void(NavMeshAgent&)> change;
+  };
+  const Case cases[] = {
+      {"warped", [](NavMeshAgent& a) { EXPECT_TRUE(a.Warp({-5, 0, -4})); }},
+      {"a new destination", [](NavMeshAgent& a) { EXPECT_TRUE(a.SetDestination({-5, 0, 5})); }},
+      {"moved by hand", [](NavMeshAgent& a) { a.GetTransform().SetPosition({-2, 0, 4}); }},
+      {"a new mesh without the wall",
+       [this](NavMeshAgent&) {
+         w->FindPath("/Wall")->GetComponent<NavTestBox>()->SetEnabled(false);
+         EXPECT_TRUE(Nav().Rebuild());
+       }},
+  };
+  for (const Case& c : cases) {
+    NavMeshAgent& agent = LoadWithAgent();
+    ASSERT_TRUE(agent.SetDestination(goal));
+    w.Seconds(1.0f);
+    ASSERT_GT(glm::length(agent.Velocity()), 1.0f) << c.what;
+    agent.isStopped = true;
+    c.change(agent);
+    w.Frames(1);
+    ASSERT_TRUE(agent.HasPath()) << c.what;
+    EXPECT_NEAR(agent.RemainingDistance(), FreshPathLength(agent), 0.05f) << c.what;
+    agent.isStopped = false;
+    for (int i = 0; i < 3; ++i) {
+      w.Frames(1);
+      EXPECT_NEAR(agent.RemainingDistance(), FreshPathLength(agent), 0.05f) << c.what << ", walking frame " << i;
+    }
+    EXPECT_TRUE(WalkUntilArrived(agent)) << c.what;
+    EXPECT_LT(glm::length(Flat(Position(agent) - agent.Destination())), 0.3f) << c.what;
+  }
 }
 
 TEST_F(NavMeshAgentTest, TheConsoleReadsAndDrivesAgentsAndSurfaces) {
