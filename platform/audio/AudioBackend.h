@@ -16,6 +16,8 @@ class AudioBackend {
 
   virtual ~AudioBackend() = default;
   virtual std::string_view Name() const = 0;
+  // Whether voices are really heard, so clips are worth mixing ahead of their first play.
+  virtual bool Renders() const { return false; }
   // Starts `clip` `offset` seconds in. `gain` (0..1) already includes the listener volume;
   // `loop` and `pitch` hold for the voice's life.
   virtual VoiceId Start(std::shared_ptr<const SoundClip> clip, float offset, bool loop, float pitch, float gain) = 0;

@@ -43,7 +43,7 @@ void AudioSource::OnDestroy() { Stop(); }
 
 void AudioSource::Play() {
   Stop();
-  if (!clip || clip->Samples().empty()) {
+  if (!clip || clip->Empty()) {
     log::Warning("{}: the AudioSource has no clip to play", GetEntity().Path());
     return;
   }
@@ -82,7 +82,7 @@ void AudioSource::UnPause() {
 
 void AudioSource::SetTime(float seconds) {
   const auto& sound = voice_ ? playingClip_ : clip;
-  if (!sound || sound->Samples().empty()) return;
+  if (!sound || sound->Empty()) return;
   time_ = std::clamp(seconds, 0.0f, sound->Length());
   AudioSystem* mixer = voice_ ? Mixer() : nullptr;
   if (!mixer) return;

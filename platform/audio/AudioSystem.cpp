@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundClip.h"
 #include "platform/core/World.h"
 
 namespace pc {
@@ -11,6 +12,12 @@ namespace pc {
 namespace {
 float listenerVolume = 1.0f;        // game thread only
 constexpr float kEndEpsilon = 1e-4f;  // so 0.01 × 30 frames ends a 0.3 s clip on the 30th
+
+void MixClipsBelow(const Entity& e) {
+  for (const auto& c : e.Components())
+    if (const auto* source = dynamic_cast<const AudioSource*>(c.get()); source && source->clip) source->clip->Samples();
+  for (size_t i = 0; i < e.ChildCount(); ++i) MixClipsBelow(*e.Child(i));
+}
 }  // namespace
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {}
@@ -25,6 +32,11 @@ void AudioSystem::SetListenerVolume(float volume) {
 }
 
 float AudioSystem::ListenerVolume() { return listenerVolume; }
+
+void AudioSystem::SceneLoaded(World& world, const std::string&) {
+  if (!backend_->Renders()) return;
+  for (const auto& root : world.Roots()) MixClipsBelow(*root);
+}
 
 void AudioSystem::FrameStart(World& world) {
   const float delta = world.UnscaledDeltaTime();

@@ -24,6 +24,8 @@ class AudioSystem final : public System {
 
   AudioBackend& Backend() const { return *backend_; }
   void FrameStart(World& world) override;
+  // With a real device, mixes the scene's clips now (during the load) rather than at first play.
+  void SceneLoaded(World& world, const std::string& sceneName) override;
 
   // AudioSource's side: give it a voice at its current time, or take it away.
   void StartVoice(AudioSource& source);

@@ -22,6 +22,7 @@ class SdlAudioBackend final : public AudioBackend {
   SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
 
   std::string_view Name() const override { return "SDL2_mixer"; }
+  bool Renders() const override { return true; }
   VoiceId Start(std::shared_ptr<const SoundClip> clip, float offset, bool loop, float pitch, float gain) override;
   void Stop(VoiceId voice) override;
   void SetPaused(VoiceId voice, bool paused) override;

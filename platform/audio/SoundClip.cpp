@@ -81,7 +81,15 @@ std::shared_ptr<Asset> SoundClip::ReadAsset(const json& j, const ReadContext& ct
   if (!hasRecipe) return ReadWavClip(j["file"], ctx.At("file"));
   audio::Recipe recipe;
   if (!audio::ReadRecipe(j["recipe"], recipe, ctx.At("recipe"))) return nullptr;
-  return std::make_shared<SoundClip>(audio::Synthesize(recipe, kSampleRate));
+  return std::make_shared<SoundClip>(std::move(recipe));
+}
+
+SoundClip::SoundClip(audio::Recipe recipe)
+    : recipe_(std::move(recipe)), count_(audio::SampleCount(*recipe_, kSampleRate)) {}
+
+const std::vector<int16_t>& SoundClip::Samples() const {
+  if (recipe_) std::call_once(mixed_, [this] { samples_ = audio::Synthesize(*recipe_, kSampleRate); });
+  return samples_;
 }
 
 }  // namespace pc

@@ -267,8 +267,12 @@ bool ReadRecipe(const json& j, Recipe& out, const ReadContext& ctx) {
   return true;
 }
 
+size_t SampleCount(const Recipe& recipe, int sampleRate) {
+  return static_cast<size_t>(std::lround(recipe.length * sampleRate));
+}
+
 std::vector<int16_t> Synthesize(const Recipe& recipe, int sampleRate) {
-  std::vector<float> mix(static_cast<size_t>(std::lround(recipe.length * sampleRate)), 0.0f);
+  std::vector<float> mix(SampleCount(recipe, sampleRate), 0.0f);
   for (const RecipePart& part : recipe.parts) {
     std::minstd_rand rng(static_cast<uint32_t>(part.seed));
     for (const Tone& tone : part.tones) Render(part, tone, rng, sampleRate, mix);

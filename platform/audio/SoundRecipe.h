@@ -55,6 +55,8 @@ struct Recipe {
 
 // Reads a recipe; every problem is reported through `ctx` with its JSON path.
 bool ReadRecipe(const json& j, Recipe& out, const ReadContext& ctx);
+// How many samples Synthesize makes: length × sampleRate.
+size_t SampleCount(const Recipe& recipe, int sampleRate);
 // Mixes the parts into mono 16-bit samples, length × sampleRate of them; loud mixes are clipped.
 std::vector<int16_t> Synthesize(const Recipe& recipe, int sampleRate);
 // "A4" → 440, also "C#5", "Eb3", "C-1"; 0 when the text is no note name.

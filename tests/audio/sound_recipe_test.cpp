@@ -55,6 +55,18 @@ TEST(AudioRecipe, LastsItsLengthOrToTheEndOfItsLongestPart) {
   for (const Case& c : cases) EXPECT_EQ(Synth(c.recipe).size(), size_t(c.seconds * kRate)) << c.recipe;
 }
 
+TEST(AudioRecipe, AClipKnowsItsLengthBeforeItIsMixed) {
+  Recipe recipe;
+  recipe.length = 0.25f;
+  recipe.parts.push_back({});
+  recipe.parts.back().tones.push_back({.start = 0, .duration = 0.25f, .frequency = 440});
+  const SoundClip clip(recipe);
+  EXPECT_EQ(clip.SampleCount(), size_t(0.25f * kRate));
+  EXPECT_FLOAT_EQ(clip.Length(), 0.25f);
+  EXPECT_EQ(clip.Samples(), Synthesize(recipe, kRate));  // mixed when first wanted
+  EXPECT_EQ(clip.Samples().size(), clip.SampleCount());
+}
+
 TEST(AudioRecipe, EveryWaveSoundsAtItsVolume) {
   for (const char* wave : {"sine", "square", "saw", "triangle", "noise"}) {
     const auto s = Synth(fmt::format(R"({{"length": 0.2, "parts": [{{"wave": "{}", "frequency": 330, "volume": 0.5}}]}})", wave));
