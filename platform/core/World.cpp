@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/core/EntityPath.h"
 #include "platform/core/Log.h"
@@ -206,6 +207,7 @@ void World::Activate(Component& c) {
   c.activeNow_ = true;
   c.activeIndex_ = active_.size();
   active_.push_back(&c);
+  runListsStale_ = true;
   if (!c.started_) pendingStart_.push_back(&c);
   c.OnActivate();
 }
@@ -236,18 +238,43 @@ void World::RunStarts() {
 
 template <class F>
 void World::ForEachActive(unsigned runPoint, F&& fn) {
-  if (activeDirty_ && iterating_ == 0) {
-    std::erase(active_, nullptr);
-    for (size_t i = 0; i < active_.size(); ++i) active_[i]->activeIndex_ = i;
-    activeDirty_ = false;
+  if (iterating_ == 0) {
+    if (activeDirty_) {
+      std::erase(active_, nullptr);
+      for (size_t i = 0; i < active_.size(); ++i) active_[i]->activeIndex_ = i;
+      activeDirty_ = false;
+      runListsStale_ = true;
+    }
+    if (runListsStale_) RebuildRunLists();
   }
   ++iterating_;
-  const size_t count = active_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = active_[i];
-    if (c && c->started_ && c->activeNow_ && !(c->unusedRunPoints_ & runPoint)) fn(*c);
+  auto runs = [&](Component* c) { return c && c->started_ && c->activeNow_ && !(c->unusedRunPoints_ & runPoint); };
+  if (runPoint == 0) {
+    const size_t count = active_.size();
+    for (size_t i = 0; i < count; ++i)
+      if (Component* c = active_[i]; runs(c)) fn(*c);
+  } else {
+    // Slots of active_ are only emptied while iterating, never moved, so positions stay valid.
+    const std::vector<uint32_t>& list = runLists_[static_cast<size_t>(std::countr_zero(runPoint))];
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+      Component* c = active_[list[i]];
+      if (!runs(c)) continue;
+      fn(*c);
+      if (active_[list[i]] == c && (c->unusedRunPoints_ & runPoint)) runListsStale_ = true;  // it said so now
+    }
   }
   --iterating_;
+}
+
+void World::RebuildRunLists() {
+  for (size_t p = 0; p < runLists_.size(); ++p) {
+    const unsigned bit = 1u << p;
+    runLists_[p].clear();
+    for (size_t i = 0; i < active_.size(); ++i)
+      if (active_[i] && !(active_[i]->unusedRunPoints_ & bit)) runLists_[p].push_back(static_cast<uint32_t>(i));
+  }
+  runListsStale_ = false;
 }
 
 // ---------------------------------------------------------------- frame

@@ -10,6 +10,8 @@
 // Lifecycle: a component is created (OnCreate) when its entity is first active in the hierarchy;
 // each activation runs OnActivate; OnStart runs once, before its first OnFrame. Deactivating an
 // entity deactivates its subtree (OnDeactivate) and ends the sequences of its components.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -147,6 +149,7 @@ class World {
   // Calls `fn` on every running component that has not said it leaves `runPoint` unused.
   template <class F>
   void ForEachActive(unsigned runPoint, F&& fn);
+  void RebuildRunLists();
   void DestroyNow(Entity& entity);
   void NotifyDestroy(Entity& entity);
   void FlushDestroys();
@@ -157,6 +160,9 @@ class World {
   std::vector<Component*> allComponents_;  // every live component, for lookups (nulls compacted)
   mutable std::unordered_map<std::type_index, Ref<Component>> findCache_;
   std::vector<Component*> active_;         // components whose run points run, in activation order
+  // For each per-frame run point, the places in active_ of the components that use it.
+  std::array<std::vector<uint32_t>, 4> runLists_;
+  bool runListsStale_ = true;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Entity>> pendingEntityDestroys_;
   std::vector<Ref<Component>> pendingComponentDestroys_;

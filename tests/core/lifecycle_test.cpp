@@ -2,6 +2,8 @@
 // references, deferred scene loads, lookups.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/Reflection.h"
 #include "tests/support/TestWorld.h"
 
@@ -235,6 +237,47 @@ TEST(Lifecycle, ChangesMadeDuringAFrameAreSafe) {
   EXPECT_EQ(w->FindPath("/B"), nullptr);
   (void)rb;
   EXPECT_EQ(j.back(), "b:destroy");
+}
+
+// Writes its name into a shared list from the per-frame run points it uses.
+class FramePoints : public Component {
+ public:
+  FramePoints(Journal* journal, std::string name, bool frame, bool late)
+      : journal_(journal), name_(std::move(name)), frame_(frame), late_(late) {}
+  std::function<void(FramePoints&)> onFrame;
+
+ protected:
+  void OnFrame() override {
+    if (!frame_) return Component::OnFrame();
+    journal_->push_back(name_ + ":frame");
+    if (onFrame) onFrame(*this);
+  }
+  void OnLateFrame() override {
+    if (!late_) return Component::OnLateFrame();
+    journal_->push_back(name_ + ":late");
+  }
+
+ private:
+  Journal* journal_;
+  std::string name_;
+  bool frame_, late_;
+};
+
+TEST(Lifecycle, PerFrameRunPointsKeepActivationOrderAndSkipTheUnused) {
+  test::TestWorld w;
+  Journal j;
+  Entity& e = w.Create("E");
+  auto& first = e.AddComponent<FramePoints>(&j, "first", true, true);
+  e.AddComponent<FramePoints>(&j, "late", false, true);
+  auto& gone = e.AddComponent<FramePoints>(&j, "gone", true, false);
+  Entity& later = w.Create("Later");
+  later.SetActive(false);
+  later.AddComponent<FramePoints>(&j, "new", true, false);
+  first.onFrame = [&](FramePoints&) { later.SetActive(true); };       // starts next frame
+  gone.onFrame = [&](FramePoints& self) { w->Destroy(self); };        // removed at the frame's end
+  w.Frames(2);
+  EXPECT_EQ(j, (Journal{"first:frame", "gone:frame", "first:late", "late:late",
+                        "first:frame", "new:frame", "first:late", "late:late"}));
 }
 
 }  // namespace
