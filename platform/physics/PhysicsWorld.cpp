@@ -230,7 +230,7 @@ PhysicsImpl::PhysicsImpl(World& w) : world(w) {
   dispatcher.setNearCallback(&NearCallback);
   dynamics.setGravity(ToBt(gravity));
   // Only awake objects get new bounds each step; Sync updates the bounds of whatever it moves,
-  // and triggers sleep (see BuildObject).
+  // and static solids and triggers sleep (see BuildObject).
   dynamics.setForceUpdateAllAabbs(false);
 }
 
@@ -391,10 +391,10 @@ void PhysicsImpl::BuildObject(Collider& c) {
   object->setCollisionShape(s.btShape.get());
   object->setWorldTransform(ObjectTransform(c, p));
   object->setUserPointer(&s.link);
-  // A trigger moves only through Sync and is tested only by UpdateTriggers: the simulation may
-  // leave it alone. (Static solids stay awake: resting bodies settle differently against
-  // sleeping ones.)
-  if (group == kTriggerGroup) object->setActivationState(ISLAND_SLEEPING);
+  // Objects the simulation never moves sleep: only awake objects get new bounds each step, so
+  // the broadphase can keep these in its tree of fixed objects, which rays walk far faster.
+  // Sync moves and re-bounds them when their entities move; triggers are tested by UpdateTriggers.
+  if (group != kCharacterGroup) object->setActivationState(ISLAND_SLEEPING);
   dynamics.addCollisionObject(object.get(), group, mask);
   s.object = std::move(object);
   s.placement = p;
