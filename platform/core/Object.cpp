@@ -2,11 +2,6 @@
 
 namespace pc {
 
-ObjectRegistry& ObjectRegistry::Instance() {
-  static ObjectRegistry registry;
-  return registry;
-}
-
 std::pair<uint32_t, uint32_t> ObjectRegistry::Add(Object* object) {
   uint32_t slot;
   if (!free_.empty()) {

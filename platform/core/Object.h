@@ -27,7 +27,10 @@ class Object {
 // Game-thread only. Slots are reused; generations never repeat for a slot.
 class ObjectRegistry {
  public:
-  static ObjectRegistry& Instance();
+  static ObjectRegistry& Instance() {  // here, so that every Ref test inlines it
+    static ObjectRegistry registry;
+    return registry;
+  }
   Object* Resolve(uint32_t slot, uint32_t generation) const {
     if (slot >= slots_.size()) return nullptr;
     const Slot& s = slots_[slot];
