@@ -1,5 +1,6 @@
 // Ray casts against a house-sized static scene: four 5 × 5 m rooms of walls (with door gaps),
-// floor and ceiling, and 40 furniture boxes. Goal: over 500,000 ray casts per second.
+// floor and ceiling, and 40 furniture boxes. Goal: over 500,000 ray casts per second. And a
+// character walking about the same house.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 
 #include "platform/PlatformTypes.h"
 #include "platform/core/World.h"
+#include "platform/physics/CharacterBody.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsLayer.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -113,5 +115,34 @@ void BM_RaycastHouseAfterEachMove(benchmark::State& state) {
   Report(state, hits);
 }
 BENCHMARK(BM_RaycastHouseAfterEachMove);
+
+// A player-sized character walking with gravity towards a new point of the house every second
+// (60 moves): it slides along walls and furniture, and each move sweeps its capsule several times.
+void BM_CharacterWalksHouse(benchmark::State& state) {
+  House house;
+  pc::Entity& player = house.world().CreateEntity("Player");
+  const glm::vec3 start(2.5f, 0.0f, 2.5f);
+  player.GetTransform().SetPosition(start);
+  auto& body = player.AddComponent<pc::CharacterBody>();
+  body.center = {0, 0.9f, 0};
+  body.radius = 0.3f;
+  body.height = 1.8f;
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> pos(0.5f, 9.5f);
+  glm::vec3 goal = start;
+  size_t i = 0, blocked = 0;
+  for (auto _ : state) {
+    if (i++ % 60 == 0) goal = {pos(rng), 0.0f, pos(rng)};
+    glm::vec3 along = goal - player.GetTransform().Position();
+    along.y = 0;
+    const glm::vec3 step = glm::length(along) > 0.1f ? glm::normalize(along) * 0.06f : glm::vec3(0.0f);
+    body.Move(step + glm::vec3(0, -0.05f, 0));
+    blocked += (body.LastCollisionFlags() & pc::CharacterBody::kSides) != 0;
+    if (player.GetTransform().Position().y < -1) player.GetTransform().SetPosition(start);  // out of a door gap
+  }
+  state.counters["moves/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["blocked%"] = 100.0 * static_cast<double>(blocked) / static_cast<double>(std::max<size_t>(1, i));
+}
+BENCHMARK(BM_CharacterWalksHouse);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/World.h"
+#include "platform/physics/CapsuleSweep.h"
 #include "platform/physics/ExactOverlap.h"
 #include "platform/physics/PhysicsInternal.h"
 
@@ -116,6 +117,15 @@ struct TriggerContacts : btCollisionWorld::ContactResultCallback {
   std::vector<int> children;
 };
 
+// Sets up a broadphase walk along `delta` (`dir`: its direction, or zero), as Bullet does.
+void Aim(btBroadphaseRayCallback& walk, const btVector3& dir, const btVector3& delta) {
+  for (int i = 0; i < 3; ++i) {
+    walk.m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+    walk.m_signs[i] = walk.m_rayDirectionInverse[i] < 0;
+  }
+  walk.m_lambda_max = dir.dot(delta);
+}
+
 // The broadphase walk of a ray cast. Boxes and spheres (most of a house) are tested exactly
 // here; everything else goes through Bullet's own narrow phase. A ray that starts inside a
 // shape does not hit it, as with Bullet's convex tests.
@@ -126,14 +136,7 @@ struct RayWalk : btBroadphaseRayCallback {
     toTrans.setIdentity();
     toTrans.setOrigin(to);
     delta = to - from;
-    btVector3 dir = delta.normalized();
-    m_rayDirectionInverse[0] = dir[0] == 0 ? BT_LARGE_FLOAT : 1 / dir[0];
-    m_rayDirectionInverse[1] = dir[1] == 0 ? BT_LARGE_FLOAT : 1 / dir[1];
-    m_rayDirectionInverse[2] = dir[2] == 0 ? BT_LARGE_FLOAT : 1 / dir[2];
-    m_signs[0] = m_rayDirectionInverse[0] < 0;
-    m_signs[1] = m_rayDirectionInverse[1] < 0;
-    m_signs[2] = m_rayDirectionInverse[2] < 0;
-    m_lambda_max = dir.dot(delta);
+    Aim(*this, delta.normalized(), delta);
   }
 
   bool process(const btBroadphaseProxy* proxy) override {
@@ -203,6 +206,43 @@ struct RayWalk : btBroadphaseRayCallback {
   RayCallback& result;
   btTransform fromTrans, toTrans;
   btVector3 delta;
+};
+
+// The broadphase walk of btCollisionWorld::convexSweepTest, with the same candidates in the same
+// order. The pairs SweepDirectly decides (a capsule against an upright box, most of a house) are
+// worked out there; every other goes through Bullet's own narrow phase.
+struct SweepWalk : btBroadphaseRayCallback {
+  SweepWalk(const btConvexShape& castShape, const btTransform& fromTrans, const btTransform& toTrans,
+            SweepCallback& callback)
+      : shape(castShape), from(fromTrans), to(toTrans), result(callback) {
+    const btVector3 delta = to.getOrigin() - from.getOrigin();
+    Aim(*this, delta.fuzzyZero() ? btVector3(0, 0, 0) : delta.normalized(), delta);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result.m_closestHitFraction == 0) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+    SweepContact contact;
+    switch (SweepDirectly(shape, from.getOrigin(), to.getOrigin(), *object, contact)) {
+      case SweepOutcome::kMiss: break;
+      case SweepOutcome::kHit:
+        if (contact.fraction < result.m_closestHitFraction) {
+          btCollisionWorld::LocalConvexResult r(object, nullptr, contact.normal, contact.point, contact.fraction);
+          result.addSingleResult(r, true);
+        }
+        break;
+      case SweepOutcome::kUndecided:
+        btCollisionWorld::objectQuerySingle(&shape, from, to, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), result, 0);
+    }
+    return true;
+  }
+
+  const btConvexShape& shape;
+  const btTransform& from;
+  const btTransform& to;
+  SweepCallback& result;
 };
 
 // The world's narrow phase: triggers are tested in UpdateTriggers, and two objects that do not
@@ -760,7 +800,12 @@ bool PhysicsImpl::Sweep(const btConvexShape& shape, const btCollisionObject* sel
   a.setOrigin(ToBt(from));
   b.setOrigin(ToBt(to));
   SweepCallback cb(a.getOrigin(), b.getOrigin(), self);
-  dynamics.convexSweepTest(&shape, a, b, cb, 0.0f);
+  btVector3 boundsMin, boundsMax;  // the shape's bounds about the origin widen the walk's ray
+  btTransform unmoved;
+  unmoved.setIdentity();
+  shape.getAabb(unmoved, boundsMin, boundsMax);
+  SweepWalk walk(shape, a, b, cb);
+  broadphase.rayTest(a.getOrigin(), b.getOrigin(), walk, boundsMin, boundsMax);
   if (!cb.hasHit()) return false;
   hit.fraction = cb.m_closestHitFraction;
   hit.point = ToGlm(cb.m_hitPointWorld);

@@ -92,6 +92,58 @@ TEST(CharacterBody, WalksUpALowStepButNotAHighOne) {
   EXPECT_LT(p.y, 0.05f);
 }
 
+TEST(CharacterBody, StopsASkinAwayFromAWallHoweverItIsTurned) {
+  const glm::vec3 turns[] = {{0, 0, 0}, {0, 30, 0}, {0, 45, 0}, {0, 90, 0}, {0, -160, 0}, {180, 30, 0}};
+  for (const glm::vec3 turn : turns) {
+    test::TestWorld w;
+    CharacterBody& body = MakePlayer(w);
+    // A wall whose -x face is 2.04 ahead of the player, walked at square on.
+    const glm::quat rotation = EulerDegrees(turn);
+    const glm::vec3 ahead = rotation * glm::vec3(1, 0, 0);
+    Entity& wall = MakeBox(w, "Wall", ahead * 2.24f + glm::vec3(0, 1.5f, 0), {0.4f, 3, 6});
+    wall.GetTransform().SetRotation(rotation);
+    Walk(body, {0, 0, 0}, 2);
+
+    Walk(body, ahead * 0.1f, 30);
+    const glm::vec3 p = body.GetTransform().Position();
+    const float gap = 2.04f - glm::dot(p, ahead) - body.radius;
+    EXPECT_GE(gap, CharacterBody::kSkin - 1e-3f) << turn.x << " " << turn.y;
+    EXPECT_LE(gap, 2 * CharacterBody::kSkin) << turn.x << " " << turn.y;
+    EXPECT_NEAR(glm::length(p - ahead * glm::dot(p, ahead)), 0.0f, 0.01f) << turn.x << " " << turn.y;  // no drift
+    EXPECT_TRUE(body.IsGrounded()) << turn.x << " " << turn.y;
+  }
+}
+
+TEST(CharacterBody, WalksUpAGentleRampButNotASteepOne) {
+  struct Ramp {
+    float degrees;
+    bool climbs;
+  };
+  for (const Ramp ramp : {Ramp{20, true}, Ramp{35, true}, Ramp{60, false}}) {
+    test::TestWorld w;
+    CharacterBody& body = MakePlayer(w);
+    // A tilted slab (left to Bullet's general sweep) rising along x from the floor at x = 2.
+    const glm::quat rotation = EulerDegrees({0, 0, ramp.degrees});
+    Entity& slab = MakeBox(w, "Ramp", glm::vec3(2, 0, 0) + rotation * glm::vec3(3, -0.1f, 0), {6, 0.2f, 4});
+    slab.GetTransform().SetRotation(rotation);
+    Walk(body, {0, 0, 0}, 2);
+
+    Walk(body, {0.05f, 0, 0}, 60);
+    const glm::vec3 p = body.GetTransform().Position();
+    if (ramp.climbs) {
+      // On a slope the lowest point of the capsule stands r·(1/cos - 1) off the surface below its axis.
+      const float slope = std::tan(glm::radians(ramp.degrees));
+      const float lift = body.radius * (1 / std::cos(glm::radians(ramp.degrees)) - 1);
+      EXPECT_GT(p.x, 2.5f) << ramp.degrees;
+      EXPECT_NEAR(p.y, (p.x - 2) * slope + lift, 0.03f) << ramp.degrees;
+      EXPECT_TRUE(body.IsGrounded()) << ramp.degrees;
+    } else {
+      EXPECT_LT(p.x, 2.0f) << ramp.degrees;
+      EXPECT_LT(p.y, 0.05f) << ramp.degrees;
+    }
+  }
+}
+
 TEST(CharacterBody, CannotStandUpUnderALowCeiling) {
   test::TestWorld w;
   CharacterBody& body = MakePlayer(w);
