@@ -29,8 +29,12 @@ constexpr double kTapPause = 0.25;      // seconds between two taps
 constexpr float kSprayReach = 2.2f;     // how close to walk before spraying (the spray reaches 3)
 constexpr float kVacuumReach = 3.5f;    // and before vacuuming (the suction reaches 5)
 constexpr float kMaxTurnPerFrame = 9.0f;  // degrees: a quick but human turn
+constexpr float kFireWithin = 4.0f;       // degrees off the pest to start using the tool
+constexpr float kStopFiringBeyond = 12.0f;  // ... and to stop again
 constexpr double kGiveUpAfter = 6.0;    // seconds without getting closer before trying another pest
 constexpr double kSkipFor = 15.0;
+constexpr double kCrouchAfter = 2.0;  // seconds without getting closer before going on crouched
+constexpr const char* kCrouchKey = "C";
 
 // "Kills:    3 / 10" → {3, 10}.
 std::pair<int, int> Counter(const pc::Ref<pc::Text>& label) {
@@ -82,6 +86,10 @@ glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 
 void Autoplay::BeforeFrame(pc::World& world) {
   pc::Input::Current().SetMoveStick({0, 0});
+  if (!keyDown_.empty()) {
+    pc::Input::Current().Release(keyDown_);
+    keyDown_.clear();
+  }
   if (done_) return;
   // A scene load replaces every root: a reload of the same scene is a new start too.
   if (world.SceneName() != scene_ || !sceneMarker_) OnSceneStart(world);
@@ -188,6 +196,10 @@ void Autoplay::Play(pc::World& world) {
       target_.Reset();
       return;
     }
+    // Getting no closer: something low may hang in the way (a sprayed mosquito stays where it
+    // died), so go on crouched, as a player would; stand again once getting closer.
+    const bool stalled = world.Clock() - lastProgress_ > kCrouchAfter;
+    if (stalled != player->IsCrouching()) PressKey(kCrouchKey);
     // Caught on a door edge or a corner: back off to one side for a moment, then try again.
     if (glm::distance(feet, lastFeet_) > 0.05f) {
       lastFeet_ = feet;
@@ -205,13 +217,15 @@ void Autoplay::Play(pc::World& world) {
     aimSettledAt_ = world.Clock();
     return;
   }
+  if (player->IsCrouching()) PressKey(kCrouchKey);  // aim standing
   // Too steep to look at (the view stops short of straight down or up): step back from it.
   const float steepness = std::abs(pc::AnglesToward(where - player->EyePosition()).pitch);
   if (steepness > 62.0f || glm::length(Flat(where - feet)) < 0.5f) pc::Input::Current().SetMoveStick({0, -0.7f});
   const float off = AimAt(*player, *origin, where);
-  // An aim that does not settle is out of the view's reach (too steep, or the tool's nozzle
-  // points off the view): step back for a better angle, and leave that pest for now if it stays so.
-  if (off < 8.0f) aimSettledAt_ = world.Clock();
+  // An aim that never comes close enough to use the tool is out of the view's reach (too steep,
+  // or the tool's nozzle points off the view): step back for a better angle, and leave that pest
+  // for now if it stays so.
+  if (off < kFireWithin || (held_.Get() == trigger && off <= kStopFiringBeyond)) aimSettledAt_ = world.Clock();
   const double unsettled = world.Clock() - aimSettledAt_;
   if (unsettled > 5.0) {
     if (std::getenv("PESTCONTROL_AUTOPLAY_TRACE")) fmt::print(stderr, "{:.2f} skip (aim) {}\n", world.Clock(), pest->GetEntity().Path());
@@ -229,14 +243,14 @@ void Autoplay::Play(pc::World& world) {
                pest->GetEntity().Path(), distance, off, static_cast<bool>(held_), any && hit.entity ? hit.entity->Path() : "-",
                hit.distance, where.x, where.y, where.z);
   }
-  if (off < 4.0f) {
+  if (off < kFireWithin) {
     Hold(world, trigger);
     if (hunting && !playShotTaken_) {
       playShotTaken_ = true;
       shot_ = fmt::format("play-{}.png", PlayerPrefsManager::ActivityPref());
     }
   }
-  else if (off > 12.0f) Hold(world, nullptr);
+  else if (off > kStopFiringBeyond) Hold(world, nullptr);
 }
 
 // ---------------------------------------------------------------- decisions
@@ -281,6 +295,12 @@ PestHealth* Autoplay::PickTarget(pc::World& world, bool hunting, glm::vec3 from)
   return best;
 }
 
+void Autoplay::PressKey(const char* key) {
+  if (!keyDown_.empty()) return;  // one key a frame: the last is released first
+  pc::Input::Current().Press(key);
+  keyDown_ = key;
+}
+
 void Autoplay::WalkToward(pc::World& world, pc::FirstPersonController& player, glm::vec3 goal) {
   const auto* nav = world.GetSystem<pc::NavMeshWorld>();
   const glm::vec3 feet = player.GetTransform().Position();
@@ -291,7 +311,7 @@ void Autoplay::WalkToward(pc::World& world, pc::FirstPersonController& player, g
       !path.corners.empty()) {
     next = path.corners.back();
     for (const glm::vec3& corner : path.corners)
-      if (glm::length(Flat(corner - feet)) > 0.35f) {
+      if (glm::length(Flat(corner - feet)) > 0.15f) {
         next = corner;
         break;
       }

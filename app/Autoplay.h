@@ -44,6 +44,8 @@ class Autoplay {
   bool EnsureTool(pc::World& world, ToolManager& tools, Tool wanted);
   PestHealth* PickTarget(pc::World& world, bool hunting, glm::vec3 from);
   void WalkToward(pc::World& world, pc::FirstPersonController& player, glm::vec3 goal);
+  // Presses `key` for one frame, as a player's keyboard would.
+  void PressKey(const char* key);
   // Turns the view so the tool's ray points at `point`; returns the angle still off, in degrees.
   float AimAt(pc::FirstPersonController& player, const pc::Entity& rayOrigin, glm::vec3 point);
   void Hold(pc::World& world, pc::Button* button);
@@ -73,5 +75,6 @@ class Autoplay {
   double lastMoved_ = 0;
   double unstickUntil_ = -1;
   float unstickSide_ = 1.0f;
+  std::string keyDown_;  // a key pressed last frame, released at the start of this one
   std::vector<std::pair<pc::Ref<PestHealth>, double>> skipped_;  // unreachable for now, until
 };
