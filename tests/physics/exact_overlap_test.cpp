@@ -42,7 +42,8 @@ TEST(ExactOverlap, SpheresAndBoxesAgreeWithBulletAwayFromTheSurface) {
         shape = std::make_unique<btSphereShape>(size(rng));
       } else {
         auto box = std::make_unique<btBoxShape>(btVector3(size(rng), size(rng), size(rng)));
-        box->setMargin(std::min(0.04f, 0.2f * box->getHalfExtentsWithMargin().minAxis()));
+        const btVector3 half = box->getHalfExtentsWithMargin();
+        box->setMargin(std::min(0.04f, 0.2f * half[half.minAxis()]));  // as the game sizes margins
         shape = std::move(box);
       }
     }
