@@ -12,12 +12,6 @@ namespace pc {
 namespace {
 float listenerVolume = 1.0f;        // game thread only
 constexpr float kEndEpsilon = 1e-4f;  // so 0.01 × 30 frames ends a 0.3 s clip on the 30th
-
-void MixClipsBelow(const Entity& e) {
-  for (const auto& c : e.Components())
-    if (const auto* source = dynamic_cast<const AudioSource*>(c.get()); source && source->clip) source->clip->Samples();
-  for (size_t i = 0; i < e.ChildCount(); ++i) MixClipsBelow(*e.Child(i));
-}
 }  // namespace
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {}
@@ -35,7 +29,12 @@ float AudioSystem::ListenerVolume() { return listenerVolume; }
 
 void AudioSystem::SceneLoaded(World& world, const std::string&) {
   if (!backend_->Renders()) return;
-  for (const auto& root : world.Roots()) MixClipsBelow(*root);
+  for (const auto& root : world.Roots())
+    root->ForEachComponentInChildren<const AudioSource>(
+        [](const AudioSource& source) {
+          if (source.clip) source.clip->Samples();
+        },
+        true);
 }
 
 void AudioSystem::FrameStart(World& world) {

@@ -66,6 +66,14 @@ class Entity final : public Object {
       if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
+  // Calls `fn` with every component of type T on this entity and its subtree, depth first.
+  template <class T, class F>
+  void ForEachComponentInChildren(F&& fn, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) fn(*t);
+    for (const auto& child : children_) child->ForEachComponentInChildren<T>(fn, includeInactive);
+  }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
   // "/Root/Child" from the scene root; a name shared by siblings gets "[k]", the k-th from 0.

@@ -49,19 +49,14 @@ Entity* WidgetOf(Entity& hit, const Canvas& canvas) {
   }
   return &hit;
 }
-
-// A world may hold running canvases before its UI system comes.
-void FindRunningCanvases(const Entity& e, std::vector<Ref<const Canvas>>& out) {
-  if (!e.ActiveInHierarchy()) return;
-  for (const auto& c : e.Components())
-    if (auto* canvas = dynamic_cast<const Canvas*>(c.get()); canvas && canvas->IsActiveAndEnabled())
-      out.emplace_back(canvas);
-  for (size_t i = 0; i < e.ChildCount(); ++i) FindRunningCanvases(*e.Child(i), out);
-}
 }  // namespace
 
 UiSystem::UiSystem(World& world) {
-  for (const auto& root : world.Roots()) FindRunningCanvases(*root, canvases_);
+  // A world may hold running canvases before its UI system comes.
+  for (const auto& root : world.Roots())
+    root->ForEachComponentInChildren<const Canvas>([&](const Canvas& canvas) {
+      if (canvas.IsActiveAndEnabled()) canvases_.emplace_back(&canvas);
+    });
 }
 
 void UiSystem::Gui(World&) {
