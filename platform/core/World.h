@@ -11,12 +11,11 @@
 // each activation runs OnActivate; OnStart runs once, before its first OnFrame. Deactivating an
 // entity deactivates its subtree (OnDeactivate) and ends the sequences of its components.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Entity.h"
@@ -27,6 +26,20 @@
 namespace pc {
 
 struct TypeInfo;
+
+namespace detail {
+inline size_t NextLookupSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+// A small number of its own for each type the world is asked about, so per-type answers sit in
+// a vector rather than a map keyed by type names.
+template <class T>
+size_t LookupSlot() {
+  static const size_t slot = NextLookupSlot();
+  return slot;
+}
+}  // namespace detail
 
 class World {
  public:
@@ -55,9 +68,10 @@ class World {
   T* FindOne() const {
     // Game code asks for the same few singletons every frame: remember the last answer while it
     // stays valid, and search all components only when it does not.
-    Ref<Component>& cached = findCache_[std::type_index(typeid(T))];
-    if (Component* c = cached.Get(); c && c->GetEntity().ActiveInHierarchy())
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+    const size_t slot = detail::LookupSlot<T>();
+    if (slot >= findCache_.size()) findCache_.resize(slot + 1);
+    Ref<Component>& cached = findCache_[slot];
+    if (Component* c = cached.Get(); c && c->GetEntity().ActiveInHierarchy()) return static_cast<T*>(c);
     for (Component* c : allComponents_)
       if (c && c->GetEntity().ActiveInHierarchy())
         if (auto* t = dynamic_cast<T*>(c)) {
@@ -117,13 +131,24 @@ class World {
   T& AddSystem(std::unique_ptr<T> system) {
     T& ref = *system;
     systems_.push_back(std::move(system));
+    systemCache_.clear();
     return ref;
   }
   template <class T>
   T* GetSystem() const {
-    for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+    // Asked for by every ray cast and agent: each type's answer is remembered until a system comes.
+    const size_t slot = detail::LookupSlot<T>();
+    if (slot >= systemCache_.size()) systemCache_.resize(slot + 1);
+    SystemAnswer& answer = systemCache_[slot];
+    if (!answer.known) {
+      answer = {true, nullptr};
+      for (const auto& s : systems_)
+        if (auto* t = dynamic_cast<T*>(s.get())) {
+          answer.system = t;
+          break;
+        }
+    }
+    return static_cast<T*>(answer.system);
   }
 
   // ---- moves
@@ -158,7 +183,12 @@ class World {
   std::vector<std::unique_ptr<Entity>> roots_;
   std::vector<std::unique_ptr<Entity>> staged_;
   std::vector<Component*> allComponents_;  // every live component, for lookups (nulls compacted)
-  mutable std::unordered_map<std::type_index, Ref<Component>> findCache_;
+  mutable std::vector<Ref<Component>> findCache_;  // FindOne's last answer, by lookup slot
+  struct SystemAnswer {
+    bool known = false;
+    System* system = nullptr;
+  };
+  mutable std::vector<SystemAnswer> systemCache_;  // GetSystem's answers, by lookup slot
   std::vector<Component*> active_;         // components whose run points run, in activation order
   // For each per-frame run point, the places in active_ of the components that use it.
   std::array<std::vector<uint32_t>, 4> runLists_;
