@@ -1,6 +1,8 @@
 #include "platform/ui/UiRect.h"
 
 #include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/ui/UiSystem.h"
 
 namespace pc {
 
@@ -23,6 +25,11 @@ PixelRect UiRect::Place(const PixelRect& parent, glm::vec2 scale) const {
   const glm::vec2 a = at - size * pivot * own;
   const glm::vec2 b = at + size * (1.0f - pivot) * own;
   return {glm::min(a, b), glm::max(a, b)};  // a negative scale mirrors, it does not invert
+}
+
+PixelRect UiRect::ScreenRect() const {
+  if (const UiSystem* ui = GetWorld().GetSystem<UiSystem>()) ui->LayOutIfStale();
+  return {screenMin_, screenMin_ + screenSize_};
 }
 
 void UiRect::SetScreenRect(const PixelRect& rect) {

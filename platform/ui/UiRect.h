@@ -20,8 +20,8 @@ class UiRect : public Component {
   // The rect inside `parent` (screen pixels), where `scale` turns reference pixels into screen
   // pixels. Includes this entity's local scale.
   PixelRect Place(const PixelRect& parent, glm::vec2 scale) const;
-  // Where the latest layout put it, in screen pixels.
-  PixelRect ScreenRect() const { return {screenMin_, screenMin_ + screenSize_}; }
+  // Where the latest layout put it, in screen pixels (laid out now if the latest GUI pass did not).
+  PixelRect ScreenRect() const;
   void SetScreenRect(const PixelRect& rect);  // by the UI layout
 
   glm::vec2 anchorMin{0.0f, 0.0f};

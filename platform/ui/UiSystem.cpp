@@ -64,8 +64,12 @@ void UiSystem::Gui(World&) {
     Refresh();
     return;
   }
-  LayOut();  // the screen rects of the UiRects stay current all the same
+  layoutStale_ = true;
   drawListStale_ = true;
+}
+
+void UiSystem::LayOutIfStale() const {
+  if (layoutStale_) LayOut();
 }
 
 // ---------------------------------------------------------------- pointers
@@ -160,6 +164,7 @@ glm::vec2 UiSystem::ScreenSize() const {
 }
 
 std::vector<UiNode> UiSystem::LayOut() const {
+  layoutStale_ = false;  // every rect is placed as of now
   std::vector<const Canvas*> canvases;
   for (const auto& ref : canvases_)
     if (const Canvas* c = ref.Get()) canvases.push_back(c);

@@ -57,11 +57,15 @@ class UiSystem : public System {
   // Lays out and collects the draw list now.
   void Refresh();
 
+  // Brings every UiRect's screen rect up to the latest GUI pass, if no layout ran since: a GUI
+  // pass lays out only when something reads a rect (UiRect::ScreenRect asks for it).
+  void LayOutIfStale() const;
+
   // Canvases report when they start and stop running, so a layout never searches the scene.
   void CanvasActivated(const Canvas& canvas);
   void CanvasDeactivated(const Canvas& canvas);
 
-  // Lays out (every UiRect's screen rect stays current) and collects the draw list if it is read.
+  // Collects the draw list if it is read; otherwise leaves the layout to the first rect read.
   void Gui(World&) override;
   void SceneLoaded(World&, const std::string&) override { pointers_.clear(); }
 
@@ -85,6 +89,7 @@ class UiSystem : public System {
   mutable UiDrawList drawList_;
   mutable bool drawListStale_ = false;  // a GUI pass ran without collecting it
   mutable bool drawListRead_ = false;
+  mutable bool layoutStale_ = false;  // a GUI pass ran without laying out
 };
 
 }  // namespace pc

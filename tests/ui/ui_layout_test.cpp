@@ -169,6 +169,18 @@ TEST_F(UiLayout, TheDrawListShowsTheLatestGuiPassWhetherOrNotItWasReadBefore) {
   EXPECT_EQ(drawnText(), "nothing");
 }
 
+TEST_F(UiLayout, ARectReadAfterAGuiPassThatLaidNothingOutIsWhereThatPassWouldHavePutIt) {
+  LoadInPanel(Box(10, 20, 100, 50));
+  UiRect& child = C<UiRect>("/Canvas/Panel/Child");
+  EXPECT_EQ(child.ScreenRect(), (PixelRect{{470, 310}, {570, 360}}));
+  child.anchoredPosition = {30, 40};
+  w.Frames(1);  // headless: nothing reads the draw list, so the pass leaves the layout to the read
+  EXPECT_EQ(child.ScreenRect(), (PixelRect{{490, 330}, {590, 380}}));
+  E("/Canvas/Panel").GetTransform().SetLocalScale(glm::vec3(2.0f));
+  w.Frames(1);
+  EXPECT_EQ(child.ScreenRect(), (PixelRect{{20, 120}, {220, 220}}));  // the panel doubled about its centre
+}
+
 TEST_F(UiLayout, BadValuesAreContentErrorsNamingFileAndPath) {
   struct Case {
     std::string component;
