@@ -35,6 +35,9 @@ constexpr double kGiveUpAfter = 6.0;    // seconds without getting closer before
 constexpr double kSkipFor = 15.0;
 constexpr double kCrouchAfter = 2.0;  // seconds without getting closer before going on crouched
 constexpr const char* kCrouchKey = "C";
+constexpr double kReplanAfter = 0.25;        // seconds a walking route is followed before planning again
+constexpr float kReplanWhenGoalMoves = 0.3f;  // metres, flat
+constexpr float kCornerReached = 0.15f;       // flat distance at which the walk heads for the next corner
 
 // "Kills:    3 / 10" → {3, 10}.
 std::pair<int, int> Counter(const pc::Ref<pc::Text>& label) {
@@ -139,6 +142,7 @@ void Autoplay::OnSceneStart(pc::World& world) {
   held_.Reset();
   target_.Reset();
   skipped_.clear();
+  route_ = {};
 }
 
 void Autoplay::Play(pc::World& world) {
@@ -302,20 +306,8 @@ void Autoplay::PressKey(const char* key) {
 }
 
 void Autoplay::WalkToward(pc::World& world, pc::FirstPersonController& player, glm::vec3 goal) {
-  const auto* nav = world.GetSystem<pc::NavMeshWorld>();
   const glm::vec3 feet = player.GetTransform().Position();
-  glm::vec3 next = goal;
-  pc::NavMeshHit ground;
-  pc::NavMeshPath path;
-  if (nav && nav->SamplePosition(Flat(goal), 3.0f, -1, ground) && nav->CalculatePath(feet, ground.position, -1, path) &&
-      !path.corners.empty()) {
-    next = path.corners.back();
-    for (const glm::vec3& corner : path.corners)
-      if (glm::length(Flat(corner - feet)) > 0.15f) {
-        next = corner;
-        break;
-      }
-  }
+  const glm::vec3 next = NextWaypoint(world, feet, goal);
   const glm::vec3 along = Flat(next - feet);
   if (glm::length(along) < 1e-3f) return;
   const pc::ViewAngles now = player.LookAngles();
@@ -326,6 +318,28 @@ void Autoplay::WalkToward(pc::World& world, pc::FirstPersonController& player, g
   pc::Input::Current().AddLookDelta({-std::clamp(yawOff, -kMaxTurnPerFrame, kMaxTurnPerFrame) / s,
                                      -std::clamp(pitchOff, -kMaxTurnPerFrame, kMaxTurnPerFrame) / s});
   pc::Input::Current().SetMoveStick({0, std::abs(yawOff) < 35.0f ? 1.0f : 0.15f});
+}
+
+glm::vec3 Autoplay::NextWaypoint(pc::World& world, glm::vec3 feet, glm::vec3 goal) {
+  // Planning every frame costs more than the game's own navigation; a route a few tenths of a
+  // second old still leads the same way while its goal stays put.
+  const bool stale = world.Clock() - route_.plannedAt > kReplanAfter || world.Clock() < route_.plannedAt ||
+                     glm::length(Flat(goal - route_.goal)) > kReplanWhenGoalMoves;
+  if (stale) {
+    route_ = {};
+    route_.goal = goal;
+    route_.plannedAt = world.Clock();
+    const auto* nav = world.GetSystem<pc::NavMeshWorld>();
+    pc::NavMeshHit ground;
+    pc::NavMeshPath path;
+    if (nav && nav->SamplePosition(Flat(goal), 3.0f, -1, ground) && nav->CalculatePath(feet, ground.position, -1, path))
+      route_.corners = std::move(path.corners);
+  }
+  if (route_.corners.empty()) return goal;
+  while (route_.next + 1 < route_.corners.size() &&
+         glm::length(Flat(route_.corners[route_.next] - feet)) <= kCornerReached)
+    ++route_.next;
+  return route_.corners[route_.next];
 }
 
 float Autoplay::AimAt(pc::FirstPersonController& player, const pc::Entity& rayOrigin, glm::vec3 point) {

@@ -44,6 +44,9 @@ class Autoplay {
   bool EnsureTool(pc::World& world, ToolManager& tools, Tool wanted);
   PestHealth* PickTarget(pc::World& world, bool hunting, glm::vec3 from);
   void WalkToward(pc::World& world, pc::FirstPersonController& player, glm::vec3 goal);
+  // The point to walk to next on the way to `goal`: a corner of the route, planned anew when
+  // the goal has moved or the route has grown old.
+  glm::vec3 NextWaypoint(pc::World& world, glm::vec3 feet, glm::vec3 goal);
   // Presses `key` for one frame, as a player's keyboard would.
   void PressKey(const char* key);
   // Turns the view so the tool's ray points at `point`; returns the angle still off, in degrees.
@@ -77,4 +80,12 @@ class Autoplay {
   float unstickSide_ = 1.0f;
   std::string keyDown_;  // a key pressed last frame, released at the start of this one
   std::vector<std::pair<pc::Ref<PestHealth>, double>> skipped_;  // unreachable for now, until
+  // The mesh path last planned toward a goal; its corners are walked in order.
+  struct Route {
+    std::vector<glm::vec3> corners;  // empty when no path was found
+    size_t next = 0;                 // the corner walked to
+    glm::vec3 goal{0.0f};
+    double plannedAt = -1;
+  };
+  Route route_;
 };
