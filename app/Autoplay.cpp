@@ -83,6 +83,12 @@ bool InSight(pc::World& world, glm::vec3 from, const PestHealth& pest) {
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 
+// Trace lines on standard error when PESTCONTROL_AUTOPLAY_TRACE is set (read once).
+bool Tracing() {
+  static const bool on = std::getenv("PESTCONTROL_AUTOPLAY_TRACE") != nullptr;
+  return on;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the frame
@@ -191,11 +197,11 @@ void Autoplay::Play(pc::World& world) {
   // The tool's own ray must reach the pest: the nozzle sits below and beside the eyes.
   if (distance > reach || !InSight(world, origin->GetTransform().Position(), *pest)) {
     Hold(world, nullptr);
-    if (std::getenv("PESTCONTROL_AUTOPLAY_TRACE"))
+    if (Tracing())
       fmt::print(stderr, "{:.2f} walk {} d={:.2f} kills={} feet=({:.1f},{:.1f}) pest=({:.1f},{:.1f},{:.1f})\n", world.Clock(),
                  pest->GetEntity().Path(), distance, kills, feet.x, feet.z, where.x, where.y, where.z);
     if (world.Clock() - lastProgress_ > kGiveUpAfter) {
-      if (std::getenv("PESTCONTROL_AUTOPLAY_TRACE")) fmt::print(stderr, "{:.2f} skip (walk) {}\n", world.Clock(), pest->GetEntity().Path());
+      if (Tracing()) fmt::print(stderr, "{:.2f} skip (walk) {}\n", world.Clock(), pest->GetEntity().Path());
       skipped_.emplace_back(target_, world.Clock() + kSkipFor);
       target_.Reset();
       return;
@@ -232,14 +238,14 @@ void Autoplay::Play(pc::World& world) {
   if (off < kFireWithin || (held_.Get() == trigger && off <= kStopFiringBeyond)) aimSettledAt_ = world.Clock();
   const double unsettled = world.Clock() - aimSettledAt_;
   if (unsettled > 5.0) {
-    if (std::getenv("PESTCONTROL_AUTOPLAY_TRACE")) fmt::print(stderr, "{:.2f} skip (aim) {}\n", world.Clock(), pest->GetEntity().Path());
+    if (Tracing()) fmt::print(stderr, "{:.2f} skip (aim) {}\n", world.Clock(), pest->GetEntity().Path());
     skipped_.emplace_back(target_, world.Clock() + kSkipFor);
     target_.Reset();
     Hold(world, nullptr);
     return;
   }
   if (unsettled > 1.0) pc::Input::Current().SetMoveStick({0, -0.8f});
-  if (std::getenv("PESTCONTROL_AUTOPLAY_TRACE")) {
+  if (Tracing()) {
     pc::RaycastHit hit;
     const bool any = pc::Raycast(world, origin->GetTransform().Position(), origin->GetTransform().Forward(), 6.0f,
                                  pc::layers::RaycastDefault(), hit);
