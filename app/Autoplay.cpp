@@ -156,7 +156,7 @@ void Autoplay::Play(pc::World& world) {
   auto* tools = world.FindOne<ToolManager>();
   auto* mission = world.FindOne<LevelMissionManager>();
   if (!player || !tools || !mission) return;
-  const auto [kills, quota] = Counter(mission->killsText);
+  const auto [kills, quota] = killsLabel_.Read(mission->killsText);
   const bool hunting = kills < quota;
   if (!EnsureTool(world, *tools, hunting ? Tool::Spray : Tool::Vacuum)) return;
 
@@ -384,6 +384,16 @@ bool Autoplay::Tap(pc::World& world, const pc::Entity* entity) {
   if (!ui || !entity || !ui->RectOf(*entity, rect)) return false;
   lastTap_ = world.UnscaledClock();
   return ui->Tap(rect.Center());
+}
+
+std::pair<int, int> Autoplay::CounterLabel::Read(const pc::Ref<pc::Text>& label) {
+  const pc::Text* t = label.Get();
+  if (!t) return {0, 0};
+  if (t->GetText() != text) {
+    text = t->GetText();
+    value = Counter(label);
+  }
+  return value;
 }
 
 bool Autoplay::Ready(pc::World& world) const { return world.UnscaledClock() - lastTap_ >= kTapPause; }

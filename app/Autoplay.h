@@ -18,6 +18,7 @@ class ToolManager;
 
 namespace pc {
 class Button;
+class Text;
 class FirstPersonController;
 class UiSystem;
 }  // namespace pc
@@ -56,6 +57,13 @@ class Autoplay {
   bool Tap(pc::World& world, const pc::Entity* entity);
   bool Ready(pc::World& world) const;  // a short pause between taps, as a hand needs
 
+  // A counter on the screen ("Kills: 3 / 10"), read again only when its text changes.
+  struct CounterLabel {
+    std::string text;
+    std::pair<int, int> value{0, 0};
+    std::pair<int, int> Read(const pc::Ref<pc::Text>& label);
+  };
+
   int activities_;
   std::string shot_;
   bool playShotTaken_ = false;
@@ -88,4 +96,5 @@ class Autoplay {
     double plannedAt = -1;
   };
   Route route_;
+  CounterLabel killsLabel_;
 };
