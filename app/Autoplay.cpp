@@ -35,6 +35,9 @@ constexpr double kGiveUpAfter = 6.0;    // seconds without getting closer before
 constexpr double kSkipFor = 15.0;
 constexpr double kCrouchAfter = 2.0;  // seconds without getting closer before going on crouched
 constexpr const char* kCrouchKey = "C";
+constexpr double kReplanAfter = 0.25;        // seconds a walking route is followed before planning again
+constexpr float kReplanWhenGoalMoves = 0.3f;  // metres, flat
+constexpr float kCornerReached = 0.15f;       // flat distance at which the walk heads for the next corner
 
 // "Kills:    3 / 10" → {3, 10}.
 std::pair<int, int> Counter(const pc::Ref<pc::Text>& label) {
@@ -79,6 +82,12 @@ bool InSight(pc::World& world, glm::vec3 from, const PestHealth& pest) {
 }
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
+
+// Trace lines on standard error when PESTCONTROL_AUTOPLAY_TRACE is set (read once).
+bool Tracing() {
+  static const bool on = std::getenv("PESTCONTROL_AUTOPLAY_TRACE") != nullptr;
+  return on;
+}
 
 }  // namespace
 
@@ -139,6 +148,7 @@ void Autoplay::OnSceneStart(pc::World& world) {
   held_.Reset();
   target_.Reset();
   skipped_.clear();
+  route_ = {};
 }
 
 void Autoplay::Play(pc::World& world) {
@@ -146,7 +156,7 @@ void Autoplay::Play(pc::World& world) {
   auto* tools = world.FindOne<ToolManager>();
   auto* mission = world.FindOne<LevelMissionManager>();
   if (!player || !tools || !mission) return;
-  const auto [kills, quota] = Counter(mission->killsText);
+  const auto [kills, quota] = killsLabel_.Read(mission->killsText);
   const bool hunting = kills < quota;
   if (!EnsureTool(world, *tools, hunting ? Tool::Spray : Tool::Vacuum)) return;
 
@@ -187,11 +197,11 @@ void Autoplay::Play(pc::World& world) {
   // The tool's own ray must reach the pest: the nozzle sits below and beside the eyes.
   if (distance > reach || !InSight(world, origin->GetTransform().Position(), *pest)) {
     Hold(world, nullptr);
-    if (std::getenv("PESTCONTROL_AUTOPLAY_TRACE"))
+    if (Tracing())
       fmt::print(stderr, "{:.2f} walk {} d={:.2f} kills={} feet=({:.1f},{:.1f}) pest=({:.1f},{:.1f},{:.1f})\n", world.Clock(),
                  pest->GetEntity().Path(), distance, kills, feet.x, feet.z, where.x, where.y, where.z);
     if (world.Clock() - lastProgress_ > kGiveUpAfter) {
-      if (std::getenv("PESTCONTROL_AUTOPLAY_TRACE")) fmt::print(stderr, "{:.2f} skip (walk) {}\n", world.Clock(), pest->GetEntity().Path());
+      if (Tracing()) fmt::print(stderr, "{:.2f} skip (walk) {}\n", world.Clock(), pest->GetEntity().Path());
       skipped_.emplace_back(target_, world.Clock() + kSkipFor);
       target_.Reset();
       return;
@@ -228,14 +238,14 @@ void Autoplay::Play(pc::World& world) {
   if (off < kFireWithin || (held_.Get() == trigger && off <= kStopFiringBeyond)) aimSettledAt_ = world.Clock();
   const double unsettled = world.Clock() - aimSettledAt_;
   if (unsettled > 5.0) {
-    if (std::getenv("PESTCONTROL_AUTOPLAY_TRACE")) fmt::print(stderr, "{:.2f} skip (aim) {}\n", world.Clock(), pest->GetEntity().Path());
+    if (Tracing()) fmt::print(stderr, "{:.2f} skip (aim) {}\n", world.Clock(), pest->GetEntity().Path());
     skipped_.emplace_back(target_, world.Clock() + kSkipFor);
     target_.Reset();
     Hold(world, nullptr);
     return;
   }
   if (unsettled > 1.0) pc::Input::Current().SetMoveStick({0, -0.8f});
-  if (std::getenv("PESTCONTROL_AUTOPLAY_TRACE")) {
+  if (Tracing()) {
     pc::RaycastHit hit;
     const bool any = pc::Raycast(world, origin->GetTransform().Position(), origin->GetTransform().Forward(), 6.0f,
                                  pc::layers::RaycastDefault(), hit);
@@ -302,20 +312,8 @@ void Autoplay::PressKey(const char* key) {
 }
 
 void Autoplay::WalkToward(pc::World& world, pc::FirstPersonController& player, glm::vec3 goal) {
-  const auto* nav = world.GetSystem<pc::NavMeshWorld>();
   const glm::vec3 feet = player.GetTransform().Position();
-  glm::vec3 next = goal;
-  pc::NavMeshHit ground;
-  pc::NavMeshPath path;
-  if (nav && nav->SamplePosition(Flat(goal), 3.0f, -1, ground) && nav->CalculatePath(feet, ground.position, -1, path) &&
-      !path.corners.empty()) {
-    next = path.corners.back();
-    for (const glm::vec3& corner : path.corners)
-      if (glm::length(Flat(corner - feet)) > 0.15f) {
-        next = corner;
-        break;
-      }
-  }
+  const glm::vec3 next = NextWaypoint(world, feet, goal);
   const glm::vec3 along = Flat(next - feet);
   if (glm::length(along) < 1e-3f) return;
   const pc::ViewAngles now = player.LookAngles();
@@ -326,6 +324,28 @@ void Autoplay::WalkToward(pc::World& world, pc::FirstPersonController& player, g
   pc::Input::Current().AddLookDelta({-std::clamp(yawOff, -kMaxTurnPerFrame, kMaxTurnPerFrame) / s,
                                      -std::clamp(pitchOff, -kMaxTurnPerFrame, kMaxTurnPerFrame) / s});
   pc::Input::Current().SetMoveStick({0, std::abs(yawOff) < 35.0f ? 1.0f : 0.15f});
+}
+
+glm::vec3 Autoplay::NextWaypoint(pc::World& world, glm::vec3 feet, glm::vec3 goal) {
+  // Planning every frame costs more than the game's own navigation; a route a few tenths of a
+  // second old still leads the same way while its goal stays put.
+  const bool stale = world.Clock() - route_.plannedAt > kReplanAfter || world.Clock() < route_.plannedAt ||
+                     glm::length(Flat(goal - route_.goal)) > kReplanWhenGoalMoves;
+  if (stale) {
+    route_ = {};
+    route_.goal = goal;
+    route_.plannedAt = world.Clock();
+    const auto* nav = world.GetSystem<pc::NavMeshWorld>();
+    pc::NavMeshHit ground;
+    pc::NavMeshPath path;
+    if (nav && nav->SamplePosition(Flat(goal), 3.0f, -1, ground) && nav->CalculatePath(feet, ground.position, -1, path))
+      route_.corners = std::move(path.corners);
+  }
+  if (route_.corners.empty()) return goal;
+  while (route_.next + 1 < route_.corners.size() &&
+         glm::length(Flat(route_.corners[route_.next] - feet)) <= kCornerReached)
+    ++route_.next;
+  return route_.corners[route_.next];
 }
 
 float Autoplay::AimAt(pc::FirstPersonController& player, const pc::Entity& rayOrigin, glm::vec3 point) {
@@ -364,6 +384,16 @@ bool Autoplay::Tap(pc::World& world, const pc::Entity* entity) {
   if (!ui || !entity || !ui->RectOf(*entity, rect)) return false;
   lastTap_ = world.UnscaledClock();
   return ui->Tap(rect.Center());
+}
+
+std::pair<int, int> Autoplay::CounterLabel::Read(const pc::Ref<pc::Text>& label) {
+  const pc::Text* t = label.Get();
+  if (!t) return {0, 0};
+  if (t->GetText() != text) {
+    text = t->GetText();
+    value = Counter(label);
+  }
+  return value;
 }
 
 bool Autoplay::Ready(pc::World& world) const { return world.UnscaledClock() - lastTap_ >= kTapPause; }

@@ -18,6 +18,7 @@ class ToolManager;
 
 namespace pc {
 class Button;
+class Text;
 class FirstPersonController;
 class UiSystem;
 }  // namespace pc
@@ -44,6 +45,9 @@ class Autoplay {
   bool EnsureTool(pc::World& world, ToolManager& tools, Tool wanted);
   PestHealth* PickTarget(pc::World& world, bool hunting, glm::vec3 from);
   void WalkToward(pc::World& world, pc::FirstPersonController& player, glm::vec3 goal);
+  // The point to walk to next on the way to `goal`: a corner of the route, planned anew when
+  // the goal has moved or the route has grown old.
+  glm::vec3 NextWaypoint(pc::World& world, glm::vec3 feet, glm::vec3 goal);
   // Presses `key` for one frame, as a player's keyboard would.
   void PressKey(const char* key);
   // Turns the view so the tool's ray points at `point`; returns the angle still off, in degrees.
@@ -52,6 +56,13 @@ class Autoplay {
   void Finish(pc::World& world, const std::string& result);
   bool Tap(pc::World& world, const pc::Entity* entity);
   bool Ready(pc::World& world) const;  // a short pause between taps, as a hand needs
+
+  // A counter on the screen ("Kills: 3 / 10"), read again only when its text changes.
+  struct CounterLabel {
+    std::string text;
+    std::pair<int, int> value{0, 0};
+    std::pair<int, int> Read(const pc::Ref<pc::Text>& label);
+  };
 
   int activities_;
   std::string shot_;
@@ -77,4 +88,13 @@ class Autoplay {
   float unstickSide_ = 1.0f;
   std::string keyDown_;  // a key pressed last frame, released at the start of this one
   std::vector<std::pair<pc::Ref<PestHealth>, double>> skipped_;  // unreachable for now, until
+  // The mesh path last planned toward a goal; its corners are walked in order.
+  struct Route {
+    std::vector<glm::vec3> corners;  // empty when no path was found
+    size_t next = 0;                 // the corner walked to
+    glm::vec3 goal{0.0f};
+    double plannedAt = -1;
+  };
+  Route route_;
+  CounterLabel killsLabel_;
 };

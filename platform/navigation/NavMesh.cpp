@@ -6,6 +6,8 @@ namespace pc {
 
 namespace {
 
+static_assert(sizeof(glm::vec3) == 3 * sizeof(float), "Detour writes points as packed x, y, z floats");
+
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 glm::vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
@@ -51,11 +53,10 @@ NavMesh::Corridor NavMesh::FindCorridor(const Location& start, glm::vec3 end, co
   Corridor out;
   const auto goal = Snap(end, filter);
   if (!goal || start.poly == 0) return out;
-  out.polys.resize(kMaxCorridorPolys);
   int count = 0;
   const dtStatus status = query_->findPath(start.poly, goal->poly, &start.position.x, &goal->position.x, &filter,
-                                           out.polys.data(), &count, kMaxCorridorPolys);
-  out.polys.resize(dtStatusFailed(status) ? 0 : static_cast<size_t>(count));
+                                           scratch_.polys.data(), &count, kMaxCorridorPolys);
+  if (!dtStatusFailed(status)) out.polys.assign(scratch_.polys.begin(), scratch_.polys.begin() + count);
   if (out.polys.empty()) return out;
   out.end = goal->position;
   out.status = NavMeshPathStatus::Complete;
@@ -81,15 +82,13 @@ bool NavMesh::CalculatePath(glm::vec3 start, glm::vec3 end, int areaMask, NavMes
   const Corridor corridor = FindCorridor(*from, end, filter);
   if (corridor.status == NavMeshPathStatus::Invalid) return false;
 
-  std::vector<float> corners(kMaxCorners * 3);
   int count = 0;
   const dtStatus status =
       query_->findStraightPath(&from->position.x, &corridor.end.x, corridor.polys.data(),
-                               static_cast<int>(corridor.polys.size()), corners.data(), nullptr, nullptr, &count,
+                               static_cast<int>(corridor.polys.size()), &scratch_.corners[0].x, nullptr, nullptr, &count,
                                kMaxCorners);
   if (dtStatusFailed(status) || count == 0) return false;
-  path.corners.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) path.corners.push_back(ToVec(&corners[static_cast<size_t>(i) * 3]));
+  path.corners.assign(scratch_.corners.begin(), scratch_.corners.begin() + count);
   // A straight path cut short by the corner buffer does not reach its end.
   path.status = dtStatusDetail(status, DT_BUFFER_TOO_SMALL) ? NavMeshPathStatus::Partial : corridor.status;
   return true;

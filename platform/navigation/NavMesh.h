@@ -1,6 +1,7 @@
 #pragma once
 // A built Detour navigation mesh with its query object: nearest-point and path queries.
 // Game code reaches it through NavMeshWorld; agents use the polygon-level calls.
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -53,6 +54,13 @@ class NavMesh {
   DetourMeshPtr mesh_;
   DetourQueryPtr query_;
   glm::vec3 snapExtents_;
+  // Room for the queries' answers, kept to spare an allocation per query (queries share the
+  // query object anyway, so they never run at once).
+  struct Scratch {
+    std::array<dtPolyRef, kMaxCorridorPolys> polys;
+    std::array<glm::vec3, kMaxCorners> corners;
+  };
+  mutable Scratch scratch_;
 };
 
 }  // namespace pc

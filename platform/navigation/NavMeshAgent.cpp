@@ -187,12 +187,10 @@ bool NavMeshAgent::Plan() {
 
 const NavMeshAgent::Corners& NavMeshAgent::FindCorners() {
   if (!cornersValid_) {
-    Corners& c = corners_;
-    c.count = corridor_.findCorners(&c.points[0].x, c.flags.data(), c.polys.data(), kMaxCorners, &mesh_->Query(),
-                                    &Filter());
+    corners_.Find(corridor_, mesh_);
     cornersValid_ = true;
   }
-  return corners_;
+  return corners_.Last();
 }
 
 float NavMeshAgent::LengthLeft(const Corners& corners) const {

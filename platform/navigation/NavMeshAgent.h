@@ -14,6 +14,7 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/core/LimitedFloat.h"
+#include "platform/navigation/CorridorCorners.h"
 #include "platform/navigation/NavMesh.h"
 
 namespace pc {
@@ -58,15 +59,7 @@ class NavMeshAgent : public Component {
   void OnFrame() override;
 
  private:
-  static constexpr int kMaxCorners = 32;
-  // The next turns of the corridor from its position, as Detour's straight path finds them.
-  struct Corners {
-    std::array<glm::vec3, kMaxCorners> points;
-    std::array<unsigned char, kMaxCorners> flags;
-    std::array<dtPolyRef, kMaxCorners> polys;
-    int count = 0;
-    bool ReachesEnd() const { return count > 0 && (flags[count - 1] & DT_STRAIGHTPATH_END); }
-  };
+  using Corners = CorridorCorners::Corners;
   const std::shared_ptr<NavMesh>& CurrentMesh() const;
   void SetMesh(std::shared_ptr<NavMesh> mesh);
   void Refresh();
@@ -84,8 +77,9 @@ class NavMeshAgent : public Component {
   dtPathCorridor corridor_;
   // The corners depend only on the corridor (position, target, polygons) and its immutable mesh,
   // so they are found again only after one of those changed: every frame an agent stands still
-  // or waits, and once instead of twice a frame while it walks.
-  Corners corners_;
+  // or waits, and once instead of twice a frame while it walks (most often then only up to the
+  // first corner: see CorridorCorners).
+  CorridorCorners corners_;
   bool cornersValid_ = false;
   dtQueryFilter filter_;
   int32_t filterMask_ = 0;                     // the areaMask filter_ was made for
