@@ -11,6 +11,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavMeshWorld.h"
 #include "platform/store/SettingsStore.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +51,7 @@ bool Game::Start(std::string& error) {
   pc::PlatformOptions platform;
   platform.headless = options_.headless;
   pc::AddPlatformSystems(*world_, platform);
+  if (auto* nav = world_->GetSystem<pc::NavMeshWorld>()) nav->UseBakes(NavMeshBakeFolder(contentDir));
   pc::InstallContent(*world_, content_);
 
   pc::Console::Host host;
@@ -69,6 +72,28 @@ bool Game::Start(std::string& error) {
     return false;
   }
   return true;
+}
+
+int Game::BakeNavMeshes(std::ostream& out) {
+  auto* nav = world_->GetSystem<pc::NavMeshWorld>();
+  if (!nav) return 1;
+  int status = 0;
+  for (const std::string& scene : content_->SceneNames()) {
+    if (!world_->LoadSceneNow(scene)) {
+      out << scene << ": did not load\n";
+      status = 1;
+      continue;
+    }
+    if (!world_->FindOne<pc::NavMeshSurface>()) continue;
+    std::string error;
+    if (nav->BakeLoadedScene(error)) {
+      out << scene << ": baked, " << nav->Mesh()->PolygonCount() << " polygons\n";
+    } else {
+      out << scene << ": " << error << '\n';
+      status = 1;
+    }
+  }
+  return status;
 }
 
 void Game::StepFrames(int frames) {

@@ -56,7 +56,13 @@ class Game {
   int RunAutoplay(std::ostream& out, double maxGameSeconds);
   Autoplay* Bot() { return autoplay_.get(); }
 
+  // Loads every scene with a walkable surface and writes its navigation mesh bake into the content
+  // folder's navmesh/, one line per scene. Returns 0 when every bake was written.
+  int BakeNavMeshes(std::ostream& out);
+
   static std::filesystem::path DefaultDataDir();
+  // Where the content folder keeps the scenes' navigation mesh bakes.
+  static std::filesystem::path NavMeshBakeFolder(const std::filesystem::path& contentDir) { return contentDir / "navmesh"; }
 
  private:
   bool RunLine(const std::string& line, std::ostream& out);

@@ -25,6 +25,17 @@ int CheckContent(const GameOptions& options) {
   return errors.empty() ? 0 : 1;
 }
 
+int BakeNavMeshes(GameOptions options) {
+  options.headless = true;
+  Game game(options);
+  std::string error;
+  if (!game.Start(error)) {
+    std::cerr << "pestcontrol: " << error << '\n';
+    return 1;
+  }
+  return game.BakeNavMeshes(std::cout);
+}
+
 // SDL falls back to its screenless drivers (offscreen, dummy) when there is no display; a player
 // would see nothing, so only a driver chosen on purpose through SDL_VIDEODRIVER counts then.
 bool DisplayAvailable() {
@@ -58,6 +69,8 @@ int RunMain(int argc, char** argv) {
   app.add_option("--exec", exec, "console script(s) to run before standard input");
   app.add_flag("--strict", options.strict, "exit with status 1 when any console command failed");
   app.add_flag("--check-content", checkContent, "validate all content, list every problem, exit");
+  bool bakeNavMesh = false;
+  app.add_flag("--bake-navmesh", bakeNavMesh, "write the navigation mesh bake of every scene into the content, exit");
   app.add_option("--start-scene", options.startScene, "scene to start in (default: the start-up scene)");
   app.add_option("--screenshot-after", screenshotAfter,
                  "SECONDS FILE: in the window, save a screenshot after that much play, then quit")
@@ -79,6 +92,7 @@ int RunMain(int argc, char** argv) {
   if (seedOption->count()) options.seed = seed;
   for (const auto& f : exec) options.execFiles.emplace_back(f);
   if (checkContent) return CheckContent(options);
+  if (bakeNavMesh) return BakeNavMeshes(options);
   if (autoplay) options.autoplayActivities = autoplayActivities;
   options.autoplayShots = autoplayShots;
 

@@ -1,9 +1,12 @@
 #include "platform/navigation/NavMeshBuilder.h"
 
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <fmt/format.h>
+#include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 
 namespace pc {
@@ -29,10 +32,12 @@ class BuildContext : public rcContext {
   std::string errors_;
 };
 
-NavMeshBuildResult Fail(std::string why, const BuildContext* ctx = nullptr) {
+NavMeshData Fail(std::string why, const BuildContext* ctx = nullptr) {
   if (ctx && !ctx->Errors().empty()) why += " (" + ctx->Errors() + ")";
-  return {nullptr, std::move(why)};
+  return {{}, std::move(why)};
 }
+
+NavMeshBuildResult LoadFailed(std::string why) { return {nullptr, std::move(why)}; }
 
 std::string CheckInput(const TriangleSoup& g, const NavMeshBuildSettings& s) {
   const auto positive = [](float v) { return std::isfinite(v) && v > 0; };
@@ -71,7 +76,7 @@ rcConfig MakeConfig(const TriangleSoup& g, const NavMeshBuildSettings& s) {
 
 }  // namespace
 
-NavMeshBuildResult BuildNavMesh(const TriangleSoup& geometry, const NavMeshBuildSettings& settings) {
+NavMeshData BuildNavMeshData(const TriangleSoup& geometry, const NavMeshBuildSettings& settings) {
   if (std::string bad = CheckInput(geometry, settings); !bad.empty()) return Fail(std::move(bad));
   rcConfig cfg = MakeConfig(geometry, settings);
   const double cellsX = std::ceil((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs);
@@ -151,23 +156,42 @@ NavMeshBuildResult BuildNavMesh(const TriangleSoup& geometry, const NavMeshBuild
   unsigned char* data = nullptr;
   int dataSize = 0;
   if (!dtCreateNavMeshData(&params, &data, &dataSize)) return Fail("could not pack the mesh data");
+  NavMeshData packed;
+  packed.bytes.assign(data, data + dataSize);
+  dtFree(data);
+  return packed;
+}
+
+NavMeshBuildResult LoadNavMesh(const std::vector<unsigned char>& bytes, const NavMeshBuildSettings& settings) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return LoadFailed("no mesh data");
+  const int size = static_cast<int>(bytes.size());
+  // The mesh frees its data with dtFree, so it gets a copy made with dtAlloc.
+  auto* data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+  if (!data) return LoadFailed("could not allocate the mesh data");
+  std::memcpy(data, bytes.data(), bytes.size());
   DetourMeshPtr mesh(dtAllocNavMesh());
   if (!mesh) {
     dtFree(data);
-    return Fail("could not allocate the mesh");
+    return LoadFailed("could not allocate the mesh");
   }
-  if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+  if (dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
     dtFree(data);  // the mesh takes the data only when init succeeds
-    return Fail("could not load the mesh data");
+    return LoadFailed("could not load the mesh data");
   }
   DetourQueryPtr query(dtAllocNavMeshQuery());
   constexpr int kQueryNodes = 4096;
-  if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) return Fail("could not set up mesh queries");
+  if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) return LoadFailed("could not set up mesh queries");
 
   // Path ends snap to the mesh from a little past the eroded border.
   const float reach = std::max(2.0f * settings.agentRadius, 4.0f * settings.cellSize);
   const glm::vec3 snap(reach, std::max(settings.agentHeight, 4.0f * settings.cellHeight), reach);
   return {std::make_shared<NavMesh>(std::move(mesh), std::move(query), snap), {}};
+}
+
+NavMeshBuildResult BuildNavMesh(const TriangleSoup& geometry, const NavMeshBuildSettings& settings) {
+  NavMeshData packed = BuildNavMeshData(geometry, settings);
+  if (packed.bytes.empty()) return LoadFailed(std::move(packed.error));
+  return LoadNavMesh(packed.bytes, settings);
 }
 
 }  // namespace pc

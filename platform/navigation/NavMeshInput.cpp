@@ -15,23 +15,6 @@ void Collect(const Entity& e, LayerMask layers, TriangleSoup& out) {
   for (size_t i = 0; i < e.ChildCount(); ++i) Collect(*e.Child(i), layers, out);
 }
 
-// 64-bit FNV-1a.
-class Hasher {
- public:
-  void Bytes(const void* data, size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) value_ = (value_ ^ p[i]) * 1099511628211ull;
-  }
-  template <class T>
-  void Value(const T& v) {
-    Bytes(&v, sizeof v);
-  }
-  uint64_t Result() const { return value_; }
-
- private:
-  uint64_t value_ = 14695981039346656037ull;
-};
-
 }  // namespace
 
 TriangleSoup CollectStaticGeometry(const World& world, LayerMask layers) {
@@ -41,7 +24,7 @@ TriangleSoup CollectStaticGeometry(const World& world, LayerMask layers) {
 }
 
 uint64_t HashNavMeshInput(const TriangleSoup& geometry, const NavMeshBuildSettings& settings) {
-  Hasher h;
+  Fnv1a h;
   const float fields[] = {settings.agentRadius,   settings.agentHeight, settings.agentMaxClimb,
                           settings.agentMaxSlope, settings.cellSize,    settings.cellHeight};
   h.Bytes(fields, sizeof fields);

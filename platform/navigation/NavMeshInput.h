@@ -1,6 +1,7 @@
 #pragma once
 // What a scene's mesh is built from: the triangles of its static geometry, and a hash of them with
 // the build settings that tells whether a cached mesh still fits.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/core/Geometry.h"
@@ -10,6 +11,23 @@
 namespace pc {
 
 class World;
+
+// 64-bit FNV-1a: a stable fingerprint of bytes, the same on every run.
+class Fnv1a {
+ public:
+  void Bytes(const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) value_ = (value_ ^ p[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Value(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+  uint64_t Result() const { return value_; }
+
+ private:
+  uint64_t value_ = 14695981039346656037ull;
+};
 
 // Triangles of every active, enabled StaticGeometry component that is static and solid, on an
 // active entity whose layer is in `layers`.

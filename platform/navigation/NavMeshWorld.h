@@ -1,10 +1,12 @@
 #pragma once
-// The navigation system: builds the loaded scene's mesh from its NavMeshSurface (or takes it from
-// the cache when the scene and its geometry are unchanged) and answers queries on it.
+// The navigation system: builds the loaded scene's mesh from its NavMeshSurface, or takes it from
+// the cache when the scene and its geometry are unchanged, or from the scene's bake (NavMeshBake.h)
+// when one was made from the same geometry, and answers queries on it.
 //   auto* nav = world.GetSystem<pc::NavMeshWorld>();
 //   pc::NavMeshPath path;
 //   if (nav->CalculatePath(from, to, pc::kAllAreas, path)) ... path.corners ...
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,8 +21,17 @@ class NavMeshWorld final : public System {
   explicit NavMeshWorld(World& world) : world_(world) {}
 
   void SceneLoaded(World& world, const std::string& sceneName) override;
-  // Builds the loaded scene's mesh again, bypassing the cache. False when there is no mesh.
+  // Builds the loaded scene's mesh again, bypassing the cache and the bake. False when there is no mesh.
   bool Rebuild();
+
+  // Where scenes' bakes are read from; empty (the default): every mesh is built.
+  void UseBakes(std::filesystem::path folder) { bakeFolder_ = std::move(folder); }
+  // Builds the loaded scene's mesh and writes its bake into the bake folder. False, with the
+  // reason, when the scene has no surface or the build or the write failed.
+  bool BakeLoadedScene(std::string& error);
+  enum class MeshSource { kNone, kBuilt, kCache, kBake };
+  // Where the loaded scene's mesh came from.
+  MeshSource Source() const { return source_; }
 
   // False when the scene has no mesh; see NavMesh for the rest.
   bool SamplePosition(glm::vec3 point, float maxDistance, int areaMask, NavMeshHit& hit) const;
@@ -33,6 +44,8 @@ class NavMeshWorld final : public System {
 
  private:
   void Build(bool useCache);
+  bool LoadBake(const std::string& scene, const NavMeshBuildSettings& settings, uint64_t inputHash);
+  void Keep(const std::string& scene, uint64_t inputHash, std::shared_ptr<NavMesh> mesh, MeshSource source);
 
   struct CacheEntry {
     uint64_t inputHash = 0;
@@ -42,6 +55,8 @@ class NavMeshWorld final : public System {
   std::shared_ptr<NavMesh> mesh_;
   std::map<std::string, CacheEntry, std::less<>> cache_;  // by scene name: its latest build
   int buildCount_ = 0;
+  std::filesystem::path bakeFolder_;
+  MeshSource source_ = MeshSource::kNone;
 };
 
 }  // namespace pc

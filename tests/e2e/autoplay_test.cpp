@@ -1,6 +1,9 @@
 // The bot plays the real game headless from the main menu and wins each activity in time.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "gameplay/LevelTimerManager.h"
 #include "tests/support/Process.h"
 
@@ -28,6 +31,11 @@ TEST(Autoplay, WinsTheThreeActivitiesWithinTheirTimeLimits) {
     EXPECT_LT(seconds, LevelTimerManager::TimeLimitFor(activity));
     EXPECT_STREQ(result, "complete");
   }
+  // The level reads its shipped navigation mesh instead of building it at load.
+  std::ifstream logFile(std::filesystem::path(data.Path()) / "pestcontrol.log");
+  const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("Navigation mesh of scene \"GamePlay\" loaded from its bake"), std::string::npos)
+      << "content/navmesh/GamePlay.navmesh is missing or out of date: run pestcontrol --bake-navmesh";
 }
 
 }  // namespace
