@@ -42,12 +42,13 @@ void Animator::Step(float dt) {
   if (poseDirty_) Bind();
   if (!bound_) return;
   for (size_t i = 0; i < players_.size(); ++i) players_[i].Advance(dt, clips_[i], params_);
-  nextInputs_.clear();
-  for (size_t i = 0; i < players_.size(); ++i) nextInputs_.push_back(PoseInput(i));
+  // Nobody has looked since the last step: that step's pose is owed still, and this one's
+  // simply takes its place (what a pose is made of changes only here, or after Settle).
+  if (owed_) return;
+  TakePoseInputs();
   // A pose made already (a held one) only puts back what something else moved: that costs no
   // more at once, and leaves the placements below it cached when nothing moved.
   if (PoseMade() || binding_.AnyWatched()) {
-    Forgive();  // replaced by this step's pose
     ApplyPose();
   } else {
     owed_ = true;
@@ -81,6 +82,7 @@ void Animator::ResetTrigger(const std::string& name) {
 
 void Animator::Play(const std::string& stateName, int layer) {
   Sync();
+  Settle();  // posed as the last step left the states
   if (!CheckLayer(layer)) return;
   const int state = bound_->layers[layer].FindState(stateName);
   if (state < 0) {
@@ -97,6 +99,7 @@ void Animator::SetLayerWeight(int layer, float weight) {
     Warn(fmt::format("layer weight {} is not a number", FormatFloat(weight)));
     return;
   }
+  Settle();  // posed with the weights of the last step
   weights_[layer] = std::clamp(weight, 0.0f, 1.0f);
 }
 
@@ -234,6 +237,11 @@ Animator::LayerPoseInput Animator::PoseInput(size_t layer) const {
   return in;
 }
 
+void Animator::TakePoseInputs() {
+  nextInputs_.clear();
+  for (size_t i = 0; i < players_.size(); ++i) nextInputs_.push_back(PoseInput(i));
+}
+
 float Animator::ClipTime(size_t layer, const StatePlayback& playback) const {
   const AnimationClip* clip = playback.state < 0 ? nullptr : clips_[layer][playback.state];
   if (!clip) return 0;
@@ -283,6 +291,7 @@ void Animator::ApplyPose() {
 void Animator::Settle() {
   if (!owed_) return;
   Forgive();
+  TakePoseInputs();
   ApplyPose();
 }
 

@@ -90,11 +90,13 @@ class Animator : public Component, private DeferredWrite {
     int32_t blending = 0;     // 1 while blending
   };
   LayerPoseInput PoseInput(size_t layer) const;
+  // nextInputs_ from the states and weights as they are.
+  void TakePoseInputs();
   float ClipTime(size_t layer, const StatePlayback& playback) const;
   void SampleState(size_t layer, int state, float time, Pose& out) const;
-  // Whether pose_ is made of the last step's inputs (nextInputs_).
+  // Whether pose_ is made of nextInputs_.
   bool PoseMade() const;
-  // Writes the pose of the last step's inputs.
+  // Writes the pose of nextInputs_.
   void ApplyPose();
   // Writes the pose the last step put off, if it is still owed.
   void Settle() override;
@@ -121,7 +123,9 @@ class Animator : public Component, private DeferredWrite {
   // What pose_ was made from (valid since the last bind), and this frame's inputs.
   std::vector<LayerPoseInput> poseInputs_, nextInputs_;
   bool poseValid_ = false;
-  bool owed_ = false;  // the pose of nextInputs_ is still to be written
+  // The pose of the last step is still to be written. Meanwhile its states and weights change
+  // only after it is settled.
+  bool owed_ = false;
   mutable std::set<std::string, std::less<>> warned_;  // each problem is logged once
 };
 
