@@ -22,8 +22,8 @@ glm::mat4 Transform::LocalMatrix() const {
 }
 
 const Transform::WorldCache& Transform::World() const {
-  SettleOwed();  // an owed transform is stale, and so is everything below it
   if (!stale_) return cache_;
+  SettleOwed();  // only a stale transform can be owed a write
   const Transform* parent = ParentOf(*this);
   if (parent) {
     const WorldCache& p = parent->World();
