@@ -263,10 +263,7 @@ void Animator::ApplyPose() {
   // A clip held at its last key (a dead pest's) or one without length poses the same every
   // frame: the pose is made again only when what it is made of changed. It is still written,
   // which puts back what something else moved, and writes nothing that is already in place.
-  const bool same = poseValid_ && std::ranges::equal(nextInputs_, poseInputs_, [](const auto& a, const auto& b) {
-                      return SameBits(a, b);
-                    });
-  if (!same) {
+  if (!PoseMade()) {
     std::swap(poseInputs_, nextInputs_);
     poseValid_ = true;
     const Pose& rest = binding_.Rest();
