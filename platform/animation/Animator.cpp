@@ -27,10 +27,14 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
 
 // ---------------------------------------------------------------- run points
 
+Animator::~Animator() { Forgive(); }
+
 void Animator::OnCreate() {
   if (auto* system = GetWorld().GetSystem<AnimationSystem>()) system->Add(*this);
   Sync();
 }
+
+void Animator::OnDestroy() { Settle(); }  // what was posed stays posed
 
 void Animator::Step(float dt) {
   Sync();
@@ -38,7 +42,18 @@ void Animator::Step(float dt) {
   if (poseDirty_) Bind();
   if (!bound_) return;
   for (size_t i = 0; i < players_.size(); ++i) players_[i].Advance(dt, clips_[i], params_);
-  ApplyPose();
+  // Nobody has looked since the last step: that step's pose is owed still, and this one's
+  // simply takes its place (what a pose is made of changes only here, or after Settle).
+  if (owed_) return;
+  TakePoseInputs();
+  // A pose made already (a held one) only puts back what something else moved: that costs no
+  // more at once, and leaves the placements below it cached when nothing moved.
+  if (PoseMade() || binding_.AnyWatched()) {
+    ApplyPose();
+  } else {
+    owed_ = true;
+    binding_.Owe(*this);
+  }
 }
 
 // ---------------------------------------------------------------- parameters
@@ -67,6 +82,7 @@ void Animator::ResetTrigger(const std::string& name) {
 
 void Animator::Play(const std::string& stateName, int layer) {
   Sync();
+  Settle();  // posed as the last step left the states
   if (!CheckLayer(layer)) return;
   const int state = bound_->layers[layer].FindState(stateName);
   if (state < 0) {
@@ -83,6 +99,7 @@ void Animator::SetLayerWeight(int layer, float weight) {
     Warn(fmt::format("layer weight {} is not a number", FormatFloat(weight)));
     return;
   }
+  Settle();  // posed with the weights of the last step
   weights_[layer] = std::clamp(weight, 0.0f, 1.0f);
 }
 
@@ -127,6 +144,9 @@ void Animator::SetOverride(std::shared_ptr<const AnimatorOverrideController> ove
 void Animator::Sync() {
   const std::shared_ptr<const AnimatorController>& base = RuntimeController();
   const bool newBase = base != bound_;
+  const uint32_t version = override_ ? override_->Version() : 0;
+  const bool newClips = newBase || override_ != boundOverride_ || version != boundOverrideVersion_;
+  if (newClips) Settle();  // an owed pose is made of the clips played until now
   if (newBase) {
     bound_ = base;
     params_.Reset(base.get());
@@ -137,8 +157,7 @@ void Animator::Sync() {
       weights_.push_back(base->layers[i].weight);
     }
   }
-  const uint32_t version = override_ ? override_->Version() : 0;
-  if (newBase || override_ != boundOverride_ || version != boundOverrideVersion_) {
+  if (newClips) {
     boundOverride_ = override_;
     boundOverrideVersion_ = version;
     BuildClipTable();
@@ -148,15 +167,19 @@ void Animator::Sync() {
 
 void Animator::BuildClipTable() {
   clips_.clear();
+  keptClips_.clear();
   if (!bound_) return;
   for (const AnimatorLayer& layer : bound_->layers) {
     auto& row = clips_.emplace_back();
-    for (const AnimatorState& state : layer.states)
-      row.push_back(boundOverride_ ? boundOverride_->ClipFor(state.clip.get()) : state.clip.get());
+    for (const AnimatorState& state : layer.states) {
+      keptClips_.push_back(boundOverride_ ? boundOverride_->ClipFor(state.clip) : state.clip);
+      row.push_back(keptClips_.back().get());
+    }
   }
 }
 
 void Animator::Bind() {
+  Settle();  // with the targets bound until now
   std::vector<const AnimationClip*> all;
   for (const auto& layer : clips_) all.insert(all.end(), layer.begin(), layer.end());
   binding_.Bind(GetEntity(), all);
@@ -209,8 +232,14 @@ Animator::LayerPoseInput Animator::PoseInput(size_t layer) const {
     in.fromState = player.Previous().state;
     in.fromTime = ClipTime(layer, player.Previous());
     in.blend = player.BlendFactor();
+    in.blending = 1;
   }
   return in;
+}
+
+void Animator::TakePoseInputs() {
+  nextInputs_.clear();
+  for (size_t i = 0; i < players_.size(); ++i) nextInputs_.push_back(PoseInput(i));
 }
 
 float Animator::ClipTime(size_t layer, const StatePlayback& playback) const {
@@ -224,16 +253,17 @@ void Animator::SampleState(size_t layer, int state, float time, Pose& out) const
   if (clip) out.Sample(*clip, time, *trackTargets_[layer][state]);
 }
 
+bool Animator::PoseMade() const {
+  return poseValid_ && std::ranges::equal(nextInputs_, poseInputs_, [](const auto& a, const auto& b) {
+           return SameBits(a, b);
+         });
+}
+
 void Animator::ApplyPose() {
   // A clip held at its last key (a dead pest's) or one without length poses the same every
   // frame: the pose is made again only when what it is made of changed. It is still written,
   // which puts back what something else moved, and writes nothing that is already in place.
-  nextInputs_.clear();
-  for (size_t i = 0; i < players_.size(); ++i) nextInputs_.push_back(PoseInput(i));
-  const bool same = poseValid_ && std::ranges::equal(nextInputs_, poseInputs_, [](const auto& a, const auto& b) {
-                      return SameBits(a, b);
-                    });
-  if (!same) {
+  if (!PoseMade()) {
     std::swap(poseInputs_, nextInputs_);
     poseValid_ = true;
     const Pose& rest = binding_.Rest();
@@ -244,7 +274,7 @@ void Animator::ApplyPose() {
       if (in.weight <= 0) continue;
       layerPose_.Reset(targets);
       SampleState(i, in.state, in.time, layerPose_);
-      if (players_[i].InTransition()) {
+      if (in.blending) {
         fromPose_.Reset(targets);
         SampleState(i, in.fromState, in.fromTime, fromPose_);
         layerPose_.BlendFrom(fromPose_, in.blend, rest);
@@ -253,6 +283,19 @@ void Animator::ApplyPose() {
     }
   }
   binding_.Write(pose_);
+}
+
+void Animator::Settle() {
+  if (!owed_) return;
+  Forgive();
+  TakePoseInputs();
+  ApplyPose();
+}
+
+void Animator::Forgive() {
+  if (!owed_) return;
+  owed_ = false;
+  binding_.Forgive(*this);
 }
 
 }  // namespace pc

@@ -6,6 +6,10 @@
 //   {"type": "Animator", "controller": "Pest"}
 // Names that the controller does not know are warned about in the log (once per name) and
 // otherwise ignored.
+// The pose of a step is worked out and written only once something reads or writes a transform
+// it moves (or works out a world placement below one), with exactly the values writing it at
+// once would have given; a pose nobody looked at is replaced by the next step's. Animators whose
+// transforms (or any below them) are watched write their pose at once.
 #include <memory>
 #include <set>
 #include <string>
@@ -16,12 +20,14 @@
 #include "platform/animation/Pose.h"
 #include "platform/animation/PoseBinding.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/Transform.h"
 
 namespace pc {
 
-class Animator : public Component {
+class Animator : public Component, private DeferredWrite {
  public:
   static void Describe(TypeBuilder<Animator>& t);
+  ~Animator() override;
 
   // ---- parameters
   void SetBool(const std::string& name, bool value);
@@ -61,6 +67,7 @@ class Animator : public Component {
 
  protected:
   void OnCreate() override;
+  void OnDestroy() override;
 
  private:
   // Catches up with a changed controller or override.
@@ -80,11 +87,21 @@ class Animator : public Component {
     int32_t fromState = -1;   // while blending: the state blended from
     float fromTime = 0;
     float blend = 0;
+    int32_t blending = 0;     // 1 while blending
   };
   LayerPoseInput PoseInput(size_t layer) const;
+  // nextInputs_ from the states and weights as they are.
+  void TakePoseInputs();
   float ClipTime(size_t layer, const StatePlayback& playback) const;
   void SampleState(size_t layer, int state, float time, Pose& out) const;
+  // Whether pose_ is made of nextInputs_.
+  bool PoseMade() const;
+  // Writes the pose of nextInputs_.
   void ApplyPose();
+  // Writes the pose the last step put off, if it is still owed.
+  void Settle() override;
+  // Takes back a pose still owed, without writing it.
+  void Forgive();
 
   std::shared_ptr<const AnimatorController> controller_;  // authored
   std::shared_ptr<const AnimatorOverrideController> override_;
@@ -99,12 +116,16 @@ class Animator : public Component {
   std::vector<AnimatorLayerPlayer> players_;
   std::vector<float> weights_;
   std::vector<std::vector<const AnimationClip*>> clips_;  // [layer][state]: what each state plays
+  std::vector<std::shared_ptr<const AnimationClip>> keptClips_;  // alive while a pose may use them
   std::vector<std::vector<const std::vector<int>*>> trackTargets_;  // [layer][state]: its clip's targets
   PoseBinding binding_;
   Pose pose_, layerPose_, fromPose_;  // scratch, kept to spare allocations
   // What pose_ was made from (valid since the last bind), and this frame's inputs.
   std::vector<LayerPoseInput> poseInputs_, nextInputs_;
   bool poseValid_ = false;
+  // The pose of the last step is still to be written. Meanwhile its states and weights change
+  // only after it is settled.
+  bool owed_ = false;
   mutable std::set<std::string, std::less<>> warned_;  // each problem is logged once
 };
 

@@ -21,9 +21,19 @@ void AnimatorOverrideController::SetClip(std::string_view originalClipName,
 }
 
 const AnimationClip* AnimatorOverrideController::ClipFor(const AnimationClip* original) const {
-  if (!original) return nullptr;
-  const auto it = replacements_.find(original->name);
-  return it == replacements_.end() ? original : it->second.get();
+  const auto* replacement = original ? Replacement(original->name) : nullptr;
+  return replacement ? replacement->get() : original;
+}
+
+const std::shared_ptr<const AnimationClip>& AnimatorOverrideController::ClipFor(
+    const std::shared_ptr<const AnimationClip>& original) const {
+  const auto* replacement = original ? Replacement(original->name) : nullptr;
+  return replacement ? *replacement : original;
+}
+
+const std::shared_ptr<const AnimationClip>* AnimatorOverrideController::Replacement(std::string_view clipName) const {
+  const auto it = replacements_.find(clipName);
+  return it == replacements_.end() ? nullptr : &it->second;
 }
 
 }  // namespace pc

@@ -21,10 +21,13 @@ class AnimatorOverrideController {
   void SetClip(std::string_view originalClipName, std::shared_ptr<const AnimationClip> replacement);
   // The clip to play where the base plays `original`.
   const AnimationClip* ClipFor(const AnimationClip* original) const;
+  // The same, shared: what an animator holds on to while it may still pose with it.
+  const std::shared_ptr<const AnimationClip>& ClipFor(const std::shared_ptr<const AnimationClip>& original) const;
   // Changes with every SetClip, so an animator notices replacements made after it got this.
   uint32_t Version() const { return version_; }
 
  private:
+  const std::shared_ptr<const AnimationClip>* Replacement(std::string_view clipName) const;  // nullptr: none
   std::shared_ptr<const AnimatorController> base_;
   std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> replacements_;
   uint32_t version_ = 0;

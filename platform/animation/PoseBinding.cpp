@@ -13,6 +13,13 @@ uint8_t ChannelsOf(const AnimationTrack& track) {
          (track.scale.Empty() ? 0 : kPoseScale);
 }
 
+bool WatchedBelow(const Entity& e) {
+  if (e.GetTransform().Watched()) return true;
+  for (size_t i = 0; i < e.ChildCount(); ++i)
+    if (WatchedBelow(*e.Child(i))) return true;
+  return false;
+}
+
 }  // namespace
 
 Entity* FindBelow(Entity& root, std::string_view path) {
@@ -62,6 +69,26 @@ void PoseBinding::Restore() { Write(rest_); }
 void PoseBinding::Write(const Pose& pose) {
   for (size_t i = 0; i < targets_.size() && i < pose.targets.size(); ++i)
     if (Entity* e = targets_[i].Get()) Apply(i, *e, pose.targets[i]);
+}
+
+void PoseBinding::Owe(DeferredWrite& writer) {
+  for (const Ref<Entity>& target : targets_)
+    if (Entity* e = target.Get()) {
+      Transform& t = e->GetTransform();
+      if (DeferredWrite* other = t.OwedBy(); other && other != &writer) other->Settle();
+      t.SetOwedBy(&writer);
+    }
+}
+
+void PoseBinding::Forgive(const DeferredWrite& writer) {
+  for (const Ref<Entity>& target : targets_)
+    if (Entity* e = target.Get(); e && e->GetTransform().OwedBy() == &writer) e->GetTransform().SetOwedBy(nullptr);
+}
+
+bool PoseBinding::AnyWatched() const {
+  for (const Ref<Entity>& target : targets_)
+    if (const Entity* e = target.Get(); e && WatchedBelow(*e)) return true;
+  return false;
 }
 
 const std::vector<int>& PoseBinding::TrackTargets(const AnimationClip& clip) const {

@@ -14,6 +14,7 @@
 namespace pc {
 
 class AnimationClip;
+class DeferredWrite;
 class Entity;
 
 class PoseBinding {
@@ -25,6 +26,13 @@ class PoseBinding {
   void Restore();
   // Writes the channels `pose` has to its targets.
   void Write(const Pose& pose);
+  // Notes that `writer` owes every target a write, settling first what another writer owes one.
+  void Owe(DeferredWrite& writer);
+  // Takes back what `writer` owes the targets, without writing it.
+  void Forgive(const DeferredWrite& writer);
+  // Whether a target or anything below one is watched (Transform::Watch): the world must then
+  // learn of its moves as they happen.
+  bool AnyWatched() const;
 
   const Pose& Rest() const { return rest_; }
   size_t TargetCount() const { return targets_.size(); }

@@ -15,6 +15,7 @@ const Transform* ParentOf(const Transform& t) {
 }  // namespace
 
 glm::mat4 Transform::LocalMatrix() const {
+  SettleOwed();
   glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
   m *= glm::mat4_cast(localRotation_);
   return glm::scale(m, localScale_);
@@ -22,6 +23,7 @@ glm::mat4 Transform::LocalMatrix() const {
 
 const Transform::WorldCache& Transform::World() const {
   if (!stale_) return cache_;
+  SettleOwed();  // only a stale transform can be owed a write
   const Transform* parent = ParentOf(*this);
   if (parent) {
     const WorldCache& p = parent->World();
@@ -61,12 +63,14 @@ glm::quat Transform::Rotation() const { return World().rotation; }
 glm::vec3 Transform::LossyScale() const { return World().scale; }
 
 void Transform::SetPosition(glm::vec3 world) {
+  SettleOwed();
   const Transform* parent = ParentOf(*this);
   localPosition_ = parent ? glm::vec3(glm::inverse(parent->WorldMatrix()) * glm::vec4(world, 1.0f)) : world;
   MarkMoved();
 }
 
 void Transform::SetRotation(glm::quat world) {
+  SettleOwed();
   const Transform* parent = ParentOf(*this);
   localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
   MarkMoved();

@@ -8,22 +8,45 @@ namespace pc {
 
 class Entity;
 
+// Owes transforms a write it has put off (an animator works its pose out only once something
+// looks at it). A transform it owes settles it before any read or write of its placement and
+// before any world placement below it is worked out.
+class DeferredWrite {
+ public:
+  virtual void Settle() = 0;
+
+ protected:
+  ~DeferredWrite() = default;
+};
+
 class Transform {
  public:
   explicit Transform(Entity& owner) : owner_(owner) {}
 
-  glm::vec3 LocalPosition() const { return localPosition_; }
-  glm::quat LocalRotation() const { return localRotation_; }
-  glm::vec3 LocalScale() const { return localScale_; }
+  glm::vec3 LocalPosition() const {
+    SettleOwed();
+    return localPosition_;
+  }
+  glm::quat LocalRotation() const {
+    SettleOwed();
+    return localRotation_;
+  }
+  glm::vec3 LocalScale() const {
+    SettleOwed();
+    return localScale_;
+  }
   void SetLocalPosition(glm::vec3 p) {
+    SettleOwed();
     localPosition_ = p;
     MarkMoved();
   }
   void SetLocalRotation(glm::quat r) {
+    SettleOwed();
     localRotation_ = glm::normalize(r);
     MarkMoved();
   }
   void SetLocalScale(glm::vec3 s) {
+    SettleOwed();
     localScale_ = s;
     MarkMoved();
   }
@@ -52,6 +75,14 @@ class Transform {
   void Watch();
   bool Watched() const { return watched_; }
 
+  // `writer` owes this transform a write (nullptr: no longer), which makes its world placement
+  // and all below it out of date. The writer clears this before it settles or goes.
+  void SetOwedBy(DeferredWrite* writer) {
+    owedBy_ = writer;
+    if (writer) MarkMoved();
+  }
+  DeferredWrite* OwedBy() const { return owedBy_; }
+
  private:
   friend class World;  // hands out and settles the moved watched transforms
 
@@ -63,10 +94,15 @@ class Transform {
     glm::vec3 scale{1.0f};
   };
   const WorldCache& World() const;
+  void SettleOwed() const {
+    if (owedBy_) [[unlikely]]
+      owedBy_->Settle();
+  }
   mutable WorldCache cache_;
   mutable bool stale_ = true;
   bool watched_ = false;
   bool reported_ = false;  // waiting in the world's moved list
+  DeferredWrite* owedBy_ = nullptr;
   Entity& owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
