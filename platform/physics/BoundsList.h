@@ -1,0 +1,76 @@
+#pragma once
+// The broadphase bounds of every object in a physics world, for ray casts. A house has a few
+// dozen objects and a ray meets the bounds of one or two: a shallow two-level list of boxes,
+// tested four at a time, is several times cheaper to walk than Bullet's two broadphase trees.
+//
+// Objects sit in blocks of four, blocks in groups of four, each with the bounds around its
+// content. Neighbours share a block (sorted by place), objects that have moved since they were
+// added apart from those that have not, so a block of fixed furniture keeps tight bounds. The
+// order is rebuilt when objects come or go, when one starts moving, and now and then for the
+// movers.
+//
+// The list copies the bounds Bullet keeps on each object's broadphase proxy: whoever changes
+// those (updateSingleAabb, a physics step) calls Update or UpdateAll. Each listed object's user
+// index holds its slot.
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace pc::detail {
+
+class BoundsList {
+ public:
+  struct Candidate {
+    float enter;  // where the segment enters the bounds, as a fraction of it
+    btCollisionObject* object;
+  };
+
+  // `object` must be in a collision world (it has a broadphase proxy).
+  void Add(btCollisionObject& object);
+  void Remove(btCollisionObject& object);
+  void Update(const btCollisionObject& object);
+  // After a physics step: every object the step may have moved.
+  void UpdateAll();
+  size_t Size() const { return count_; }
+
+  // The objects whose bounds the segment from `from` to `from + delta` meets, nearest entry
+  // first. The list is valid until the next call.
+  const std::vector<Candidate>& Along(const btVector3& from, const btVector3& delta);
+
+ private:
+  static constexpr size_t kLanes = 4;
+  // Four boxes, one axis after the other, so the test of a block vectorises.
+  struct Block {
+    float lo[3][kLanes];
+    float hi[3][kLanes];
+  };
+  struct Ray {
+    float origin[3], inverse[3];
+  };
+  struct Entry {
+    btCollisionObject* object;
+    float lo[3], hi[3];
+    bool moving;
+  };
+
+  static unsigned Hits(const Block& block, const Ray& ray, float enter[kLanes]);
+  static void SetLane(Block& block, size_t lane, const float lo[3], const float hi[3]);
+  static void ClearLane(Block& block, size_t lane);
+  static void SortByPlace(Entry* begin, Entry* end);
+  void Order();
+  void Grow(size_t slots);
+  void RefreshGroup(size_t block);
+
+  std::vector<btCollisionObject*> objects_;  // by slot; null in a free slot
+  std::vector<uint8_t> moving_;              // by slot
+  std::vector<Block> blocks_;                // lane = slot
+  std::vector<Block> groups_;                // lane = block
+  size_t count_ = 0;
+  size_t stepsSinceOrder_ = 0;
+  bool ordered_ = true;
+  std::vector<Entry> entries_;  // scratch for Order
+  std::vector<Candidate> candidates_;
+};
+
+}  // namespace pc::detail
