@@ -4,6 +4,10 @@
 #include <bit>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pc::detail {
 
 namespace {
@@ -15,8 +19,11 @@ float Slack(float v) { return 1e-4f + 1e-6f * std::fabs(v); }
 // A free lane: a point far away, which no segment of a house-sized world reaches.
 constexpr float kFarAway = 1e30f;
 
-// Movers drift out of their neighbours' blocks: they are sorted again after this many steps.
+// Movers drift away from their neighbours, and block bounds only grow between orders: the
+// list is ordered again after this many steps, or after this many objects came, went or
+// started moving.
 constexpr size_t kStepsBetweenOrders = 30;
+constexpr size_t kChangesBetweenOrders = 16;
 
 }  // namespace
 
@@ -33,19 +40,18 @@ void BoundsList::Add(btCollisionObject& object) {
     hi[axis] = proxy->m_aabbMax[axis] + Slack(proxy->m_aabbMax[axis]);
   }
   SetLane(blocks_[slot / kLanes], slot % kLanes, lo, hi);
-  RefreshGroup(slot / kLanes);
-  ordered_ = false;
+  GrowGroup(slot / kLanes, lo, hi);
+  ++changes_;
 }
 
 void BoundsList::Remove(btCollisionObject& object) {
   const size_t slot = static_cast<size_t>(object.getUserIndex());
   objects_[slot] = nullptr;
   moving_[slot] = 0;
-  ClearLane(blocks_[slot / kLanes], slot % kLanes);
-  RefreshGroup(slot / kLanes);
+  ClearLane(blocks_[slot / kLanes], slot % kLanes);  // the block's bounds stay as they were until the next order
   object.setUserIndex(-1);
   --count_;
-  ordered_ = false;
+  ++changes_;
 }
 
 void BoundsList::Update(const btCollisionObject& object) {
@@ -63,21 +69,21 @@ void BoundsList::Update(const btCollisionObject& object) {
   if (same) return;
   if (!moving_[slot]) {
     moving_[slot] = 1;
-    ordered_ = false;
+    ++changes_;
   }
   SetLane(block, lane, lo, hi);
-  RefreshGroup(slot / kLanes);
+  GrowGroup(slot / kLanes, lo, hi);
 }
 
 void BoundsList::UpdateAll() {
   // A step moves only objects that are awake and not static (see btCollisionWorld::updateAabbs).
   for (const btCollisionObject* object : objects_)
     if (object && !(object->isStaticObject() && !object->isActive())) Update(*object);
-  if (++stepsSinceOrder_ >= kStepsBetweenOrders) ordered_ = false;
+  ++stepsSinceOrder_;
 }
 
 const std::vector<BoundsList::Candidate>& BoundsList::Along(const btVector3& from, const btVector3& delta) {
-  if (!ordered_) Order();
+  if (changes_ >= kChangesBetweenOrders || stepsSinceOrder_ >= kStepsBetweenOrders) Order();
   candidates_.clear();
   Ray ray;
   for (int axis = 0; axis < 3; ++axis) {
@@ -106,23 +112,39 @@ const std::vector<BoundsList::Candidate>& BoundsList::Along(const btVector3& fro
 // ---------------------------------------------------------------- private
 
 unsigned BoundsList::Hits(const Block& block, const Ray& ray, float enter[kLanes]) {
-  float leave[kLanes];
+  static_assert(kLanes == 4);
+#if defined(__SSE2__)
+  __m128 in = _mm_setzero_ps(), out = _mm_set1_ps(1.0f);
+  for (int axis = 0; axis < 3; ++axis) {
+    const __m128 origin = _mm_set1_ps(ray.origin[axis]), inverse = _mm_set1_ps(ray.inverse[axis]);
+    const __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(block.lo[axis]), origin), inverse);
+    const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(block.hi[axis]), origin), inverse);
+    in = _mm_max_ps(in, _mm_min_ps(t0, t1));
+    out = _mm_min_ps(out, _mm_max_ps(t0, t1));
+  }
+  _mm_storeu_ps(enter, in);
+  return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(in, out)));
+#else
+  float in[kLanes], out[kLanes];
   for (size_t lane = 0; lane < kLanes; ++lane) {
-    enter[lane] = 0.0f;
-    leave[lane] = 1.0f;
+    in[lane] = 0.0f;
+    out[lane] = 1.0f;
   }
   for (int axis = 0; axis < 3; ++axis) {
     for (size_t lane = 0; lane < kLanes; ++lane) {
       const float t0 = (block.lo[axis][lane] - ray.origin[axis]) * ray.inverse[axis];
       const float t1 = (block.hi[axis][lane] - ray.origin[axis]) * ray.inverse[axis];
-      const float first = t0 < t1 ? t0 : t1, second = t0 < t1 ? t1 : t0;
-      enter[lane] = enter[lane] < first ? first : enter[lane];
-      leave[lane] = leave[lane] < second ? leave[lane] : second;
+      in[lane] = std::max(in[lane], std::min(t0, t1));
+      out[lane] = std::min(out[lane], std::max(t0, t1));
     }
   }
   unsigned hits = 0;
-  for (size_t lane = 0; lane < kLanes; ++lane) hits |= static_cast<unsigned>(enter[lane] <= leave[lane]) << lane;
+  for (size_t lane = 0; lane < kLanes; ++lane) {
+    hits |= static_cast<unsigned>(in[lane] <= out[lane]) << lane;
+    enter[lane] = in[lane];
+  }
   return hits;
+#endif
 }
 
 void BoundsList::SetLane(Block& block, size_t lane, const float lo[3], const float hi[3]) {
@@ -191,8 +213,8 @@ void BoundsList::Order() {
     e.object->setUserIndex(static_cast<int>(slot));
     SetLane(blocks_[slot / kLanes], slot % kLanes, e.lo, e.hi);
   }
-  for (size_t b = 0; b < blocks_.size(); ++b) RefreshGroup(b);
-  ordered_ = true;
+  for (size_t b = 0; b < blocks_.size(); ++b) FitGroup(b);
+  changes_ = 0;
   stepsSinceOrder_ = 0;
 }
 
@@ -211,8 +233,22 @@ void BoundsList::Grow(size_t slots) {
   }
 }
 
+// Widens the bounds of block `b` in its group to take in `lo`..`hi`.
+void BoundsList::GrowGroup(size_t b, const float lo[3], const float hi[3]) {
+  Block& group = groups_[b / kLanes];
+  const size_t lane = b % kLanes;
+  if (group.lo[0][lane] == kFarAway) {  // an empty block until now
+    SetLane(group, lane, lo, hi);
+    return;
+  }
+  for (int axis = 0; axis < 3; ++axis) {
+    group.lo[axis][lane] = std::min(group.lo[axis][lane], lo[axis]);
+    group.hi[axis][lane] = std::max(group.hi[axis][lane], hi[axis]);
+  }
+}
+
 // The bounds of block `b` in its group: around its objects, or a free lane when it has none.
-void BoundsList::RefreshGroup(size_t b) {
+void BoundsList::FitGroup(size_t b) {
   const Block& block = blocks_[b];
   float lo[3] = {kFarAway, kFarAway, kFarAway}, hi[3] = {-kFarAway, -kFarAway, -kFarAway};
   bool any = false;

@@ -3,11 +3,11 @@
 // dozen objects and a ray meets the bounds of one or two: a shallow two-level list of boxes,
 // tested four at a time, is several times cheaper to walk than Bullet's two broadphase trees.
 //
-// Objects sit in blocks of four, blocks in groups of four, each with the bounds around its
+// Objects sit in blocks of four, blocks in groups of four, each with bounds around its
 // content. Neighbours share a block (sorted by place), objects that have moved since they were
-// added apart from those that have not, so a block of fixed furniture keeps tight bounds. The
-// order is rebuilt when objects come or go, when one starts moving, and now and then for the
-// movers.
+// added apart from those that have not, so a block of fixed furniture keeps tight bounds. Block
+// bounds only grow as objects move; the order (and tight bounds) is rebuilt after a number of
+// steps or of objects coming, going or starting to move.
 //
 // The list copies the bounds Bullet keeps on each object's broadphase proxy: whoever changes
 // those (updateSingleAabb, a physics step) calls Update or UpdateAll. Each listed object's user
@@ -60,15 +60,16 @@ class BoundsList {
   static void SortByPlace(Entry* begin, Entry* end);
   void Order();
   void Grow(size_t slots);
-  void RefreshGroup(size_t block);
+  void GrowGroup(size_t block, const float lo[3], const float hi[3]);
+  void FitGroup(size_t block);
 
   std::vector<btCollisionObject*> objects_;  // by slot; null in a free slot
   std::vector<uint8_t> moving_;              // by slot
   std::vector<Block> blocks_;                // lane = slot
   std::vector<Block> groups_;                // lane = block
   size_t count_ = 0;
+  size_t changes_ = 0;  // objects that came, went or started moving since the last order
   size_t stepsSinceOrder_ = 0;
-  bool ordered_ = true;
   std::vector<Entry> entries_;  // scratch for Order
   std::vector<Candidate> candidates_;
 };

@@ -138,6 +138,7 @@ struct PhysicsImpl {
   std::vector<Rigidbody*> movedBodies;  // scratch for Sync
   BoundsList bounds;                  // of every object in `dynamics`, for ray casts
   std::vector<TriggerPair> pairs;
+  std::vector<TriggerPair> overlapping;  // scratch for UpdateTriggers
 
   void Register(Collider& c);
   void Unregister(Collider& c, bool notify);

@@ -708,7 +708,8 @@ void PhysicsImpl::Step(float dt) {
 // ---------------------------------------------------------------- triggers
 
 void PhysicsImpl::UpdateTriggers() {
-  std::vector<TriggerPair> now;
+  std::vector<TriggerPair>& now = overlapping;
+  now.clear();
   auto add = [&](Collider* trigger, Collider* other) {
     if (other && other != trigger && !Contains(now, trigger, other)) now.push_back({trigger, other});
   };
@@ -740,12 +741,15 @@ void PhysicsImpl::UpdateTriggers() {
     Ref<Collider> a, b;
     bool enter;
   };
+  // Most steps nothing starts or stops overlapping, and the pairs come in the same order.
+  const auto same = [](const TriggerPair& x, const TriggerPair& y) { return x.a == y.a && x.b == y.b; };
+  if (std::equal(now.begin(), now.end(), pairs.begin(), pairs.end(), same)) return;
   std::vector<Notice> notices;
   for (const TriggerPair& p : pairs)
     if (!Contains(now, p.a, p.b)) notices.push_back({p.a, p.b, false});
   for (const TriggerPair& p : now)
     if (!Contains(pairs, p.a, p.b)) notices.push_back({p.a, p.b, true});
-  pairs = std::move(now);
+  pairs.swap(now);
 
   for (const Notice& n : notices) {
     Collider* a = n.a.Get();
