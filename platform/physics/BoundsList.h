@@ -37,6 +37,10 @@ class BoundsList {
   // The objects whose bounds the segment from `from` to `from + delta` meets, nearest entry
   // first. The list is valid until the next call.
   const std::vector<Candidate>& Along(const btVector3& from, const btVector3& delta);
+  // The same for a box from `reachMin` to `reachMax` about the segment's point: the objects
+  // whose bounds it touches on its way.
+  const std::vector<Candidate>& Along(const btVector3& from, const btVector3& delta, const btVector3& reachMin,
+                                      const btVector3& reachMax);
 
  private:
   static constexpr size_t kLanes = 4;
@@ -45,8 +49,10 @@ class BoundsList {
     float lo[3][kLanes];
     float hi[3][kLanes];
   };
+  // A segment; the low sides of a box are met from `low`, the high ones from `high` (both the
+  // start of the segment, but for a swept box).
   struct Ray {
-    float origin[3], inverse[3];
+    float low[3], high[3], inverse[3];
   };
   struct Entry {
     btCollisionObject* object;

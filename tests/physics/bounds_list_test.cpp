@@ -1,0 +1,103 @@
+// The bounds list that ray casts and sweeps walk, against a plain test of every object's bounds
+// in a Bullet world whose objects come, go and move.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include "platform/physics/BoundsList.h"
+
+namespace pc::detail {
+namespace {
+
+// Where the box reach (about the point) first touches [lo, hi] along from + t·delta, t in [0, 1].
+std::optional<double> Enter(const btVector3& lo, const btVector3& hi, const btVector3& from, const btVector3& delta,
+                            const btVector3& reachMin, const btVector3& reachMax, double grow) {
+  double enter = 0, leave = 1;
+  for (int i = 0; i < 3; ++i) {
+    const double a = lo[i] - reachMax[i] - grow - from[i], b = hi[i] - reachMin[i] + grow - from[i];
+    if (delta[i] == 0) {
+      if (a > 0 || b < 0) return std::nullopt;
+      continue;
+    }
+    double t0 = a / delta[i], t1 = b / delta[i];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+  }
+  return enter <= leave ? std::optional<double>(enter) : std::nullopt;
+}
+
+TEST(BoundsList, FindsTheObjectsASegmentOrSweptBoxMeetsNearestFirst) {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher(&config);
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world(&dispatcher, &broadphase, &config);
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> u(-1, 1), size(0.1f, 1.5f);
+  std::vector<std::unique_ptr<btBoxShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  BoundsList list;
+  auto place = [&](btCollisionObject& o) {
+    o.setWorldTransform(btTransform(btQuaternion(u(rng), u(rng), u(rng), 1).normalized(),
+                                    btVector3(u(rng), u(rng), u(rng)) * 10));
+  };
+  auto add = [&] {
+    shapes.push_back(std::make_unique<btBoxShape>(btVector3(size(rng), size(rng), size(rng))));
+    objects.push_back(std::make_unique<btCollisionObject>());
+    btCollisionObject& o = *objects.back();
+    o.setCollisionShape(shapes.back().get());
+    place(o);
+    world.addCollisionObject(&o);
+    list.Add(o);
+  };
+  for (int i = 0; i < 60; ++i) add();
+
+  for (int round = 0; round < 20; ++round) {
+    // Some move, one goes, one or two come: enough changes to reorder the list now and then.
+    for (int i = 0; i < 5; ++i) {
+      btCollisionObject& o = *objects[rng() % objects.size()];
+      place(o);
+      world.updateSingleAabb(&o);
+      list.Update(o);
+    }
+    const size_t gone = rng() % objects.size();
+    list.Remove(*objects[gone]);
+    world.removeCollisionObject(objects[gone].get());
+    objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(gone));
+    for (int i = 0; i < 1 + round % 2; ++i) add();
+    if (round % 4 == 3) list.UpdateAll();  // (counts as a step)
+
+    for (int i = 0; i < 100; ++i) {
+      const btVector3 from = btVector3(u(rng), u(rng), u(rng)) * 12;
+      const btVector3 delta = (btVector3(u(rng), u(rng), u(rng)) * 12 - from) * (i % 3 == 0 ? 0.2f : 1.0f);
+      btVector3 reachMin(0, 0, 0), reachMax(0, 0, 0);
+      if (i % 2 == 1) {
+        reachMax = btVector3(0.3f, 0.9f, 0.3f);
+        reachMin = -reachMax;
+      }
+      const std::vector<BoundsList::Candidate>& found = list.Along(from, delta, reachMin, reachMax);
+      EXPECT_TRUE(std::is_sorted(found.begin(), found.end(),
+                                 [](const auto& a, const auto& b) { return a.enter < b.enter; }));
+      for (const auto& o : objects) {
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        const auto it = std::find_if(found.begin(), found.end(), [&](const auto& c) { return c.object == o.get(); });
+        // Every object whose bounds the segment meets is found, entered where it enters them; a
+        // hair away (the list widens bounds a little), either way.
+        if (const auto enter = Enter(p->m_aabbMin, p->m_aabbMax, from, delta, reachMin, reachMax, 0)) {
+          ASSERT_NE(it, found.end()) << round << " " << i;
+          EXPECT_LE(it->enter, *enter + 1e-6) << round << " " << i;
+          EXPECT_GE(it->enter, *enter - 1e-3) << round << " " << i;
+        } else if (!Enter(p->m_aabbMin, p->m_aabbMax, from, delta, reachMin, reachMax, 1e-3)) {
+          EXPECT_EQ(it, found.end()) << round << " " << i;
+        }
+      }
+    }
+  }
+  for (const auto& o : objects) world.removeCollisionObject(o.get());
+}
+
+}  // namespace
+}  // namespace pc::detail
