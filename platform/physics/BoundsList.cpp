@@ -32,7 +32,6 @@ void BoundsList::Add(btCollisionObject& object) {
   Grow(slot + 1);
   objects_[slot] = &object;
   object.setUserIndex(static_cast<int>(slot));
-  ++count_;
   const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
   float lo[3], hi[3];
   for (int axis = 0; axis < 3; ++axis) {
@@ -50,7 +49,6 @@ void BoundsList::Remove(btCollisionObject& object) {
   moving_[slot] = 0;
   ClearLane(blocks_[slot / kLanes], slot % kLanes);  // the block's bounds stay as they were until the next order
   object.setUserIndex(-1);
-  --count_;
   ++changes_;
 }
 
@@ -83,17 +81,11 @@ void BoundsList::UpdateAll() {
 }
 
 const std::vector<BoundsList::Candidate>& BoundsList::Along(const btVector3& from, const btVector3& delta) {
-  return Along(from, delta, btVector3(0, 0, 0), btVector3(0, 0, 0));
-}
-
-const std::vector<BoundsList::Candidate>& BoundsList::Along(const btVector3& from, const btVector3& delta,
-                                                            const btVector3& reachMin, const btVector3& reachMax) {
   if (changes_ >= kChangesBetweenOrders || stepsSinceOrder_ >= kStepsBetweenOrders) Order();
   candidates_.clear();
   Ray ray;
   for (int axis = 0; axis < 3; ++axis) {
-    ray.low[axis] = from[axis] + reachMax[axis];
-    ray.high[axis] = from[axis] + reachMin[axis];
+    ray.origin[axis] = from[axis];
     // Along an axis the segment does not move, the sides of a box land far off on either side
     // (or both on one side when it passes outside).
     ray.inverse[axis] = std::fabs(delta[axis]) < 1e-20f ? kFarAway : 1.0f / delta[axis];
@@ -122,9 +114,9 @@ unsigned BoundsList::Hits(const Block& block, const Ray& ray, float enter[kLanes
 #if defined(__SSE2__)
   __m128 in = _mm_setzero_ps(), out = _mm_set1_ps(1.0f);
   for (int axis = 0; axis < 3; ++axis) {
-    const __m128 inverse = _mm_set1_ps(ray.inverse[axis]);
-    const __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(block.lo[axis]), _mm_set1_ps(ray.low[axis])), inverse);
-    const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(block.hi[axis]), _mm_set1_ps(ray.high[axis])), inverse);
+    const __m128 origin = _mm_set1_ps(ray.origin[axis]), inverse = _mm_set1_ps(ray.inverse[axis]);
+    const __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(block.lo[axis]), origin), inverse);
+    const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(block.hi[axis]), origin), inverse);
     in = _mm_max_ps(in, _mm_min_ps(t0, t1));
     out = _mm_min_ps(out, _mm_max_ps(t0, t1));
   }
@@ -138,8 +130,8 @@ unsigned BoundsList::Hits(const Block& block, const Ray& ray, float enter[kLanes
   }
   for (int axis = 0; axis < 3; ++axis) {
     for (size_t lane = 0; lane < kLanes; ++lane) {
-      const float t0 = (block.lo[axis][lane] - ray.low[axis]) * ray.inverse[axis];
-      const float t1 = (block.hi[axis][lane] - ray.high[axis]) * ray.inverse[axis];
+      const float t0 = (block.lo[axis][lane] - ray.origin[axis]) * ray.inverse[axis];
+      const float t1 = (block.hi[axis][lane] - ray.origin[axis]) * ray.inverse[axis];
       in[lane] = std::max(in[lane], std::min(t0, t1));
       out[lane] = std::min(out[lane], std::max(t0, t1));
     }

@@ -32,15 +32,10 @@ class BoundsList {
   void Update(const btCollisionObject& object);
   // After a physics step: every object the step may have moved.
   void UpdateAll();
-  size_t Size() const { return count_; }
 
   // The objects whose bounds the segment from `from` to `from + delta` meets, nearest entry
   // first. The list is valid until the next call.
   const std::vector<Candidate>& Along(const btVector3& from, const btVector3& delta);
-  // The same for a box from `reachMin` to `reachMax` about the segment's point: the objects
-  // whose bounds it touches on its way.
-  const std::vector<Candidate>& Along(const btVector3& from, const btVector3& delta, const btVector3& reachMin,
-                                      const btVector3& reachMax);
 
  private:
   static constexpr size_t kLanes = 4;
@@ -49,10 +44,8 @@ class BoundsList {
     float lo[3][kLanes];
     float hi[3][kLanes];
   };
-  // A segment; the low sides of a box are met from `low`, the high ones from `high` (both the
-  // start of the segment, but for a swept box).
   struct Ray {
-    float low[3], high[3], inverse[3];
+    float origin[3], inverse[3];
   };
   struct Entry {
     btCollisionObject* object;
@@ -73,7 +66,6 @@ class BoundsList {
   std::vector<uint8_t> moving_;              // by slot
   std::vector<Block> blocks_;                // lane = slot
   std::vector<Block> groups_;                // lane = block
-  size_t count_ = 0;
   size_t changes_ = 0;  // objects that came, went or started moving since the last order
   size_t stepsSinceOrder_ = 0;
   std::vector<Entry> entries_;  // scratch for Order

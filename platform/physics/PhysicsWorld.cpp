@@ -117,6 +117,15 @@ struct TriggerContacts : btCollisionWorld::ContactResultCallback {
   std::vector<int> children;
 };
 
+// Sets up a broadphase walk along `delta` (`dir`: its direction, or zero), as Bullet does.
+void Aim(btBroadphaseRayCallback& walk, const btVector3& dir, const btVector3& delta) {
+  for (int i = 0; i < 3; ++i) {
+    walk.m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+    walk.m_signs[i] = walk.m_rayDirectionInverse[i] < 0;
+  }
+  walk.m_lambda_max = dir.dot(delta);
+}
+
 // The narrow phase of a ray cast, one candidate object at a time. Boxes and spheres (most of a
 // house) are tested exactly here; everything else goes through Bullet's own narrow phase. A ray
 // that starts inside a shape does not hit it, as with Bullet's convex tests.
@@ -195,16 +204,21 @@ struct RayTest {
   btVector3 delta;
 };
 
-// The narrow phase of btCollisionWorld::convexSweepTest, one candidate object at a time. The
-// pairs SweepDirectly decides (a capsule against an upright box, most of a house) are worked out
-// there; every other goes through Bullet's own narrow phase.
-struct SweepTest {
-  SweepTest(const btConvexShape& castShape, const btTransform& fromTrans, const btTransform& toTrans,
+// The broadphase walk of btCollisionWorld::convexSweepTest, with the same candidates in the same
+// order. The pairs SweepDirectly decides (a capsule against an upright box, most of a house) are
+// worked out there; every other goes through Bullet's own narrow phase.
+struct SweepWalk : btBroadphaseRayCallback {
+  SweepWalk(const btConvexShape& castShape, const btTransform& fromTrans, const btTransform& toTrans,
             SweepCallback& callback)
-      : shape(castShape), from(fromTrans), to(toTrans), result(callback) {}
+      : shape(castShape), from(fromTrans), to(toTrans), result(callback) {
+    const btVector3 delta = to.getOrigin() - from.getOrigin();
+    Aim(*this, delta.fuzzyZero() ? btVector3(0, 0, 0) : delta.normalized(), delta);
+  }
 
-  void Test(btCollisionObject* object) {
-    if (!result.needsCollision(object->getBroadphaseHandle())) return;
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result.m_closestHitFraction == 0) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result.needsCollision(object->getBroadphaseHandle())) return true;
     SweepContact contact;
     switch (SweepDirectly(shape, from.getOrigin(), to.getOrigin(), *object, contact)) {
       case SweepOutcome::kMiss: break;
@@ -218,6 +232,7 @@ struct SweepTest {
         btCollisionWorld::objectQuerySingle(&shape, from, to, object, object->getCollisionShape(),
                                             object->getWorldTransform(), result, 0);
     }
+    return true;
   }
 
   const btConvexShape& shape;
@@ -815,16 +830,12 @@ bool PhysicsImpl::Sweep(const btConvexShape& shape, const btCollisionObject* sel
   a.setOrigin(ToBt(from));
   b.setOrigin(ToBt(to));
   SweepCallback cb(a.getOrigin(), b.getOrigin(), self);
-  btVector3 boundsMin, boundsMax;  // the shape's bounds about its center
+  btVector3 boundsMin, boundsMax;  // the shape's bounds about the origin widen the walk's ray
   btTransform unmoved;
   unmoved.setIdentity();
   shape.getAabb(unmoved, boundsMin, boundsMax);
-  SweepTest test(shape, a, b, cb);
-  // Nearest first: the shape reaches nothing in bounds it only enters beyond the closest hit.
-  for (const BoundsList::Candidate& candidate : bounds.Along(a.getOrigin(), b.getOrigin() - a.getOrigin(), boundsMin, boundsMax)) {
-    if (candidate.enter > cb.m_closestHitFraction || cb.m_closestHitFraction == 0) break;
-    test.Test(candidate.object);
-  }
+  SweepWalk walk(shape, a, b, cb);
+  broadphase.rayTest(a.getOrigin(), b.getOrigin(), walk, boundsMin, boundsMax);
   if (!cb.hasHit()) return false;
   hit.fraction = cb.m_closestHitFraction;
   hit.point = ToGlm(cb.m_hitPointWorld);

@@ -1,5 +1,5 @@
-// The bounds list that ray casts and sweeps walk, against a plain test of every object's bounds
-// in a Bullet world whose objects come, go and move.
+// The bounds list that ray casts walk, against a plain test of every object's bounds in a
+// Bullet world whose objects come, go and move.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,12 +12,12 @@
 namespace pc::detail {
 namespace {
 
-// Where the box reach (about the point) first touches [lo, hi] along from + t·delta, t in [0, 1].
+// Where from + t·delta (t in [0, 1]) first meets [lo, hi] widened by `grow`.
 std::optional<double> Enter(const btVector3& lo, const btVector3& hi, const btVector3& from, const btVector3& delta,
-                            const btVector3& reachMin, const btVector3& reachMax, double grow) {
+                            double grow) {
   double enter = 0, leave = 1;
   for (int i = 0; i < 3; ++i) {
-    const double a = lo[i] - reachMax[i] - grow - from[i], b = hi[i] - reachMin[i] + grow - from[i];
+    const double a = lo[i] - grow - from[i], b = hi[i] + grow - from[i];
     if (delta[i] == 0) {
       if (a > 0 || b < 0) return std::nullopt;
       continue;
@@ -30,7 +30,7 @@ std::optional<double> Enter(const btVector3& lo, const btVector3& hi, const btVe
   return enter <= leave ? std::optional<double>(enter) : std::nullopt;
 }
 
-TEST(BoundsList, FindsTheObjectsASegmentOrSweptBoxMeetsNearestFirst) {
+TEST(BoundsList, FindsTheObjectsASegmentMeetsNearestFirst) {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher(&config);
   btDbvtBroadphase broadphase;
@@ -73,12 +73,7 @@ TEST(BoundsList, FindsTheObjectsASegmentOrSweptBoxMeetsNearestFirst) {
     for (int i = 0; i < 100; ++i) {
       const btVector3 from = btVector3(u(rng), u(rng), u(rng)) * 12;
       const btVector3 delta = (btVector3(u(rng), u(rng), u(rng)) * 12 - from) * (i % 3 == 0 ? 0.2f : 1.0f);
-      btVector3 reachMin(0, 0, 0), reachMax(0, 0, 0);
-      if (i % 2 == 1) {
-        reachMax = btVector3(0.3f, 0.9f, 0.3f);
-        reachMin = -reachMax;
-      }
-      const std::vector<BoundsList::Candidate>& found = list.Along(from, delta, reachMin, reachMax);
+      const std::vector<BoundsList::Candidate>& found = list.Along(from, delta);
       EXPECT_TRUE(std::is_sorted(found.begin(), found.end(),
                                  [](const auto& a, const auto& b) { return a.enter < b.enter; }));
       for (const auto& o : objects) {
@@ -86,11 +81,11 @@ TEST(BoundsList, FindsTheObjectsASegmentOrSweptBoxMeetsNearestFirst) {
         const auto it = std::find_if(found.begin(), found.end(), [&](const auto& c) { return c.object == o.get(); });
         // Every object whose bounds the segment meets is found, entered where it enters them; a
         // hair away (the list widens bounds a little), either way.
-        if (const auto enter = Enter(p->m_aabbMin, p->m_aabbMax, from, delta, reachMin, reachMax, 0)) {
+        if (const auto enter = Enter(p->m_aabbMin, p->m_aabbMax, from, delta, 0)) {
           ASSERT_NE(it, found.end()) << round << " " << i;
           EXPECT_LE(it->enter, *enter + 1e-6) << round << " " << i;
           EXPECT_GE(it->enter, *enter - 1e-3) << round << " " << i;
-        } else if (!Enter(p->m_aabbMin, p->m_aabbMax, from, delta, reachMin, reachMax, 1e-3)) {
+        } else if (!Enter(p->m_aabbMin, p->m_aabbMax, from, delta, 1e-3)) {
           EXPECT_EQ(it, found.end()) << round << " " << i;
         }
       }
