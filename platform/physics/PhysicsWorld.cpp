@@ -436,7 +436,7 @@ void PhysicsImpl::BuildObject(Collider& c) {
   object->setWorldTransform(ObjectTransform(c, p));
   object->setUserPointer(&s.link);
   // Objects the simulation never moves sleep: only awake objects get new bounds each step, so
-  // the broadphase can keep these in its tree of fixed objects, which rays walk far faster.
+  // the broadphase can keep these in its tree of fixed objects, which sweeps walk far faster.
   // Sync moves and re-bounds them when their entities move; triggers are tested by UpdateTriggers.
   if (group != kCharacterGroup) object->setActivationState(ISLAND_SLEEPING);
   dynamics.addCollisionObject(object.get(), group, mask);
@@ -627,7 +627,8 @@ void PhysicsImpl::Sync(bool full) {
     movedBodies.insert(movedBodies.end(), it->second.bodies.begin(), it->second.bodies.end());
   }
   // Switches are compared on every body when one may have changed; otherwise only moved bodies
-  // can differ. Either way in the order of `bodies`, as Bullet sees the moves in that order.
+  // can differ. Either way in the order of `bodies`: the broadphase's pairs (and so the order of
+  // trigger notices) depend on the order it is told of moves.
   if (full || switchesChanged) {
     for (Rigidbody* rb : bodies)
       if (!SyncBody(*rb, full)) changed.push_back(&rb->GetEntity());
