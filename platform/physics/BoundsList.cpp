@@ -27,10 +27,13 @@ constexpr size_t kChangesBetweenOrders = 16;
 
 }  // namespace
 
-void BoundsList::Add(btCollisionObject& object) {
+void BoundsList::Add(btCollisionObject& object, uint32_t layer) {
   const size_t slot = objects_.size();
   Grow(slot + 1);
   objects_[slot] = &object;
+  layers_[slot] = layer;
+  blockLayers_[slot / kLanes] |= layer;
+  groupLayers_[slot / kLanes / kLanes] |= layer;
   object.setUserIndex(static_cast<int>(slot));
   const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
   float lo[3], hi[3];
@@ -47,6 +50,7 @@ void BoundsList::Remove(btCollisionObject& object) {
   const size_t slot = static_cast<size_t>(object.getUserIndex());
   objects_[slot] = nullptr;
   moving_[slot] = 0;
+  layers_[slot] = 0;
   ClearLane(blocks_[slot / kLanes], slot % kLanes);  // the block's bounds stay as they were until the next order
   object.setUserIndex(-1);
   ++changes_;
@@ -80,7 +84,13 @@ void BoundsList::UpdateAll() {
   ++stepsSinceOrder_;
 }
 
-const std::vector<BoundsList::Candidate>& BoundsList::Along(const btVector3& from, const btVector3& delta) {
+void BoundsList::SetLayers(uint32_t (*layerOf)(const btCollisionObject&)) {
+  for (size_t slot = 0; slot < objects_.size(); ++slot) layers_[slot] = objects_[slot] ? layerOf(*objects_[slot]) : 0;
+  CollectLayers();
+}
+
+const std::vector<BoundsList::Candidate>& BoundsList::Along(const btVector3& from, const btVector3& delta,
+                                                            uint32_t layers) {
   if (changes_ >= kChangesBetweenOrders || stepsSinceOrder_ >= kStepsBetweenOrders) Order();
   candidates_.clear();
   Ray ray;
@@ -92,11 +102,13 @@ const std::vector<BoundsList::Candidate>& BoundsList::Along(const btVector3& fro
   }
   float groupEnter[kLanes], enter[kLanes];
   for (size_t g = 0; g < groups_.size(); ++g) {
+    if (!(groupLayers_[g] & layers)) continue;
     for (unsigned blocks = Hits(groups_[g], ray, groupEnter); blocks; blocks &= blocks - 1) {
       const size_t b = g * kLanes + static_cast<size_t>(std::countr_zero(blocks));
+      if (!(blockLayers_[b] & layers)) continue;
       for (unsigned lanes = Hits(blocks_[b], ray, enter); lanes; lanes &= lanes - 1) {
-        const size_t lane = static_cast<size_t>(std::countr_zero(lanes));
-        if (btCollisionObject* object = objects_[b * kLanes + lane]) candidates_.push_back({enter[lane], object});
+        const size_t slot = b * kLanes + static_cast<size_t>(std::countr_zero(lanes));
+        if ((layers_[slot] & layers) && objects_[slot]) candidates_.push_back({enter[slot % kLanes], objects_[slot]});
       }
     }
   }
@@ -184,7 +196,7 @@ void BoundsList::Order() {
   entries_.clear();
   for (size_t slot = 0; slot < objects_.size(); ++slot) {
     if (!objects_[slot]) continue;
-    Entry e{objects_[slot], {}, {}, moving_[slot] != 0};
+    Entry e{objects_[slot], {}, {}, moving_[slot] != 0, layers_[slot]};
     const Block& block = blocks_[slot / kLanes];
     for (int axis = 0; axis < 3; ++axis) {
       e.lo[axis] = block.lo[axis][slot % kLanes];
@@ -200,6 +212,9 @@ void BoundsList::Order() {
 
   objects_.clear();
   moving_.clear();
+  layers_.clear();
+  blockLayers_.clear();
+  groupLayers_.clear();
   blocks_.clear();
   groups_.clear();
   Grow(firstMover + (entries_.size() - fixed));
@@ -208,10 +223,12 @@ void BoundsList::Order() {
     const size_t slot = i < fixed ? i : firstMover + (i - fixed);
     objects_[slot] = e.object;
     moving_[slot] = e.moving;
+    layers_[slot] = e.layer;
     e.object->setUserIndex(static_cast<int>(slot));
     SetLane(blocks_[slot / kLanes], slot % kLanes, e.lo, e.hi);
   }
   for (size_t b = 0; b < blocks_.size(); ++b) FitGroup(b);
+  CollectLayers();
   changes_ = 0;
   stepsSinceOrder_ = 0;
 }
@@ -221,6 +238,7 @@ void BoundsList::Grow(size_t slots) {
   if (slots <= objects_.size()) return;
   objects_.resize(slots, nullptr);
   moving_.resize(slots, 0);
+  layers_.resize(slots, 0);
   while (blocks_.size() * kLanes < slots) {
     blocks_.emplace_back();
     for (size_t lane = 0; lane < kLanes; ++lane) ClearLane(blocks_.back(), lane);
@@ -229,6 +247,8 @@ void BoundsList::Grow(size_t slots) {
     groups_.emplace_back();
     for (size_t lane = 0; lane < kLanes; ++lane) ClearLane(groups_.back(), lane);
   }
+  blockLayers_.resize(blocks_.size(), 0);
+  groupLayers_.resize(groups_.size(), 0);
 }
 
 // Widens the bounds of block `b` in its group to take in `lo`..`hi`.
@@ -261,6 +281,16 @@ void BoundsList::FitGroup(size_t b) {
   }
   if (any) SetLane(groups_[b / kLanes], b % kLanes, lo, hi);
   else ClearLane(groups_[b / kLanes], b % kLanes);
+}
+
+// The layer bits of every block and group, from their objects'.
+void BoundsList::CollectLayers() {
+  std::fill(blockLayers_.begin(), blockLayers_.end(), 0u);
+  std::fill(groupLayers_.begin(), groupLayers_.end(), 0u);
+  for (size_t slot = 0; slot < objects_.size(); ++slot) {
+    blockLayers_[slot / kLanes] |= layers_[slot];
+    groupLayers_[slot / kLanes / kLanes] |= layers_[slot];
+  }
 }
 
 }  // namespace pc::detail

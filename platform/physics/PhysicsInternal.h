@@ -137,6 +137,7 @@ struct PhysicsImpl {
   std::vector<Ref<Entity>> moved;     // scratch for World::TakeMoved
   std::vector<Rigidbody*> movedBodies;  // scratch for Sync
   BoundsList bounds;                  // of every object in `dynamics`, for ray casts
+  uint64_t layerChangesSeen = 0;      // Entity::LayerChanges when `bounds` last took the layers
   std::vector<TriggerPair> pairs;
   std::vector<TriggerPair> overlapping;  // scratch for UpdateTriggers
 

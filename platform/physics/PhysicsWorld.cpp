@@ -37,6 +37,14 @@ const Entity& EntityOf(const ObjectLink& link) {
   return link.collider ? link.collider->GetEntity() : link.body->GetEntity();
 }
 
+// The bit of the layer of an object's entity, as RayCallback reads it (0: never hit).
+uint32_t LayerBit(const btCollisionObject& object) {
+  const auto* link = static_cast<const ObjectLink*>(object.getUserPointer());
+  if (!link) return 0;
+  const int layer = EntityOf(*link).Layer();
+  return layer >= 0 && layer < 32 ? 1u << layer : 0u;
+}
+
 // Closest ray hit on a layer of the mask, triggers as the setting says.
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   RayCallback(const btVector3& from, const btVector3& to, uint32_t layerMask, bool hitTriggers)
@@ -440,7 +448,7 @@ void PhysicsImpl::BuildObject(Collider& c) {
   // Sync moves and re-bounds them when their entities move; triggers are tested by UpdateTriggers.
   if (group != kCharacterGroup) object->setActivationState(ISLAND_SLEEPING);
   dynamics.addCollisionObject(object.get(), group, mask);
-  bounds.Add(*object);
+  bounds.Add(*object, LayerBit(*object));
   s.object = std::move(object);
   s.placement = p;
   if (group == kStaticGroup) WakeBodies();
@@ -484,7 +492,7 @@ void PhysicsImpl::BuildBody(Rigidbody& rb, const std::vector<Collider*>& solids)
     bs.body->setActivationState(DISABLE_DEACTIVATION);
   }
   dynamics.addRigidBody(bs.body.get(), kBodyGroup, mask);
-  bounds.Add(*bs.body);
+  bounds.Add(*bs.body, LayerBit(*bs.body));
   bs.kinematic = kinematic;
   bs.mass = rb.mass;
   bs.placement = p;
@@ -803,8 +811,12 @@ bool PhysicsImpl::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistan
   const btVector3 from = ToBt(origin), to = ToBt(origin + d * distance);
   RayCallback cb(from, to, mask.bits & ~(1u << layers::kIgnoreRaycast), raysHitTriggers);
   RayTest test(from, to, cb);
+  if (Entity::LayerChanges() != layerChangesSeen) {
+    layerChangesSeen = Entity::LayerChanges();
+    bounds.SetLayers(&LayerBit);
+  }
   // Nearest bounds first: once a hit is nearer than the next bounds, nothing beyond can beat it.
-  for (const BoundsList::Candidate& candidate : bounds.Along(from, to - from)) {
+  for (const BoundsList::Candidate& candidate : bounds.Along(from, to - from, cb.layers)) {
     if (candidate.enter > cb.m_closestHitFraction || cb.m_closestHitFraction == 0) break;
     test.Test(candidate.object);
   }

@@ -1,5 +1,5 @@
 // The bounds list that ray casts walk, against a plain test of every object's bounds in a
-// Bullet world whose objects come, go and move.
+// Bullet world whose objects come, go, move and change layers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +30,10 @@ std::optional<double> Enter(const btVector3& lo, const btVector3& hi, const btVe
   return enter <= leave ? std::optional<double>(enter) : std::nullopt;
 }
 
-TEST(BoundsList, FindsTheObjectsASegmentMeetsNearestFirst) {
+// Here an object's layer bit lives in its second user index.
+uint32_t LayerOf(const btCollisionObject& o) { return static_cast<uint32_t>(o.getUserIndex2()); }
+
+TEST(BoundsList, FindsTheObjectsOnTheLayersASegmentMeetsNearestFirst) {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher(&config);
   btDbvtBroadphase broadphase;
@@ -50,8 +53,9 @@ TEST(BoundsList, FindsTheObjectsASegmentMeetsNearestFirst) {
     btCollisionObject& o = *objects.back();
     o.setCollisionShape(shapes.back().get());
     place(o);
+    o.setUserIndex2(1 << (rng() % 4));
     world.addCollisionObject(&o);
-    list.Add(o);
+    list.Add(o, LayerOf(o));
   };
   for (int i = 0; i < 60; ++i) add();
 
@@ -69,16 +73,25 @@ TEST(BoundsList, FindsTheObjectsASegmentMeetsNearestFirst) {
     objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(gone));
     for (int i = 0; i < 1 + round % 2; ++i) add();
     if (round % 4 == 3) list.UpdateAll();  // (counts as a step)
+    if (round % 3 == 2) {
+      objects[rng() % objects.size()]->setUserIndex2(1 << (rng() % 4));
+      list.SetLayers(&LayerOf);
+    }
 
     for (int i = 0; i < 100; ++i) {
       const btVector3 from = btVector3(u(rng), u(rng), u(rng)) * 12;
       const btVector3 delta = (btVector3(u(rng), u(rng), u(rng)) * 12 - from) * (i % 3 == 0 ? 0.2f : 1.0f);
-      const std::vector<BoundsList::Candidate>& found = list.Along(from, delta);
+      const uint32_t layers = i % 3 == 0 ? ~0u : 1 + rng() % 15;
+      const std::vector<BoundsList::Candidate>& found = list.Along(from, delta, layers);
       EXPECT_TRUE(std::is_sorted(found.begin(), found.end(),
                                  [](const auto& a, const auto& b) { return a.enter < b.enter; }));
       for (const auto& o : objects) {
         const btBroadphaseProxy* p = o->getBroadphaseHandle();
         const auto it = std::find_if(found.begin(), found.end(), [&](const auto& c) { return c.object == o.get(); });
+        if (!(LayerOf(*o) & layers)) {
+          EXPECT_EQ(it, found.end()) << round << " " << i;
+          continue;
+        }
         // Every object whose bounds the segment meets is found, entered where it enters them; a
         // hair away (the list widens bounds a little), either way.
         if (const auto enter = Enter(p->m_aabbMin, p->m_aabbMax, from, delta, 0)) {
