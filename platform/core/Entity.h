@@ -1,6 +1,8 @@
 #pragma once
 // An entity: a named node of the scene tree with a tag, a layer, its own active flag, a transform
 // and components. Owned by its parent, or by the World when it is a root.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +27,12 @@ class Entity final : public Object {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int Layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer) {
+    layer_ = layer;
+    layerChanges_.fetch_add(1, std::memory_order_relaxed);
+  }
+  // How many times any entity's layer was set: a cache of layers is current while this stays.
+  static uint64_t LayerChanges() { return layerChanges_.load(std::memory_order_relaxed); }
 
   bool ActiveSelf() const { return activeSelf_; }
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
@@ -88,6 +95,7 @@ class Entity final : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  static inline std::atomic<uint64_t> layerChanges_{0};
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroyed_ = false;

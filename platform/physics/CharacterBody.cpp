@@ -155,7 +155,7 @@ void CharacterBody::Move(glm::vec3 displacement) {
   placed.scale = glm::vec3(1.0f);
   s->placement = placed;
   s->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), detail::ToBt(placed.position + offset)));
-  impl->dynamics.updateSingleAabb(s->object.get());
+  impl->UpdateBounds(*s->object);
 }
 
 bool CharacterBody::CanStandUp(float standingHeight) const {

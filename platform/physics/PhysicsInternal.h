@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Entity.h"
+#include "platform/physics/BoundsList.h"
 #include "platform/physics/CharacterBody.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -127,15 +128,29 @@ struct PhysicsImpl {
   std::vector<Rigidbody*> bodies;
   std::vector<Ref<Entity>> dirty;  // entities whose objects must be (re)built
   bool switchesChanged = false;    // a Rigidbody setter ran
-  std::unordered_map<const Entity*, std::vector<Collider*>> collidersOf;  // registered, by entity
-  std::vector<Ref<Entity>> moved;  // scratch for World::TakeMoved
+  // The registered colliders and bodies of an entity.
+  struct EntityObjects {
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> bodies;
+  };
+  std::unordered_map<const Entity*, EntityObjects> objectsOf;
+  std::vector<Ref<Entity>> moved;     // scratch for World::TakeMoved
+  std::vector<Rigidbody*> movedBodies;  // scratch for Sync
+  BoundsList bounds;                  // of every object in `dynamics`, for ray casts
+  uint64_t layerChangesSeen = 0;      // Entity::LayerChanges when `bounds` last took the layers
   std::vector<TriggerPair> pairs;
+  std::vector<TriggerPair> overlapping;  // scratch for UpdateTriggers
 
   void Register(Collider& c);
   void Unregister(Collider& c, bool notify);
   void Register(Rigidbody& b);
   void Unregister(Rigidbody& b);
   void MarkDirty(Entity& e) { dirty.push_back(&e); }
+  // After `object` moved: new broadphase bounds, in Bullet and in `bounds`.
+  void UpdateBounds(btCollisionObject& object) {
+    dynamics.updateSingleAabb(&object);
+    bounds.Update(object);
+  }
 
   // Brings Bullet up to date; `full` also compares shapes and body switches.
   void Sync(bool full);
@@ -158,6 +173,8 @@ struct PhysicsImpl {
   void RemoveObject(Collider& c);
   void RemoveBody(Rigidbody& rb);
   void ApplyGravity(Rigidbody& rb);
+  // Brings a body up to date with its entity and switches; false when it must be rebuilt.
+  bool SyncBody(Rigidbody& rb, bool full);
   btTransform ObjectTransform(const Collider& c, const Placement& p) const;
   void WakeBodies();
   void UpdateTriggers();

@@ -37,6 +37,14 @@ const Entity& EntityOf(const ObjectLink& link) {
   return link.collider ? link.collider->GetEntity() : link.body->GetEntity();
 }
 
+// The bit of the layer of an object's entity, as RayCallback reads it (0: never hit).
+uint32_t LayerBit(const btCollisionObject& object) {
+  const auto* link = static_cast<const ObjectLink*>(object.getUserPointer());
+  if (!link) return 0;
+  const int layer = EntityOf(*link).Layer();
+  return layer >= 0 && layer < 32 ? 1u << layer : 0u;
+}
+
 // Closest ray hit on a layer of the mask, triggers as the setting says.
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   RayCallback(const btVector3& from, const btVector3& to, uint32_t layerMask, bool hitTriggers)
@@ -126,23 +134,20 @@ void Aim(btBroadphaseRayCallback& walk, const btVector3& dir, const btVector3& d
   walk.m_lambda_max = dir.dot(delta);
 }
 
-// The broadphase walk of a ray cast. Boxes and spheres (most of a house) are tested exactly
-// here; everything else goes through Bullet's own narrow phase. A ray that starts inside a
-// shape does not hit it, as with Bullet's convex tests.
-struct RayWalk : btBroadphaseRayCallback {
-  RayWalk(const btVector3& from, const btVector3& to, RayCallback& callback) : result(callback) {
+// The narrow phase of a ray cast, one candidate object at a time. Boxes and spheres (most of a
+// house) are tested exactly here; everything else goes through Bullet's own narrow phase. A ray
+// that starts inside a shape does not hit it, as with Bullet's convex tests.
+struct RayTest {
+  RayTest(const btVector3& from, const btVector3& to, RayCallback& callback) : result(callback) {
     fromTrans.setIdentity();
     fromTrans.setOrigin(from);
     toTrans.setIdentity();
     toTrans.setOrigin(to);
     delta = to - from;
-    Aim(*this, delta.normalized(), delta);
   }
 
-  bool process(const btBroadphaseProxy* proxy) override {
-    if (result.m_closestHitFraction == 0) return false;
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+  void Test(btCollisionObject* object) {
+    if (!result.needsCollision(object->getBroadphaseHandle())) return;
     const btCollisionShape* shape = object->getCollisionShape();
     switch (shape->getShapeType()) {
       case BOX_SHAPE_PROXYTYPE: Box(object, static_cast<const btBoxShape*>(shape)); break;
@@ -150,7 +155,6 @@ struct RayWalk : btBroadphaseRayCallback {
       default:
         btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, shape, object->getWorldTransform(), result);
     }
-    return true;
   }
 
   // Slab test in the box's own frame.
@@ -257,6 +261,15 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+// Takes `item` off its entity's list `field`, and the entity off the map once it has nothing.
+template <class Map, class List, class Item>
+void Forget(Map& map, const Entity& e, List Map::mapped_type::*field, Item* item) {
+  const auto it = map.find(&e);
+  if (it == map.end()) return;
+  std::erase(it->second.*field, item);
+  if (it->second.colliders.empty() && it->second.bodies.empty()) map.erase(it);
+}
+
 bool Contains(const std::vector<TriggerPair>& pairs, const Collider* a, const Collider* b) {
   return std::any_of(pairs.begin(), pairs.end(), [&](const TriggerPair& p) { return p.Is(a, b); });
 }
@@ -304,7 +317,7 @@ void PhysicsImpl::Register(Collider& c) {
   s.link = {&c, nullptr};
   s.character = dynamic_cast<const CharacterBody*>(&c) != nullptr;
   colliders.push_back(&c);
-  collidersOf[&c.GetEntity()].push_back(&c);
+  objectsOf[&c.GetEntity()].colliders.push_back(&c);
   c.GetEntity().GetTransform().Watch();
   MarkDirty(c.GetEntity());
 }
@@ -321,10 +334,7 @@ void PhysicsImpl::Unregister(Collider& c, bool notify) {
   colliders[i] = colliders.back();
   PhysicsAccess::State(*colliders[i]).index = i;
   colliders.pop_back();
-  if (auto it = collidersOf.find(&c.GetEntity()); it != collidersOf.end()) {
-    std::erase(it->second, &c);
-    if (it->second.empty()) collidersOf.erase(it);
-  }
+  Forget(objectsOf, c.GetEntity(), &EntityObjects::colliders, &c);
   s.registered = false;
   WakeBodies();
 
@@ -348,6 +358,7 @@ void PhysicsImpl::Register(Rigidbody& rb) {
   s.index = bodies.size();
   s.link = {nullptr, &rb};
   bodies.push_back(&rb);
+  objectsOf[&rb.GetEntity()].bodies.push_back(&rb);
   rb.GetEntity().GetTransform().Watch();
   MarkDirty(rb.GetEntity());
 }
@@ -361,6 +372,7 @@ void PhysicsImpl::Unregister(Rigidbody& rb) {
   bodies[i] = bodies.back();
   PhysicsAccess::State(*bodies[i]).index = i;
   bodies.pop_back();
+  Forget(objectsOf, rb.GetEntity(), &EntityObjects::bodies, &rb);
   s.registered = false;
   MarkDirty(rb.GetEntity());  // its colliders become static
 }
@@ -432,10 +444,11 @@ void PhysicsImpl::BuildObject(Collider& c) {
   object->setWorldTransform(ObjectTransform(c, p));
   object->setUserPointer(&s.link);
   // Objects the simulation never moves sleep: only awake objects get new bounds each step, so
-  // the broadphase can keep these in its tree of fixed objects, which rays walk far faster.
+  // the broadphase can keep these in its tree of fixed objects, which sweeps walk far faster.
   // Sync moves and re-bounds them when their entities move; triggers are tested by UpdateTriggers.
   if (group != kCharacterGroup) object->setActivationState(ISLAND_SLEEPING);
   dynamics.addCollisionObject(object.get(), group, mask);
+  bounds.Add(*object, LayerBit(*object));
   s.object = std::move(object);
   s.placement = p;
   if (group == kStaticGroup) WakeBodies();
@@ -479,6 +492,7 @@ void PhysicsImpl::BuildBody(Rigidbody& rb, const std::vector<Collider*>& solids)
     bs.body->setActivationState(DISABLE_DEACTIVATION);
   }
   dynamics.addRigidBody(bs.body.get(), kBodyGroup, mask);
+  bounds.Add(*bs.body, LayerBit(*bs.body));
   bs.kinematic = kinematic;
   bs.mass = rb.mass;
   bs.placement = p;
@@ -506,6 +520,7 @@ void PhysicsImpl::ApplyGravity(Rigidbody& rb) {
 void PhysicsImpl::RemoveObject(Collider& c) {
   ColliderState& s = PhysicsAccess::State(c);
   if (s.object) {
+    bounds.Remove(*s.object);
     dynamics.removeCollisionObject(s.object.get());
     s.object.reset();
   }
@@ -525,6 +540,7 @@ void PhysicsImpl::RemoveBody(Rigidbody& rb) {
     PhysicsAccess::Velocity(rb) = glm::vec3(0.0f);  // a body let go starts from rest
     PhysicsAccess::AngularVelocity(rb) = glm::vec3(0.0f);
   }
+  bounds.Remove(*bs->body);
   dynamics.removeRigidBody(bs->body.get());
   bs->body.reset();
   bs->compound.reset();
@@ -595,13 +611,14 @@ void PhysicsImpl::Sync(bool full) {
       if (!s.body && (WantsTrigger(*c) != s.trigger || !SameShape(c->GetShape(), s.shape)))
         changed.push_back(&c->GetEntity());
     }
-  // Only colliders whose entity (or one above it) moved can have a new placement.
+  // Only colliders and bodies whose entity (or one above it) moved can have a new placement.
   world.TakeMoved(moved);
+  movedBodies.clear();
   for (const Ref<Entity>& ref : moved) {
     const Entity* e = ref.Get();
-    const auto it = e ? collidersOf.find(e) : collidersOf.end();
-    if (it == collidersOf.end()) continue;
-    for (Collider* c : it->second) {
+    const auto it = e ? objectsOf.find(e) : objectsOf.end();
+    if (it == objectsOf.end()) continue;
+    for (Collider* c : it->second.colliders) {
       ColliderState& s = PhysicsAccess::State(*c);
       if (s.body || !s.object) continue;  // moves with its body, or not in the world
       const Placement p = PlacementOf(*c);
@@ -611,41 +628,54 @@ void PhysicsImpl::Sync(bool full) {
         continue;
       }
       s.object->setWorldTransform(ObjectTransform(*c, p));
-      dynamics.updateSingleAabb(s.object.get());
+      UpdateBounds(*s.object);
       s.placement = p;
       if (!s.trigger && !IsCharacter(*c)) wake = true;
     }
+    movedBodies.insert(movedBodies.end(), it->second.bodies.begin(), it->second.bodies.end());
   }
-  for (Rigidbody* rb : bodies) {
-    BodyState& bs = PhysicsAccess::State(*rb);
-    if (!bs.body) continue;
-    const Placement p = ReadPlacement(rb->GetEntity());
-    bool structural = p.scale != bs.placement.scale || rb->isKinematic != bs.kinematic ||
-                      (!bs.kinematic && static_cast<float>(rb->mass) != bs.mass);
-    if (full && !structural)
-      for (Collider* c : bs.children)
-        if (WantsTrigger(*c) || !SameShape(c->GetShape(), PhysicsAccess::State(*c).shape)) structural = true;
-    if (structural) {
-      changed.push_back(&rb->GetEntity());
-      continue;
-    }
-    if (rb->useGravity != bs.gravity) {
-      ApplyGravity(*rb);
-      bs.body->activate(true);
-    }
-    if (p == bs.placement) continue;
-    const btTransform t(ToBt(p.rotation), ToBt(p.position));
-    bs.body->setWorldTransform(t);  // a kinematic body gets its speed from the move
-    if (!bs.kinematic) {
-      bs.body->setInterpolationWorldTransform(t);
-      bs.body->activate(true);
-    }
-    dynamics.updateSingleAabb(bs.body.get());
-    bs.placement = p;
+  // Switches are compared on every body when one may have changed; otherwise only moved bodies
+  // can differ. Either way in the order of `bodies`: the broadphase's pairs (and so the order of
+  // trigger notices) depend on the order it is told of moves.
+  if (full || switchesChanged) {
+    for (Rigidbody* rb : bodies)
+      if (!SyncBody(*rb, full)) changed.push_back(&rb->GetEntity());
+  } else {
+    std::sort(movedBodies.begin(), movedBodies.end(), [](Rigidbody* a, Rigidbody* b) {
+      return PhysicsAccess::State(*a).index < PhysicsAccess::State(*b).index;
+    });
+    for (Rigidbody* rb : movedBodies)
+      if (!SyncBody(*rb, false)) changed.push_back(&rb->GetEntity());
   }
   for (Entity* e : changed) rebuildOnce(*e);
   switchesChanged = false;
   if (wake) WakeBodies();
+}
+
+bool PhysicsImpl::SyncBody(Rigidbody& rb, bool full) {
+  BodyState& bs = PhysicsAccess::State(rb);
+  if (!bs.body) return true;
+  const Placement p = ReadPlacement(rb.GetEntity());
+  bool structural = p.scale != bs.placement.scale || rb.isKinematic != bs.kinematic ||
+                    (!bs.kinematic && static_cast<float>(rb.mass) != bs.mass);
+  if (full && !structural)
+    for (Collider* c : bs.children)
+      if (WantsTrigger(*c) || !SameShape(c->GetShape(), PhysicsAccess::State(*c).shape)) structural = true;
+  if (structural) return false;
+  if (rb.useGravity != bs.gravity) {
+    ApplyGravity(rb);
+    bs.body->activate(true);
+  }
+  if (p == bs.placement) return true;
+  const btTransform t(ToBt(p.rotation), ToBt(p.position));
+  bs.body->setWorldTransform(t);  // a kinematic body gets its speed from the move
+  if (!bs.kinematic) {
+    bs.body->setInterpolationWorldTransform(t);
+    bs.body->activate(true);
+  }
+  UpdateBounds(*bs.body);
+  bs.placement = p;
+  return true;
 }
 
 void PhysicsImpl::Step(float dt) {
@@ -679,6 +709,7 @@ void PhysicsImpl::Step(float dt) {
   // broadphase catches up so trigger tests see where everything is now.
   Sync(false);
   dynamics.updateAabbs();
+  bounds.UpdateAll();  // after the step's own bounds updates and this one
   dynamics.computeOverlappingPairs();
   UpdateTriggers();
 }
@@ -686,7 +717,8 @@ void PhysicsImpl::Step(float dt) {
 // ---------------------------------------------------------------- triggers
 
 void PhysicsImpl::UpdateTriggers() {
-  std::vector<TriggerPair> now;
+  std::vector<TriggerPair>& now = overlapping;
+  now.clear();
   auto add = [&](Collider* trigger, Collider* other) {
     if (other && other != trigger && !Contains(now, trigger, other)) now.push_back({trigger, other});
   };
@@ -718,12 +750,15 @@ void PhysicsImpl::UpdateTriggers() {
     Ref<Collider> a, b;
     bool enter;
   };
+  // Most steps nothing starts or stops overlapping, and the pairs come in the same order.
+  const auto same = [](const TriggerPair& x, const TriggerPair& y) { return x.a == y.a && x.b == y.b; };
+  if (std::equal(now.begin(), now.end(), pairs.begin(), pairs.end(), same)) return;
   std::vector<Notice> notices;
   for (const TriggerPair& p : pairs)
     if (!Contains(now, p.a, p.b)) notices.push_back({p.a, p.b, false});
   for (const TriggerPair& p : now)
     if (!Contains(pairs, p.a, p.b)) notices.push_back({p.a, p.b, true});
-  pairs = std::move(now);
+  pairs.swap(now);
 
   for (const Notice& n : notices) {
     Collider* a = n.a.Get();
@@ -775,8 +810,16 @@ bool PhysicsImpl::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistan
   const glm::vec3 d = direction / length;
   const btVector3 from = ToBt(origin), to = ToBt(origin + d * distance);
   RayCallback cb(from, to, mask.bits & ~(1u << layers::kIgnoreRaycast), raysHitTriggers);
-  RayWalk walk(from, to, cb);
-  broadphase.rayTest(from, to, walk);
+  RayTest test(from, to, cb);
+  if (Entity::LayerChanges() != layerChangesSeen) {
+    layerChangesSeen = Entity::LayerChanges();
+    bounds.SetLayers(&LayerBit);
+  }
+  // Nearest bounds first: once a hit is nearer than the next bounds, nothing beyond can beat it.
+  for (const BoundsList::Candidate& candidate : bounds.Along(from, to - from, cb.layers)) {
+    if (candidate.enter > cb.m_closestHitFraction || cb.m_closestHitFraction == 0) break;
+    test.Test(candidate.object);
+  }
   if (!cb.hasHit()) return false;
   Collider* c = ColliderOf(cb.m_collisionObject, cb.child);
   if (!c) return false;

@@ -233,18 +233,19 @@ TEST(Raycast, NeedsAPhysicsSystemAndADirection) {
 namespace pc {
 namespace {
 
-// Distance along the unit ray to `c`'s surface, or none (also when it starts inside).
-std::optional<float> Reference(const Collider& c, glm::vec3 from, glm::vec3 dir) {
+// Distance along the unit ray to `c`'s surface, or none (also when it starts inside); `grow`
+// widens the shape on every side.
+std::optional<float> Reference(const Collider& c, glm::vec3 from, glm::vec3 dir, float grow = 0) {
   const Transform& t = c.GetEntity().GetTransform();
   const glm::vec3 o = glm::inverse(t.Rotation()) * (from - t.Position());
   const glm::vec3 d = glm::inverse(t.Rotation()) * dir;
   if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-    const float r = sphere->radius, b = glm::dot(o, d), k = glm::dot(o, o) - r * r;
+    const float r = sphere->radius + grow, b = glm::dot(o, d), k = glm::dot(o, o) - r * r;
     if (k <= 0 || b * b - k < 0) return std::nullopt;
     const float f = -b - std::sqrt(b * b - k);
     return f >= 0 ? std::optional<float>(f) : std::nullopt;
   }
-  const glm::vec3 half = glm::vec3(static_cast<const BoxCollider&>(c).size) * 0.5f;
+  const glm::vec3 half = glm::vec3(static_cast<const BoxCollider&>(c).size) * 0.5f + grow;
   float enter = -INFINITY, leave = INFINITY;
   for (int i = 0; i < 3; ++i) {
     float t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
@@ -302,6 +303,101 @@ TEST(Raycast, ExactShapeTestsMatchAReference) {
     EXPECT_TRUE(grown.Contains(hit.point)) << i;
   }
   EXPECT_GT(hits, 1000);
+}
+
+}  // namespace
+}  // namespace pc
+
+// Ray casts test only the objects whose bounds the ray meets, nearest first: checked against
+// the reference over every shape while the scene changes under them (code moves static
+// colliders and kinematic bodies, dynamic bodies drift, layers and trigger flags change,
+// colliders come and go, frames step).
+namespace pc {
+namespace {
+
+TEST(Raycast, ChangingSceneMatchesAReference) {
+  test::TestWorld w;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> u(-1, 1), s(0.3f, 2.0f);
+  std::uniform_int_distribution<int> pick(0, 1 << 20);
+  const int sceneLayers[] = {layers::kDefault, layers::Find("Wall"), layers::Find("Pest"), layers::kIgnoreRaycast};
+  auto place = [&](Entity& e) {
+    e.GetTransform().SetPosition(glm::vec3(u(rng), u(rng), u(rng)) * 8.0f);
+    e.GetTransform().SetRotation(EulerDegrees(glm::vec3(u(rng), u(rng), u(rng)) * 180.0f));
+  };
+  std::vector<Collider*> shapes;
+  auto add = [&](int kind) {  // 0 static, 1 kinematic body, 2 drifting dynamic body
+    Entity& e = w.Create("Shape" + std::to_string(shapes.size()));
+    e.SetLayer(sceneLayers[pick(rng) % 4]);
+    place(e);
+    if (kind > 0) {
+      auto& rb = e.AddComponent<Rigidbody>();
+      rb.isKinematic = kind == 1;
+      rb.useGravity = false;
+      if (kind == 2) rb.SetVelocity(glm::vec3(u(rng), u(rng), u(rng)) * 10.0f);
+    }
+    // Bodies are spheres (as pests are): Bullet's convex ray cast rounds a box's edges by its margin.
+    if (kind > 0 || shapes.size() % 3 == 0) {
+      auto& sphere = e.AddComponent<SphereCollider>();
+      sphere.radius = s(rng);
+      shapes.push_back(&sphere);
+    } else {
+      auto& box = e.AddComponent<BoxCollider>();
+      box.size = glm::vec3(s(rng), s(rng), s(rng));
+      shapes.push_back(&box);
+    }
+    shapes.back()->isTrigger = pick(rng) % 4 == 0;
+  };
+  for (int i = 0; i < 24; ++i) add(i % 6 == 1 ? 1 : i % 6 == 4 ? 2 : 0);
+
+  const LayerMask masks[] = {LayerMask::All(), layers::RaycastDefault(),
+                             LayerMask::Of(sceneLayers[1]), LayerMask{~(1u << sceneLayers[2])}};
+  int hits = 0;
+  for (int round = 0; round < 40; ++round) {
+    for (int change = 0; change < 3; ++change) {
+      Collider& c = *shapes[static_cast<size_t>(pick(rng)) % shapes.size()];
+      Entity& e = c.GetEntity();
+      switch (pick(rng) % 7) {
+        case 0: case 1: place(e); break;
+        case 2: e.SetLayer(sceneLayers[pick(rng) % 4]); break;
+        case 3: e.SetActive(!e.ActiveSelf()); break;
+        case 4: c.isTrigger = !c.isTrigger; c.Refresh(); break;
+        case 5: Physics(w).SetRaysHitTriggers(!Physics(w).RaysHitTriggers()); break;
+        case 6: add(pick(rng) % 3); break;
+      }
+    }
+    if (round % 2 == 1) w.Frames(1);
+    for (int i = 0; i < 60; ++i) {
+      const glm::vec3 from = glm::vec3(u(rng), u(rng), u(rng)) * 12.0f;
+      const glm::vec3 aim = shapes[static_cast<size_t>(pick(rng)) % shapes.size()]->GetEntity().GetTransform().Position() +
+                            glm::vec3(u(rng), u(rng), u(rng));
+      const glm::vec3 dir = glm::normalize(aim - from + glm::vec3(1e-3f));
+      const LayerMask mask = masks[pick(rng) % 4];
+      // The nearest shape, and with every shape a little thinner and a little thicker: a ray on
+      // which they differ grazes a surface, where either answer is right. (Shapes on bodies go
+      // through Bullet's convex ray cast, good to a couple of centimetres.)
+      auto nearestOf = [&](float grow) {
+        std::pair<const Collider*, float> nearest{nullptr, 30.0f};
+        for (const Collider* c : shapes) {
+          const int layer = c->GetEntity().Layer();
+          if (!c->IsActiveAndEnabled() || layer == layers::kIgnoreRaycast || !((mask.bits >> layer) & 1u)) continue;
+          if (c->isTrigger && !Physics(w).RaysHitTriggers()) continue;
+          if (auto f = Reference(*c, from, dir, grow); f && *f < nearest.second) nearest = {c, *f};
+        }
+        return nearest;
+      };
+      const auto [nearest, best] = nearestOf(0.0f);
+      if (nearestOf(-0.02f).first != nearest || nearestOf(0.02f).first != nearest) continue;
+      RaycastHit hit;
+      const bool ours = Raycast(w.world(), from, dir, 30, mask, hit);
+      ASSERT_EQ(ours, nearest != nullptr) << round << " " << i;
+      if (!ours) continue;
+      ++hits;
+      EXPECT_EQ(hit.collider, nearest) << round << " " << i;
+      EXPECT_NEAR(hit.distance, best, 0.03f) << round << " " << i;
+    }
+  }
+  EXPECT_GT(hits, 600);
 }
 
 }  // namespace
