@@ -706,11 +706,13 @@ void PhysicsImpl::Step(float dt) {
     bs.placement = ReadPlacement(e);
   }
   // Colliders that ride on moved entities (triggers of bodies, children) follow, then the
-  // broadphase catches up so trigger tests see where everything is now.
+  // broadphase catches up so trigger tests see where everything is now. Every new bound finds
+  // its new pairs at once; pairs that ended are dropped at the next step's pair pass, and the
+  // trigger tests are exact, so no second pair pass is needed here (it would also send every
+  // object moved once a frame back and forth between the broadphase's two trees).
   Sync(false);
   dynamics.updateAabbs();
   bounds.UpdateAll();  // after the step's own bounds updates and this one
-  dynamics.computeOverlappingPairs();
   UpdateTriggers();
 }
 
