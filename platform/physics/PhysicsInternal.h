@@ -177,6 +177,8 @@ struct PhysicsImpl {
   bool SyncBody(Rigidbody& rb, bool full);
   btTransform ObjectTransform(const Collider& c, const Placement& p) const;
   void WakeBodies();
+  bool AnySimulatedBody() const;
+  void KeepUpWithoutSimulation();
   void UpdateTriggers();
   void Notify(Entity& e, bool enter, Collider& other);
 };

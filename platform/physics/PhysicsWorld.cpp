@@ -692,7 +692,9 @@ void PhysicsImpl::Step(float dt) {
     force = dv = glm::vec3(0.0f);
   }
 
-  dynamics.stepSimulation(dt, 0);
+  const bool simulated = AnySimulatedBody();
+  if (simulated) dynamics.stepSimulation(dt, 0);
+  else KeepUpWithoutSimulation();
 
   for (Rigidbody* rb : bodies) {
     BodyState& bs = PhysicsAccess::State(*rb);
@@ -711,9 +713,31 @@ void PhysicsImpl::Step(float dt) {
   // trigger tests are exact, so no second pair pass is needed here (it would also send every
   // object moved once a frame back and forth between the broadphase's two trees).
   Sync(false);
-  dynamics.updateAabbs();
+  if (simulated) dynamics.updateAabbs();  // the step moved bodies; without one nothing moved since
   bounds.UpdateAll();  // after the step's own bounds updates and this one
   UpdateTriggers();
+}
+
+bool PhysicsImpl::AnySimulatedBody() const {
+  return std::any_of(bodies.begin(), bodies.end(), [](Rigidbody* rb) {
+    const BodyState* bs = PhysicsAccess::Existing(*rb);
+    return bs && bs->body && !bs->kinematic;
+  });
+}
+
+// With no body to simulate, a step of Bullet's world would only work out kinematic speeds (for
+// contacts with bodies that do not exist), renew the bounds of awake objects and run the pair
+// pass. The last two keep the broadphase as a step would; the first is put off by carrying each
+// kinematic body's start-of-step placement along, so the speed a later step works out is the
+// one it would have been.
+void PhysicsImpl::KeepUpWithoutSimulation() {
+  for (Rigidbody* rb : bodies) {
+    BodyState& bs = PhysicsAccess::State(*rb);
+    if (bs.body && bs.kinematic && bs.body->getActivationState() != ISLAND_SLEEPING)
+      bs.body->setInterpolationWorldTransform(bs.body->getWorldTransform());
+  }
+  dynamics.updateAabbs();
+  dynamics.computeOverlappingPairs();
 }
 
 // ---------------------------------------------------------------- triggers

@@ -65,6 +65,32 @@ TEST(Rigidbody, FallsUnderGravityOnceMadeNonKinematic) {
   EXPECT_FLOAT_EQ(pest.GetTransform().Position().y, y);
 }
 
+// A step with no body to simulate skips Bullet's simulation; a body that comes later must meet
+// kinematic bodies as if every step had been simulated. The twin world holds a far-off resting
+// body from the start, so each of its steps simulates.
+TEST(Rigidbody, AKinematicBodyPushesALateBodyAsIfEveryStepHadBeenSimulated) {
+  auto run = [](bool simulatedAllAlong) {
+    test::TestWorld w(kStep);
+    test::MakeBox(w, "Floor", {0, -0.5f, 0}, {40, 1, 40});
+    if (simulatedAllAlong) MakeBall(w, {15, 0.25f, 15}, false, true);
+    Entity& pusher = MakeBall(w, {-3, 0.25f, 0}, true, false);
+    for (int i = 0; i < 40; ++i) {  // moves along x, turning, with nothing to push yet
+      pusher.GetTransform().SetPosition({-3 + 0.05f * i, 0.25f, 0});
+      pusher.GetTransform().SetRotation(glm::angleAxis(0.1f * i, glm::vec3(0, 1, 0)));
+      w.Frames(1);
+    }
+    Entity& late = MakeBall(w, {-0.5f, 0.25f, 0}, false, true);
+    for (int i = 40; i < 80; ++i) {
+      pusher.GetTransform().SetPosition({-3 + 0.05f * i, 0.25f, 0});
+      w.Frames(1);
+    }
+    return late.GetTransform().Position();
+  };
+  const glm::vec3 pushed = run(true);
+  EXPECT_GT(pushed.x, -0.4f);  // it was pushed
+  EXPECT_EQ(run(false), pushed);
+}
+
 TEST(Rigidbody, AddForceChangesSpeedByForceTimesStepOverMass) {
   test::TestWorld w(kStep);
   Entity& e = MakeBall(w, {0, 0, 0}, false, false, 2.0f);
