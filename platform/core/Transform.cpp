@@ -12,6 +12,14 @@ const Transform* ParentOf(const Transform& t) {
   const Entity* parent = t.Owner().Parent();
   return parent ? &parent->GetTransform() : nullptr;
 }
+
+// No turn, scale or projection: the identity but for the offset in the last column.
+bool OnlyMoves(const glm::mat4& m) {
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 4; ++r)
+      if (m[c][r] != (c == r ? 1.0f : 0.0f)) return false;
+  return m[3][3] == 1.0f;
+}
 }  // namespace
 
 glm::mat4 Transform::LocalMatrix() const {
@@ -65,7 +73,14 @@ glm::vec3 Transform::LossyScale() const { return World().scale; }
 void Transform::SetPosition(glm::vec3 world) {
   SettleOwed();
   const Transform* parent = ParentOf(*this);
-  localPosition_ = parent ? glm::vec3(glm::inverse(parent->WorldMatrix()) * glm::vec4(world, 1.0f)) : world;
+  if (!parent) {
+    localPosition_ = world;
+  } else {
+    const glm::mat4& m = parent->WorldMatrix();
+    // Most parents only move (folders of a scene): their inverse takes the offset off, to the same
+    // bits as the full inverse, at a fraction of its cost.
+    localPosition_ = OnlyMoves(m) ? world - glm::vec3(m[3]) : glm::vec3(glm::inverse(m) * glm::vec4(world, 1.0f));
+  }
   MarkMoved();
 }
 

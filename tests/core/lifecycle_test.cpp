@@ -2,6 +2,7 @@
 // references, deferred scene loads, lookups.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "platform/core/Reflection.h"
@@ -166,6 +167,31 @@ TEST(Lifecycle, TransformsComposeThroughParents) {
   EXPECT_NEAR(glm::length(parent.GetTransform().Forward() - glm::vec3(-1, 0, 0)), 0, 1e-5);
   child.SetParent(nullptr);  // keeps its world placement
   EXPECT_NEAR(glm::length(child.GetTransform().Position() - p), 0, 1e-5);
+}
+
+// Under a parent that only moves, a world position is set by taking the parent's offset off; it
+// must land on the same bits as going through the parent's full inverse.
+TEST(Lifecycle, APositionSetUnderAParentThatOnlyMovesMatchesTheFullInverse) {
+  test::TestWorld w;
+  Entity& root = w.Create("Folder");
+  Entity& folder = w.Create("Sub", &root);
+  Entity& child = w.Create("C", &folder);
+  const glm::vec3 offsets[] = {{0, 0, 0}, {3.7f, -0.0f, 12.25f}, {-1e-3f, 4e4f, 0.1f}};
+  const glm::vec3 targets[] = {{0, 0, 0}, {3.7f, 1, -5.5f}, {-0.3f, 0.1f, 1e5f}, {1e-7f, -2, 3}};
+  for (const glm::vec3& offset : offsets)
+    for (const glm::vec3& target : targets) {
+      root.GetTransform().SetPosition(offset);
+      folder.GetTransform().SetLocalPosition(offset * 0.5f);
+      child.GetTransform().SetPosition(target);
+      const glm::mat4 parent = folder.GetTransform().WorldMatrix();
+      const glm::vec3 expected(glm::inverse(parent) * glm::vec4(target, 1.0f));
+      const glm::vec3 local = child.GetTransform().LocalPosition();
+      EXPECT_EQ(std::memcmp(&local, &expected, sizeof local), 0) << offset.x << " " << target.x;
+    }
+  // A turned parent takes the full inverse.
+  folder.GetTransform().SetRotation(EulerDegrees({0, 90, 0}));
+  child.GetTransform().SetPosition({1, 2, 3});
+  EXPECT_NEAR(glm::length(child.GetTransform().Position() - glm::vec3(1, 2, 3)), 0, 1e-4);
 }
 
 TEST(Lifecycle, WatchedTransformsReportEachMoveOnceUntilTaken) {
