@@ -177,6 +177,7 @@ struct PhysicsImpl {
   bool SyncBody(Rigidbody& rb, bool full);
   btTransform ObjectTransform(const Collider& c, const Placement& p) const;
   void WakeBodies();
+  Rigidbody* AttachedBody(const Collider& c) const;
   bool AnySimulatedBody() const;
   void KeepUpWithoutSimulation();
   void UpdateTriggers();

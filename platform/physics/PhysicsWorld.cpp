@@ -718,6 +718,14 @@ void PhysicsImpl::Step(float dt) {
   UpdateTriggers();
 }
 
+// What Collider::AttachedRigidbody answers. A body runs exactly while it is registered, so on an
+// entity without a registered body (a wall: most hits) there is none to look for.
+Rigidbody* PhysicsImpl::AttachedBody(const Collider& c) const {
+  const auto it = objectsOf.find(&c.GetEntity());
+  if (it == objectsOf.end() || it->second.bodies.empty()) return nullptr;
+  return c.AttachedRigidbody();
+}
+
 bool PhysicsImpl::AnySimulatedBody() const {
   return std::any_of(bodies.begin(), bodies.end(), [](Rigidbody* rb) {
     const BodyState* bs = PhysicsAccess::Existing(*rb);
@@ -852,7 +860,7 @@ bool PhysicsImpl::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistan
   const auto* link = static_cast<const ObjectLink*>(cb.m_collisionObject->getUserPointer());
   hit.collider = c;
   hit.entity = &c->GetEntity();
-  hit.rigidbody = link->body ? link->body : c->AttachedRigidbody();
+  hit.rigidbody = link->body ? link->body : AttachedBody(*c);
   hit.distance = cb.m_closestHitFraction * distance;
   hit.point = origin + d * hit.distance;
   const glm::vec3 n = ToGlm(cb.m_hitNormalWorld);

@@ -205,6 +205,19 @@ TEST(Raycast, ReportsWhichColliderOfABodyWasHit) {
   e.GetTransform().SetPosition({0, 0, -8});
   ASSERT_TRUE(Physics(w).Raycast({2, 0, 0}, kForward, 100, LayerMask::All(), hit));
   EXPECT_NEAR(hit.distance, 7.5f, 1e-3);
+
+  // A trigger rides along as an object of its own; a hit on it still names the running body.
+  auto& sensor = e.AddComponent<SphereCollider>();
+  sensor.isTrigger = true;
+  sensor.center = {0, 0, 3};
+  w.Frames(1);
+  ASSERT_TRUE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  EXPECT_EQ(hit.collider, &sensor);
+  EXPECT_EQ(hit.rigidbody, &rb);
+  rb.SetEnabled(false);
+  w.Frames(1);
+  ASSERT_TRUE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask::All(), hit));
+  EXPECT_EQ(hit.rigidbody, nullptr);
 }
 
 TEST(Raycast, NeedsAPhysicsSystemAndADirection) {
