@@ -1,5 +1,7 @@
 #include "platform/core/Transform.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Entity.h"
@@ -22,11 +24,26 @@ bool OnlyMoves(const glm::mat4& m) {
 }
 }  // namespace
 
+// translate(identity, position) * mat4_cast(rotation), then scale: the same bits, signs of
+// zeros included, without multiplying two whole matrices. Translating the identity leaves no
+// negative zero in the offset, and an entry of a turned column that comes out zero is negative
+// only when every term summed into it was.
 glm::mat4 Transform::LocalMatrix() const {
   SettleOwed();
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
-  m *= glm::mat4_cast(localRotation_);
-  return glm::scale(m, localScale_);
+  const glm::mat3 turn = glm::mat3_cast(localRotation_);
+  const glm::vec3 at = localPosition_ + 0.0f;
+  glm::mat4 m(1.0f);
+  for (int c = 0; c < 3; ++c) {
+    const bool allNegative = std::signbit(turn[c][0]) && std::signbit(turn[c][1]) && std::signbit(turn[c][2]);
+    for (int r = 0; r < 3; ++r) {
+      float v = turn[c][r];
+      if (v == 0.0f) v = allNegative && std::signbit(at[r]) ? -0.0f : 0.0f;
+      m[c][r] = v * localScale_[c];
+    }
+    m[c][3] = 0.0f * localScale_[c];
+  }
+  m[3] = glm::vec4(at, 1.0f);
+  return m;
 }
 
 const Transform::WorldCache& Transform::World() const {

@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Reflection.h"
 #include "tests/support/TestWorld.h"
@@ -192,6 +195,32 @@ TEST(Lifecycle, APositionSetUnderAParentThatOnlyMovesMatchesTheFullInverse) {
   folder.GetTransform().SetRotation(EulerDegrees({0, 90, 0}));
   child.GetTransform().SetPosition({1, 2, 3});
   EXPECT_NEAR(glm::length(child.GetTransform().Position() - glm::vec3(1, 2, 3)), 0, 1e-4);
+}
+
+// The local matrix is put together entry by entry; it must be translate * rotate * scale of the
+// matrices to the bit, negative zeros included (they reach atan2 through positions).
+TEST(Lifecycle, TheLocalMatrixIsTranslateRotateScaleToTheBit) {
+  test::TestWorld w;
+  Transform& t = w.Create("E").GetTransform();
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> any(-3, 3);
+  std::uniform_int_distribution<int> pick(0, 7);
+  auto value = [&] {
+    const int k = pick(rng);
+    return k == 0 ? 0.0f : k == 1 ? -0.0f : k == 2 ? -1.0f : any(rng);
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const glm::vec3 position(value(), value(), value());
+    const glm::quat rotation = i % 3 == 0 ? glm::quat(1, 0, 0, 0) : glm::normalize(glm::quat(value(), value(), value(), any(rng)));
+    const glm::vec3 scale = i % 2 == 0 ? glm::vec3(1) : glm::vec3(value(), value(), value());
+    t.SetLocalPosition(position);
+    t.SetLocalRotation(rotation);
+    t.SetLocalScale(scale);
+    const glm::mat4 expected =
+        glm::scale(glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(t.LocalRotation()), scale);
+    const glm::mat4 local = t.LocalMatrix();
+    ASSERT_EQ(std::memcmp(&local, &expected, sizeof local), 0) << "case " << i;
+  }
 }
 
 TEST(Lifecycle, WatchedTransformsReportEachMoveOnceUntilTaken) {
