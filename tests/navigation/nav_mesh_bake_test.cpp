@@ -33,6 +33,15 @@ struct BakedWorld {
   TestWorld w;
 };
 
+// Bakes the walled scene into `folder`; the corners of a path across its freshly built mesh.
+std::vector<glm::vec3> BakeWalledScene(const std::string& folder) {
+  BakedWorld baker(folder);
+  baker.Load(WalledScene());
+  std::string error;
+  EXPECT_TRUE(baker.Nav().BakeLoadedScene(error)) << error;
+  return baker.CornersAcross();
+}
+
 std::string Warnings() {
   std::string out;
   for (const log::Line& l : log::TakeLines())
@@ -42,11 +51,7 @@ std::string Warnings() {
 
 TEST(NavMeshBake, ABakeLoadsTheMeshItWasMadeFromAndOtherGeometryIsBuilt) {
   TempDir folder;
-  BakedWorld baker(folder.Path());
-  baker.Load(WalledScene());
-  std::string error;
-  ASSERT_TRUE(baker.Nav().BakeLoadedScene(error)) << error;
-  const std::vector<glm::vec3> built = baker.CornersAcross();
+  const std::vector<glm::vec3> built = BakeWalledScene(folder.Path());
   ASSERT_GT(built.size(), 2u);
   log::TakeLines();
 
@@ -70,11 +75,7 @@ TEST(NavMeshBake, ABakeLoadsTheMeshItWasMadeFromAndOtherGeometryIsBuilt) {
 
 TEST(NavMeshBake, ADamagedBakeIsBuiltInsteadWithAWarning) {
   TempDir folder;
-  BakedWorld baker(folder.Path());
-  baker.Load(WalledScene());
-  std::string error;
-  ASSERT_TRUE(baker.Nav().BakeLoadedScene(error)) << error;
-  const std::vector<glm::vec3> built = baker.CornersAcross();
+  const std::vector<glm::vec3> built = BakeWalledScene(folder.Path());
   const std::filesystem::path file = NavMeshBakeFile(folder.Path(), "Fixture");
   std::ifstream in(file, std::ios::binary);
   const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -269,6 +269,18 @@ std::optional<float> Reference(const Collider& c, glm::vec3 from, glm::vec3 dir,
   return enter <= leave && enter >= 0 ? std::optional<float>(enter) : std::nullopt;
 }
 
+// A sphere or a box of a random size on `e`.
+Collider& AddRandomShape(Entity& e, bool sphere, std::mt19937& rng, std::uniform_real_distribution<float>& size) {
+  if (sphere) {
+    auto& c = e.AddComponent<SphereCollider>();
+    c.radius = size(rng);
+    return c;
+  }
+  auto& c = e.AddComponent<BoxCollider>();
+  c.size = glm::vec3(size(rng), size(rng), size(rng));
+  return c;
+}
+
 TEST(Raycast, ExactShapeTestsMatchAReference) {
   test::TestWorld w;
   std::mt19937 rng(11);
@@ -278,15 +290,7 @@ TEST(Raycast, ExactShapeTestsMatchAReference) {
     Entity& e = w.Create("Shape" + std::to_string(i));
     e.GetTransform().SetPosition(glm::vec3(u(rng), u(rng), u(rng)) * 8.0f);
     e.GetTransform().SetRotation(EulerDegrees(glm::vec3(u(rng), u(rng), u(rng)) * 180.0f));
-    if (i % 3 == 0) {
-      auto& sphere = e.AddComponent<SphereCollider>();
-      sphere.radius = s(rng);
-      shapes.push_back(&sphere);
-    } else {
-      auto& box = e.AddComponent<BoxCollider>();
-      box.size = glm::vec3(s(rng), s(rng), s(rng));
-      shapes.push_back(&box);
-    }
+    shapes.push_back(&AddRandomShape(e, i % 3 == 0, rng, s));
   }
   int hits = 0;
   for (int i = 0; i < 3000; ++i) {
@@ -350,15 +354,7 @@ TEST(Raycast, ChangingSceneMatchesAReference) {
       if (kind == 2) rb.SetVelocity(glm::vec3(u(rng), u(rng), u(rng)) * 10.0f);
     }
     // Bodies are spheres (as pests are): Bullet's convex ray cast rounds a box's edges by its margin.
-    if (kind > 0 || shapes.size() % 3 == 0) {
-      auto& sphere = e.AddComponent<SphereCollider>();
-      sphere.radius = s(rng);
-      shapes.push_back(&sphere);
-    } else {
-      auto& box = e.AddComponent<BoxCollider>();
-      box.size = glm::vec3(s(rng), s(rng), s(rng));
-      shapes.push_back(&box);
-    }
+    shapes.push_back(&AddRandomShape(e, kind > 0 || shapes.size() % 3 == 0, rng, s));
     shapes.back()->isTrigger = pick(rng) % 4 == 0;
   };
   for (int i = 0; i < 24; ++i) add(i % 6 == 1 ? 1 : i % 6 == 4 ? 2 : 0);
