@@ -28,6 +28,7 @@ class Component : public Object {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const { return activeNow_; }
+  bool IsDestroyed() const { return destroyed_; }  // destroyed, not yet removed from its entity
 
   const TypeInfo* Type() const { return type_; }
   const std::string& TypeName() const;

@@ -61,7 +61,10 @@ Color Selectable::StateColor() const {
 
 Graphic* Selectable::Target() const {
   if (targetGraphic.IsSet()) return targetGraphic.Get();
-  return GetEntity().GetComponent<Image>();
+  if (Image* image = ownImage_.Get(); image && !image->IsDestroyed()) return image;
+  Image* image = GetEntity().GetComponent<Image>();
+  ownImage_ = image;
+  return image;
 }
 
 void Selectable::ApplyTint() {

@@ -5,6 +5,7 @@
 // presses and taps but still covers what lies under it.
 #include "platform/core/Reflection.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 
 namespace pc {
 
@@ -43,6 +44,9 @@ class Selectable : public Component {
   Graphic* Target() const;
   void ApplyTint();
   int presses_ = 0;
+  // The entity's first Image as last found: it stays the first while it lives, since components
+  // are only ever added after it.
+  mutable Ref<Image> ownImage_;
 };
 
 }  // namespace pc

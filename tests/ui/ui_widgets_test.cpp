@@ -83,6 +83,23 @@ TEST_F(UiWidgets, ToggleFlipsOnATapAndShowsItsCheckmarkWhileOn) {
   EXPECT_EQ(seen, (std::vector<bool>{true, false}));
 }
 
+// A widget without a target graphic tints the Image on its entity, the one that is there now.
+TEST_F(UiWidgets, AWidgetTintsTheImageItsEntityHasNow) {
+  Slider& slider = C<Slider>("/Canvas/Volume");
+  Entity& volume = E("/Canvas/Volume");
+  Image& first = C<Image>("/Canvas/Volume");
+  slider.interactable = false;
+  w.Frames(1);
+  EXPECT_EQ(first.DrawColor(), slider.disabledColor);
+  w->Destroy(first);
+  Image& second = volume.AddComponent<Image>();
+  w.Frames(2);  // the first goes at the end of the frame
+  EXPECT_EQ(second.DrawColor(), slider.disabledColor);
+  slider.interactable = true;
+  w.Frames(1);
+  EXPECT_EQ(second.DrawColor(), slider.normalColor);
+}
+
 TEST_F(UiWidgets, TextShowsWhatWasLastSetInItsColourSizeAndAlignment) {
   Text& title = C<Text>("/Canvas/Title");
   title.SetText("Game Over");
