@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -25,15 +26,20 @@ int CheckContent(const GameOptions& options) {
   return errors.empty() ? 0 : 1;
 }
 
-int BakeNavMeshes(GameOptions options) {
-  options.headless = true;
+// Starts the game without a window and hands it to `run`; 1 when it does not start.
+int RunStarted(const GameOptions& options, const std::function<int(Game&)>& run) {
   Game game(options);
   std::string error;
   if (!game.Start(error)) {
     std::cerr << "pestcontrol: " << error << '\n';
     return 1;
   }
-  return game.BakeNavMeshes(std::cout);
+  return run(game);
+}
+
+int BakeNavMeshes(GameOptions options) {
+  options.headless = true;
+  return RunStarted(options, [](Game& game) { return game.BakeNavMeshes(std::cout); });
 }
 
 // SDL falls back to its screenless drivers (offscreen, dummy) when there is no display; a player
@@ -119,13 +125,9 @@ int RunMain(int argc, char** argv) {
     return RunWindowed(options, window);
   }
   options.logToStderr = true;
-  Game game(options);
-  std::string error;
-  if (!game.Start(error)) {
-    std::cerr << "pestcontrol: " << error << '\n';
-    return 1;
-  }
-  pc::AddWindowConsoleCommands(game.GetConsole(), nullptr);  // "screenshot" answers that there is no window
-  if (autoplay) return game.RunAutoplay(std::cout, kAutoplayGameSecondsLimit);
-  return game.RunConsole(std::cin, std::cout);
+  return RunStarted(options, [autoplay](Game& game) {
+    pc::AddWindowConsoleCommands(game.GetConsole(), nullptr);  // "screenshot" answers that there is no window
+    if (autoplay) return game.RunAutoplay(std::cout, kAutoplayGameSecondsLimit);
+    return game.RunConsole(std::cin, std::cout);
+  });
 }
