@@ -58,8 +58,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
       const ColliderState* s = PhysicsAccess::Existing(*link->collider);
       if (s && s->trigger) return false;
     }
-    const int layer = EntityOf(*link).Layer();
-    return layer >= 0 && layer < 32 && ((layers >> layer) & 1u);
+    return (LayerBit(*object) & layers) != 0;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
