@@ -1,11 +1,14 @@
 #include "gameplay/GameManager.h"
 
+#include <limits>
+
 #include "gameplay/LevelTimerManager.h"
 #include "gameplay/PlayerPrefsManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/fpskit/FirstPersonController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "tools/ToolManager.h"
@@ -26,6 +29,8 @@ void GameManager::Describe(pc::TypeBuilder<GameManager>& t) {
       .Field("dialogue", &GameManager::dialogue)
       .Field("gameplayMusic", &GameManager::gameplayMusic)
       .Private("_saveObjText", &GameManager::_saveObjText)
+      .Private("sceneChangeStarted", &GameManager::sceneChangeStarted_)
+      .Private("missionCompleted", &GameManager::missionCompleted_)
       .Op("GameStart", &GameManager::GameStart)
       .Op("ObjectiveOn", &GameManager::ObjectiveOn)
       .Op("ShowObjective", &GameManager::ShowObjective)
@@ -105,6 +110,9 @@ void GameManager::SetPlayerPositionAndRotation(pc::Transform* PlayerPosition) {
   if (!p || !PlayerPosition) return;
   p->GetTransform().SetPositionAndRotation(PlayerPosition->Position(), PlayerPosition->Rotation());
   p->GetTransform().SetLocalScale(PlayerPosition->LocalScale());
+  // The controller keeps its own heading and would turn the body back at the next look.
+  if (auto* controller = p->GetComponent<pc::FirstPersonController>())
+    controller->SetLookAngles(pc::YawOf(PlayerPosition->Rotation()), controller->LookAngles().pitch);
 }
 
 void GameManager::SetNotify(std::string notify) {
@@ -114,6 +122,7 @@ void GameManager::SetNotify(std::string notify) {
 }
 
 void GameManager::Pause() {
+  if (sceneChangeStarted_) return;  // the loading panel is up: nothing may freeze the load
   InterstitialStep();
   if (pc::AudioSource* music = gameplayMusic.Get()) music->Pause();
   SetActive(pausePanel, true);
@@ -121,9 +130,13 @@ void GameManager::Pause() {
   StartSequence(Timescalewait());
 }
 
-void GameManager::GamePause() { StartSequence(Timescalewait()); }
+void GameManager::GamePause() {
+  if (sceneChangeStarted_) return;
+  StartSequence(Timescalewait());
+}
 
 void GameManager::Resume() {
+  if (sceneChangeStarted_) return;  // would bring the controls back over the loading panel
   SetTimeScaleToOne();
   SetActive(playerControls, true);
   SetActive(pausePanel, false);
@@ -136,12 +149,14 @@ void GameManager::Resume() {
 }
 
 void GameManager::MissionComplete(float time) {
+  missionCompleted_ = true;
   InterstitialStep();
   if (pc::AudioSource* music = gameplayMusic.Get()) music->Pause();
   StartSequence(ShowWinPanel(time));
 }
 
 void GameManager::MissionFailed() {
+  if (missionCompleted_) return;  // a completed level is never failed
   InterstitialStep();
   SetActive(missionFailedPanel, true);
   if (pc::AudioSource* music = gameplayMusic.Get()) music->Pause();
@@ -234,8 +249,10 @@ pc::Sequence GameManager::ShowWinPanel(float time) {
   const int activity = PlayerPrefsManager::ActivityPref();
   if (activity == PlayerPrefsManager::UnlockedActivityPref() && activity <= 1)
     PlayerPrefsManager::SetUnlockedActivityPref(PlayerPrefsManager::UnlockedActivityPref() + 1);
-  if (PlayerPrefsManager::ActivityCompletedPref() <= PlayerPrefsManager::UnlockedActivityPref())
-    PlayerPrefsManager::SetActivityCompletedPref(PlayerPrefsManager::ActivityCompletedPref() + 1);
+  // The count stops at its largest value instead of wrapping negative.
+  if (const int32_t completed = PlayerPrefsManager::ActivityCompletedPref();
+      completed <= PlayerPrefsManager::UnlockedActivityPref() && completed < std::numeric_limits<int32_t>::max())
+    PlayerPrefsManager::SetActivityCompletedPref(completed + 1);
   StartSequence(TimeScaleWaitForWin());
 }
 
@@ -247,6 +264,8 @@ pc::Sequence GameManager::TimeScaleWaitForWin() {
 }
 
 pc::Sequence GameManager::LoadScene(std::string sceneName) {
+  // From here on the load always completes: pause and resume no longer act.
+  sceneChangeStarted_ = true;
   BannerOnStep();
   co_await pc::Wait(3.0f);
   InterstitialStep();

@@ -81,4 +81,6 @@ class GameManager : public pc::Component {
   int objectiveReveal_ = 0;
   int noticeReveal_ = 0;
   int freezeToken_ = 0;
+  bool sceneChangeStarted_ = false;  // NextMission, Restart or Home is loading the next scene
+  bool missionCompleted_ = false;
 };

@@ -19,6 +19,7 @@ void LevelTimerManager::Describe(pc::TypeBuilder<LevelTimerManager>& t) {
       .Private("isReviveCountdownRunning", &LevelTimerManager::isReviveCountdownRunning)
       .Private("reviveTime", &LevelTimerManager::reviveTime)
       .Private("reviveCountdown", &LevelTimerManager::reviveCountdown)
+      .Private("missionFailed", &LevelTimerManager::missionFailed)
       .Op("StartTimer", &LevelTimerManager::StartTimer)
       .Op("StopTimer", &LevelTimerManager::StopTimer)
       .Op("CompleteLevel", &LevelTimerManager::CompleteLevel)
@@ -60,6 +61,11 @@ void LevelTimerManager::CompleteLevel() {
   timerRunning = false;
   levelEnded = true;
   Show(timerIncreaseBtn, false);
+  // Completed in the last seconds of the revive countdown: the level is won, not failed.
+  if (isReviveCountdownRunning) {
+    isReviveCountdownRunning = false;
+    Show(revivePanel, false);
+  }
 }
 
 void LevelTimerManager::AddRewardedTime() {
@@ -70,6 +76,8 @@ void LevelTimerManager::AddRewardedTime() {
 }
 
 void LevelTimerManager::OnReviveAdWatched() {
+  // A reward that arrives after the level has ended, either way, has nothing left to revive.
+  if (levelEnded || missionFailed) return;
   isReviveCountdownRunning = false;
   Show(revivePanel, false);
   timeRemaining = kTimeAfterRevive;
@@ -83,6 +91,7 @@ void LevelTimerManager::SetupTimerByLevel() {
   levelTimeLimit = timeRemaining = TimeLimitFor(PlayerPrefsManager::ActivityPref());
   timerRunning = false;
   levelEnded = false;
+  missionFailed = false;
   UpdateTimerUI();
   Show(timerIncreaseBtn, false);
   Show(revivePanel, false);
@@ -112,6 +121,7 @@ void LevelTimerManager::ReviveStep() {
     t->SetText(std::to_string(static_cast<int>(std::ceil(reviveCountdown))));
   if (reviveCountdown <= 0) {
     isReviveCountdownRunning = false;
+    missionFailed = true;
     Show(revivePanel, false);
     if (GameManager* gm = GameManager::instance.Get()) gm->MissionFailed();
   }

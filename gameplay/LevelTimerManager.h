@@ -49,4 +49,5 @@ class LevelTimerManager : public pc::Component {
   bool isReviveCountdownRunning = false;
   float reviveTime = 6;
   float reviveCountdown = 0;
+  bool missionFailed = false;  // the revive countdown ran out
 };

@@ -1,12 +1,20 @@
 #include "gameplay/PlayerPrefsManager.h"
 
+#include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
 
 namespace {
 pc::SettingsStore& Store() { return pc::SettingsStore::Active(); }
 }  // namespace
 
-int32_t PlayerPrefsManager::ActivityPref() { return Store().GetInt(kActivityKey, kActivityDefault); }
+int32_t PlayerPrefsManager::ActivityPref() {
+  const int32_t stored = Store().GetInt(kActivityKey, kActivityDefault);
+  if (stored >= 0 && stored < kActivityCount) return stored;
+  // A damaged value would leave an empty house with no objective: every reader starts over.
+  pc::log::Warning("Stored \"{}\" is {}, outside 0 to {}; it is reset to 0", kActivityKey, stored, kActivityCount - 1);
+  Store().SetInt(kActivityKey, 0);
+  return 0;
+}
 void PlayerPrefsManager::SetActivityPref(int32_t value) { Store().SetInt(kActivityKey, value); }
 
 int32_t PlayerPrefsManager::UnlockedActivityPref() {

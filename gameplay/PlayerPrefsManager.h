@@ -16,6 +16,7 @@ class PlayerPrefsManager {
   static constexpr const char* kSoundKey = "Sound";                     // float, 0..1
   static constexpr const char* kMusicKey = "Music";                     // float, 0..1
 
+  static constexpr int32_t kActivityCount = 3;  // activities 0, 1 and 2
   static constexpr int32_t kActivityDefault = 0;
   static constexpr int32_t kUnlockedActivityDefault = 0;
   static constexpr int32_t kActivityCompletedDefault = 0;
@@ -24,6 +25,7 @@ class PlayerPrefsManager {
   static constexpr float kSoundDefault = 1.0f;
   static constexpr float kMusicDefault = 1.0f;
 
+  // A stored value outside 0..kActivityCount-1 is reset to 0, with a warning in the log.
   static int32_t ActivityPref();
   static void SetActivityPref(int32_t value);
   static int32_t UnlockedActivityPref();

@@ -12,9 +12,12 @@ namespace {
 
 constexpr glm::vec3 kUp{0, 1, 0};
 constexpr float kArrivalDistance = 1;
-constexpr float kRayLift = 0.5f;  // the wall ray starts this far above the pest
-constexpr float kTurnRate = 2;    // fraction of the way to the new facing per second
+constexpr float kTurnRate = 2;           // fraction of the way to the new facing per second
 constexpr float kBodyClearance = 0.15f;  // how close to an obstacle a pest may fly
+constexpr float kLowestLift = 1, kHighestLift = 4;  // target heights above where the pest was placed
+constexpr float kCeilingClearance = 0.6f;  // targets stay this far below the ceiling over them
+// The directions in which a pest keeps its clearance: the walls, the floor and the ceiling.
+constexpr glm::vec3 kClearanceAxes[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
 
 // Unit length, or zero for a vector too short to have a direction.
 glm::vec3 Direction(glm::vec3 v) {
@@ -70,9 +73,9 @@ void BetterFlyingPestMovement::OnFrame() {
   const glm::vec3 side(-d.z, 0, d.x);  // d × up: horizontal, at right angles to d
   const glm::vec3 m = Direction(d + side * weave);
 
-  // The wall ray above looks from half a unit up, so a pest flying level with a ceiling or low
-  // along a wall could pass through it and leave the house for good; it never steps into an
-  // obstacle: it stays put this frame and picks another target.
+  // The wall ray looks along d only, so a pest weaving along a wall could graze it or pass
+  // through; it never steps into an obstacle's clearance: it stays put this frame and picks
+  // another target.
   const glm::vec3 step = m * speed * dt;
   if (Blocked(step)) Retarget();
   else transform.Translate(step);
@@ -82,8 +85,16 @@ void BetterFlyingPestMovement::OnFrame() {
 bool BetterFlyingPestMovement::Blocked(glm::vec3 step) const {
   const float length = glm::length(step);
   if (length < 1e-6f) return false;
+  const glm::vec3 from = GetTransform().Position();
   pc::RaycastHit hit;
-  return pc::Raycast(GetWorld(), GetTransform().Position(), step / length, length + kBodyClearance, obstacleLayers, hit);
+  if (pc::Raycast(GetWorld(), from, step / length, length + kBodyClearance, obstacleLayers, hit)) return true;
+  // The clearance counts square to each wall, floor and ceiling: a step that slides along a
+  // surface at a shallow angle must not end closer to it than the clearance. Moving away from
+  // a surface that is already too close is always allowed.
+  const glm::vec3 to = from + step;
+  for (const glm::vec3 axis : kClearanceAxes)
+    if (glm::dot(step, axis) > 0 && pc::Raycast(GetWorld(), to, axis, kBodyClearance, obstacleLayers, hit)) return true;
+  return false;
 }
 
 // ---------------------------------------------------------------- helpers
@@ -91,12 +102,26 @@ bool BetterFlyingPestMovement::Blocked(glm::vec3 step) const {
 void BetterFlyingPestMovement::PickNewTarget() {
   pc::Random& random = pc::Random::Shared();
   const float dx = random.Range(-roamRadius, roamRadius);
-  const float dy = random.Range(1.0f, 4.0f);
+  const float dy = random.Range(kLowestLift, kHighestLift);
   const float dz = random.Range(-roamRadius, roamRadius);
   // Heights count from where the pest was placed: counted from its current height, every target
-  // would lie above the last and the pest would climb out of the house in seconds.
+  // would lie above the last and the pest would climb out of the house in seconds. The 1 to 4
+  // units of lift are squeezed under the ceiling above the target, so a pest weaves through the
+  // room at heights a player reaches instead of pressing against the ceiling.
   const glm::vec3 position = GetTransform().Position();
-  targetPosition = glm::vec3(position.x + dx, homeHeight + dy, position.z + dz);
+  const float x = position.x + dx, z = position.z + dz;
+  const float highest = std::min(homeHeight + kHighestLift, CeilingAbove({x, homeHeight, z}) - kCeilingClearance);
+  const float lowest = std::min(homeHeight + kLowestLift, highest);
+  const float y = lowest + (dy - kLowestLift) / (kHighestLift - kLowestLift) * (highest - lowest);
+  targetPosition = glm::vec3(x, y, z);
+}
+
+float BetterFlyingPestMovement::CeilingAbove(glm::vec3 point) const {
+  // A little more than the highest lift, so a ceiling just above it still counts.
+  const float reach = kHighestLift + kCeilingClearance;
+  pc::RaycastHit hit;
+  if (pc::Raycast(GetWorld(), point, kUp, reach, obstacleLayers, hit)) return hit.point.y;
+  return point.y + reach;
 }
 
 void BetterFlyingPestMovement::Retarget() {
@@ -108,8 +133,9 @@ bool BetterFlyingPestMovement::WallAhead(glm::vec3 direction) const {
   // A pest on its target has no way to look along.
   if (direction == glm::vec3(0.0f)) return false;
   pc::RaycastHit hit;
-  return pc::Raycast(GetWorld(), GetTransform().Position() + kUp * kRayLift, direction, wallDetectionDistance,
-                     obstacleLayers, hit);
+  // From the pest itself: a ray raised above it meets the ceiling of a pest flying under it and
+  // takes every heading as a wall.
+  return pc::Raycast(GetWorld(), GetTransform().Position(), direction, wallDetectionDistance, obstacleLayers, hit);
 }
 
 void BetterFlyingPestMovement::Turn(glm::vec3 direction, float dt) {

@@ -2,7 +2,8 @@
 // Flies a pest through the air without physics: straight at a random target near it, weaving
 // from side to side along a sine and turning smoothly to face where it goes. A new target comes
 // on arrival, when a wall lies ahead, or after a fixed interval; a dead pest is left alone.
-// Targets lie 1 to 4 units above the height the pest was placed at.
+// Targets lie 1 to 4 units above the height the pest was placed at, squeezed to stay well under
+// the ceiling; the pest keeps a small clearance from every obstacle.
 #include <glm/glm.hpp>
 
 #include "platform/core/Layers.h"
@@ -31,6 +32,8 @@ class BetterFlyingPestMovement : public pc::Component {
   void Retarget();  // a new target, and the interval starts again
   bool WallAhead(glm::vec3 direction) const;
   bool Blocked(glm::vec3 step) const;  // would this move put the pest into an obstacle?
+  // Height of the first obstacle straight above `point`, or a height out of the pest's reach.
+  float CeilingAbove(glm::vec3 point) const;
   void Turn(glm::vec3 direction, float dt);
 
   glm::vec3 targetPosition{0.0f};

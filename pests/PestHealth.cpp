@@ -1,7 +1,12 @@
 #include "pests/PestHealth.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "gameplay/LevelMissionManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 
@@ -26,7 +31,14 @@ void PestHealth::OnStart() {
 
 void PestHealth::TakeDamage(int damage) {
   if (isDead) return;
-  health -= damage;  // never clamped: an overkill leaves it below zero
+  // Damage never heals: a negative amount (a broken hook argument) is refused.
+  if (damage < 0) {
+    pc::log::Warning("{}: damage {} refused; damage is never negative", GetEntity().Path(), damage);
+    return;
+  }
+  // An overkill leaves health below zero, down to the lowest value it can hold, never wrapping.
+  const int64_t left = static_cast<int64_t>(health) - damage;
+  health = static_cast<int32_t>(std::max<int64_t>(left, std::numeric_limits<int32_t>::min()));
   if (health <= 0) Die();
 }
 

@@ -76,7 +76,8 @@ rcConfig MakeConfig(const TriangleSoup& g, const NavMeshBuildSettings& s) {
 
 }  // namespace
 
-NavMeshData BuildNavMeshData(const TriangleSoup& geometry, const NavMeshBuildSettings& settings) {
+NavMeshData BuildNavMeshData(const TriangleSoup& geometry, const NavMeshBuildSettings& settings,
+                             size_t walkableTriangles) {
   if (std::string bad = CheckInput(geometry, settings); !bad.empty()) return Fail(std::move(bad));
   rcConfig cfg = MakeConfig(geometry, settings);
   const double cellsX = std::ceil((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs);
@@ -97,6 +98,9 @@ NavMeshData BuildNavMeshData(const TriangleSoup& geometry, const NavMeshBuildSet
   std::vector<unsigned char> areas(static_cast<size_t>(triCount), RC_NULL_AREA);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, vertCount, geometry.indices.data(), triCount,
                           areas.data());
+  // Blocking triangles come last, so where one merges with a walkable span below it the walkable
+  // top wins only when it is the higher one (within the climb).
+  for (size_t i = walkableTriangles; i < areas.size(); ++i) areas[i] = RC_NULL_AREA;
   if (!rcRasterizeTriangles(&ctx, verts, vertCount, geometry.indices.data(), areas.data(), triCount, *solid,
                             cfg.walkableClimb))
     return Fail("could not rasterize the geometry", &ctx);
@@ -188,8 +192,9 @@ NavMeshBuildResult LoadNavMesh(const std::vector<unsigned char>& bytes, const Na
   return {std::make_shared<NavMesh>(std::move(mesh), std::move(query), snap), {}};
 }
 
-NavMeshBuildResult BuildNavMesh(const TriangleSoup& geometry, const NavMeshBuildSettings& settings) {
-  NavMeshData packed = BuildNavMeshData(geometry, settings);
+NavMeshBuildResult BuildNavMesh(const TriangleSoup& geometry, const NavMeshBuildSettings& settings,
+                                size_t walkableTriangles) {
+  NavMeshData packed = BuildNavMeshData(geometry, settings, walkableTriangles);
   if (packed.bytes.empty()) return LoadFailed(std::move(packed.error));
   return LoadNavMesh(packed.bytes, settings);
 }

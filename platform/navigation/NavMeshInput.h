@@ -33,6 +33,14 @@ class Fnv1a {
 // active entity whose layer is in `layers`.
 TriangleSoup CollectStaticGeometry(const World& world, LayerMask layers);
 
+// A surface's input: the geometry walked on, then the geometry that only blocks it.
+struct NavMeshGeometry {
+  TriangleSoup triangles;
+  size_t walkableTriangles = 0;  // the first ones; the rest block
+};
+NavMeshGeometry CollectNavMeshGeometry(const World& world, LayerMask walkable, LayerMask obstacles);
+
 uint64_t HashNavMeshInput(const TriangleSoup& geometry, const NavMeshBuildSettings& settings);
+uint64_t HashNavMeshInput(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
 
 }  // namespace pc

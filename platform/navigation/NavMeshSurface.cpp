@@ -13,6 +13,7 @@ void NavMeshSurface::Describe(TypeBuilder<NavMeshSurface>& t) {
       .Field("cellSize", &NavMeshSurface::cellSize)
       .Field("cellHeight", &NavMeshSurface::cellHeight)
       .Field("layers", &NavMeshSurface::layers)
+      .Field("obstacleLayers", &NavMeshSurface::obstacleLayers)
       .Op("Rebuild", &NavMeshSurface::Rebuild);
 }
 

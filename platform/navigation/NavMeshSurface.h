@@ -1,6 +1,8 @@
 #pragma once
 // Build settings of a scene's navigation mesh (one per scene, e.g. on a "Navigation" entity).
-// The mesh is built from the static geometry on the chosen layers when the scene loads.
+// The mesh is built from the static geometry on the chosen layers when the scene loads: the
+// geometry of `layers` is walked on, that of `obstacleLayers` only carves it (walls, ceilings and
+// furniture the pests walk around, never on top of).
 #include "platform/core/Layers.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/LimitedFloat.h"
@@ -22,6 +24,7 @@ class NavMeshSurface : public Component {
   LimitedFloat<0.01f> cellSize = NavMeshBuildSettings{}.cellSize;
   LimitedFloat<0.01f> cellHeight = NavMeshBuildSettings{}.cellHeight;
   LayerMask layers = LayerMask::All();  // entity layers whose static geometry is walked on
+  LayerMask obstacleLayers;             // entity layers whose static geometry only blocks
 };
 
 }  // namespace pc

@@ -34,7 +34,7 @@ namespace {
 struct MeshInput {
   const NavMeshSurface* surface = nullptr;
   NavMeshBuildSettings settings;
-  TriangleSoup geometry;
+  NavMeshGeometry geometry;
   uint64_t hash = 0;
 };
 
@@ -46,7 +46,7 @@ MeshInput ReadInput(World& world) {
     log::Warning("Scene \"{}\" has more than one NavMeshSurface; {} is used", world.SceneName(),
                  in.surface->GetEntity().Path());
   in.settings = in.surface->Settings();
-  in.geometry = CollectStaticGeometry(world, in.surface->layers);
+  in.geometry = CollectNavMeshGeometry(world, in.surface->layers, in.surface->obstacleLayers);
   in.hash = HashNavMeshInput(in.geometry, in.settings);
   return in;
 }
@@ -67,7 +67,7 @@ void NavMeshWorld::Build(bool useCache) {
   if (useCache && LoadBake(scene, in.settings, in.hash)) return;
 
   const auto started = std::chrono::steady_clock::now();
-  NavMeshBuildResult built = BuildNavMesh(in.geometry, in.settings);
+  NavMeshBuildResult built = BuildNavMesh(in.geometry.triangles, in.settings, in.geometry.walkableTriangles);
   if (!built.mesh) {
     log::Error("Navigation mesh of scene \"{}\" not built: {}", scene, built.error);
     cache_.erase(scene);
@@ -77,7 +77,7 @@ void NavMeshWorld::Build(bool useCache) {
   ++buildCount_;
   Keep(scene, in.hash, std::move(built.mesh), MeshSource::kBuilt);
   log::Info("Navigation mesh of scene \"{}\" built: {} polygons from {} triangles in {:.1f} ms", scene,
-            mesh_->PolygonCount(), in.geometry.indices.size() / 3, ms);
+            mesh_->PolygonCount(), in.geometry.triangles.indices.size() / 3, ms);
 }
 
 bool NavMeshWorld::LoadBake(const std::string& scene, const NavMeshBuildSettings& settings, uint64_t inputHash) {
@@ -119,7 +119,7 @@ bool NavMeshWorld::BakeLoadedScene(std::string& error) {
     error = "scene \"" + scene + "\" has no NavMeshSurface";
     return false;
   }
-  NavMeshData packed = BuildNavMeshData(in.geometry, in.settings);
+  NavMeshData packed = BuildNavMeshData(in.geometry.triangles, in.settings, in.geometry.walkableTriangles);
   if (packed.bytes.empty()) {
     error = "navigation mesh of scene \"" + scene + "\" not built: " + packed.error;
     return false;

@@ -20,12 +20,17 @@ void Selectable::Describe(TypeBuilder<Selectable>& t) {
 void Selectable::OnActivate() { ApplyTint(); }
 
 void Selectable::OnDeactivate() {
-  // An inactive widget gets no release: its presses end here.
-  presses_ = 0;
+  // An inactive widget gets no release from the pointer: it lets go of its presses here, so a
+  // hold-to-act control hidden while held does not act on for good.
+  ReleaseAll();
   if (Graphic* g = Target()) g->SetStateTint(Color(1.0f));
 }
 
-void Selectable::OnLateFrame() { ApplyTint(); }  // picks up `interactable` written directly
+void Selectable::OnLateFrame() {
+  // Picks up `interactable` written directly; a widget disabled while held lets go.
+  if (!IsInteractable()) ReleaseAll();
+  ApplyTint();
+}
 
 void Selectable::OnPointerDown() {
   if (!IsInteractable()) return;
@@ -49,6 +54,7 @@ void Selectable::OnTap() {
 
 void Selectable::SetInteractable(bool value) {
   interactable = value;
+  if (!IsInteractable()) ReleaseAll();
   ApplyTint();
 }
 
@@ -65,6 +71,13 @@ Graphic* Selectable::Target() const {
   Image* image = GetEntity().GetComponent<Image>();
   ownImage_ = image;
   return image;
+}
+
+void Selectable::ReleaseAll() {
+  while (presses_ > 0) {
+    --presses_;
+    Released();
+  }
 }
 
 void Selectable::ApplyTint() {

@@ -34,8 +34,9 @@ class Selectable : public Component {
   void OnPointerUp() final;
   void OnTap() final;
 
-  // For the widgets: an accepted press, the release of an accepted press (even if the widget
-  // stopped being interactable meanwhile, so presses and releases pair up), a tap.
+  // For the widgets: an accepted press, the release of an accepted press, a tap. Presses and
+  // releases pair up: a widget that is hidden or disabled while held gets its releases then,
+  // and the pointer's later release finds nothing to let go.
   virtual void Pressed() {}
   virtual void Released() {}
   virtual void Tapped() {}
@@ -43,6 +44,7 @@ class Selectable : public Component {
  private:
   Graphic* Target() const;
   void ApplyTint();
+  void ReleaseAll();  // ends every press now, each with its release
   int presses_ = 0;
   // The entity's first Image as last found: it stays the first while it lives, since components
   // are only ever added after it.

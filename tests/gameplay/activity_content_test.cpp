@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "pests/PestHealth.h"
+#include "platform/core/Layers.h"
+#include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshWorld.h"
+#include "platform/physics/Collider.h"
 #include "tests/support/GameScene.h"
 
 namespace pc::test {
@@ -49,6 +52,81 @@ TEST(ActivityContent, EveryRoomIsReachableFromThePlayersStart) {
     ASSERT_TRUE(nav->CalculatePath(start, room + glm::vec3(0.3f, 0, 0.3f), -1, path));
     EXPECT_TRUE(path.Success()) << room.x << "," << room.z;
   }
+}
+
+// The pests of an activity with the given kind.
+std::vector<Entity*> PestsOf(GameScene& g, int activity, PestHealth::PestType kind) {
+  std::vector<Entity*> out;
+  Entity& root = g.At("/Activities/Activity" + std::to_string(activity) + "/Pests");
+  for (size_t i = 0; i < root.ChildCount(); ++i)
+    if (auto* health = root.Child(i)->GetComponent<PestHealth>(); health && health->pestType == kind)
+      out.push_back(root.Child(i));
+  return out;
+}
+
+TEST(ActivityContent, NoTwoPestsShareASpawnPointAndWalkersStartOnTheFloor) {
+  for (const int activity : {0, 1, 2}) {
+    SCOPED_TRACE("activity " + std::to_string(activity));
+    GameScene g("GamePlay", activity);
+    g.Frames(1);
+    Entity& root = g.At("/Activities/Activity" + std::to_string(activity) + "/Pests");
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+      const glm::vec3 p = root.Child(i)->GetTransform().Position();
+      for (size_t j = 0; j < i; ++j)
+        EXPECT_GT(glm::distance(p, root.Child(j)->GetTransform().Position()), 0.3f)
+            << root.Child(i)->Path() << " and " << root.Child(j)->Path();
+      if (root.Child(i)->GetComponent<PestHealth>()->pestType != PestHealth::PestType::Flying)
+        EXPECT_LT(p.y, 0.1f) << root.Child(i)->Path() << " does not start on the floor";
+    }
+  }
+}
+
+TEST(ActivityContent, WalkersPickTheirDestinationsOnTheFloorNeverOnTheRoofOrFurniture) {
+  for (const int activity : {1, 2}) {
+    SCOPED_TRACE("activity " + std::to_string(activity));
+    GameScene g("GamePlay", activity, 1.0f / 30);
+    std::vector<NavMeshAgent*> agents;
+    for (const auto kind : {PestHealth::PestType::Ground, PestHealth::PestType::Rodent})
+      for (Entity* pest : PestsOf(g, activity, kind)) agents.push_back(pest->GetComponent<NavMeshAgent>());
+    ASSERT_FALSE(agents.empty());
+    int destinations = 0;
+    for (int frame = 0; frame < 30 * 120; ++frame) {
+      g.Frames(1);
+      for (NavMeshAgent* agent : agents) {
+        if (!agent->HasPath() && !agent->PathPending()) continue;
+        ++destinations;
+        ASSERT_LT(agent->Destination().y, 0.1f) << agent->GetEntity().Path() << " at frame " << frame;
+      }
+    }
+    EXPECT_GT(destinations, 0);
+  }
+}
+
+TEST(ActivityContent, FliersWeaveThroughTheRoomsWithinReachAndNeverInsideAWall) {
+  GameScene g("GamePlay", 0, 1.0f / 30);
+  g.Frames(1);
+  const std::vector<Entity*> fliers = PestsOf(g, 0, PestHealth::PestType::Flying);
+  ASSERT_EQ(fliers.size(), 12u);
+  std::vector<Bounds> walls;
+  const int wallLayer = layers::Find("Wall");
+  for (Component* c : g.world().FindAll(*TypeRegistry::Instance().Of<BoxCollider>()))
+    if (c->GetEntity().Layer() == wallLayer) walls.push_back(static_cast<BoxCollider*>(c)->WorldBounds());
+  ASSERT_GT(walls.size(), 10u);
+  constexpr float kCeiling = 2.8f;
+  int samples = 0, nearCeiling = 0;
+  for (int frame = 0; frame < 30 * 120; ++frame) {
+    g.Frames(1);
+    for (Entity* pest : fliers) {
+      const glm::vec3 p = pest->GetTransform().Position();
+      ++samples;
+      if (p.y > kCeiling - 0.4f) ++nearCeiling;
+      for (const Bounds& wall : walls)
+        ASSERT_FALSE(glm::all(glm::greaterThan(p, wall.min)) && glm::all(glm::lessThan(p, wall.max))) << pest->Path() << " inside a wall at frame " << frame;
+      ASSERT_GT(p.y, 0.0f) << pest->Path();
+      ASSERT_LT(p.y, kCeiling) << pest->Path();
+    }
+  }
+  EXPECT_LT(nearCeiling, samples / 20) << nearCeiling << " of " << samples << " within 0.4 m of the ceiling";
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 // with its progress rule, and leaving the level.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "gameplay/GameManager.h"
 #include "gameplay/PlayerPrefsManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/fpskit/FirstPersonController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "tests/support/GameScene.h"
@@ -153,6 +157,47 @@ TEST_F(GameManagerTest, HomeFromThePausePanelLoadsTheMenuSevenSecondsLater) {
   EXPECT_EQ(g.world().SceneName(), "MainMenu");
 }
 
+TEST_F(GameManagerTest, OnceASceneChangeHasBegunPauseAndResumeNoLongerActAndTheLoadCompletes) {
+  // Escape on the loading panel, pressed any number of times, neither resumes nor freezes.
+  const std::vector<std::pair<const char*, const char*>> leaving = {
+      {"/Canvas/PausePanel/Restart", "GamePlay"}, {"/Canvas/PausePanel/Home", "MainMenu"}};
+  for (const auto& [button, scene] : leaving) {
+    SCOPED_TRACE(button);
+    GameScene h("GamePlay");
+    h.Frames(1);
+    h.Run("call @GameManager Pause");
+    h.Seconds(0.5f);
+    ASSERT_EQ(h.Run(std::string("tap ") + button), "ok");
+    for (int i = 0; i < 4; ++i) {
+      h.Run("key Escape down");
+      h.Frames(1);
+      h.Run("key Escape up");
+      h.Seconds(0.5f);
+      h.Run("call @GameManager Resume");
+      h.Run("call @GameManager GamePause");
+    }
+    EXPECT_FLOAT_EQ(h.world().TimeScale(), 1.0f);
+    EXPECT_FALSE(h.Active("/Canvas/Controls"));
+    h.Seconds(7.0f);
+    h.Frames(2);
+    EXPECT_EQ(h.world().SceneName(), scene);
+  }
+}
+
+TEST_F(GameManagerTest, MovingThePlayerTurnsTheControllersHeadingSoLookingOnKeepsIt) {
+  g.Seconds(1);
+  Entity& spot = g.w.Create("Spot");
+  spot.GetTransform().SetPositionAndRotation({2, 0, -3}, pc::EulerDegrees({0, 90, 0}));
+  g.Get<GameManager>("/GameManager").SetPlayerPositionAndRotation(&spot.GetTransform());
+  auto& controller = g.Get<FirstPersonController>("/Player");
+  EXPECT_NEAR(controller.LookAngles().yaw, 90.0f, 0.01f);
+  g.Run("look 1 0");
+  g.Frames(2);
+  // One pixel of look turns a fraction of a degree from the new heading, not back to the old one.
+  EXPECT_NEAR(controller.LookAngles().yaw, 90.0f, 1.0f);
+  EXPECT_NEAR(YawOf(g.At("/Player").GetTransform().Rotation()), controller.LookAngles().yaw, 0.01f);
+}
+
 TEST(GameManagerProgress, NextMissionGoesZeroOneTwoThenAnyAndRecordsProgress) {
   // Completing each activity once, then going on, from a fresh install.
   struct Step {
@@ -186,6 +231,35 @@ TEST(GameManagerProgress, NextMissionGoesZeroOneTwoThenAnyAndRecordsProgress) {
   g.Frames(2);
   EXPECT_EQ(PlayerPrefsManager::UnlockedActivityPref(), 2);
   EXPECT_EQ(PlayerPrefsManager::ActivityCompletedPref(), 3);
+}
+
+TEST(GameManagerProgress, AStoredActivityOutsideTheThreeIsResetToTheFirstWithAWarning) {
+  for (const int stored : {3, 7, -1, std::numeric_limits<int32_t>::min()}) {
+    SCOPED_TRACE(stored);
+    log::TakeLines();
+    GameScene g("GamePlay", stored);
+    g.Seconds(1);
+    EXPECT_TRUE(g.Active("/Activities/Activity0"));
+    EXPECT_TRUE(g.Active("/Canvas/ObjectivePanel/Content/Objectives/Objective0"));
+    EXPECT_EQ(g.Run("text /Canvas/Hud/TimerText"), "04:00");
+    EXPECT_EQ(g.Run("get @LevelMissionManager requiredKills"), "10");
+    EXPECT_EQ(g.Run("pref Activity"), "0");
+    bool warned = false;
+    for (const auto& line : log::TakeLines())
+      warned = warned || (line.level == log::Level::Warning && line.text.find("\"Activity\"") != std::string::npos);
+    EXPECT_TRUE(warned);
+  }
+}
+
+TEST(GameManagerProgress, TheCompletionCountStopsAtItsLargestValue) {
+  GameScene g("GamePlay", 2);
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  PlayerPrefsManager::SetUnlockedActivityPref(kMax);
+  PlayerPrefsManager::SetActivityCompletedPref(kMax);
+  g.Frames(1);
+  g.Run("call @GameManager MissionComplete 0");
+  g.Frames(2);
+  EXPECT_EQ(PlayerPrefsManager::ActivityCompletedPref(), kMax);
 }
 
 }  // namespace

@@ -84,6 +84,35 @@ TEST_F(LevelTimerTest, AReviveGivesAMinuteAndExtraTimeDuringTheCountdownOnlyAdds
   EXPECT_FALSE(g.Active("/Canvas/MissionFailedPanel"));
 }
 
+TEST_F(LevelTimerTest, CompletingDuringTheReviveCountdownWinsAndNothingFailsItLater) {
+  g.Frames(1);
+  RunDownTo(0.0f);
+  g.Seconds(3);
+  ASSERT_TRUE(g.Active("/Canvas/RevivePanel"));
+  g.Run("call @LevelTimerManager CompleteLevel");
+  g.Run("call @GameManager MissionComplete 1.0");
+  EXPECT_FALSE(g.Active("/Canvas/RevivePanel"));
+  g.Seconds(10);
+  EXPECT_TRUE(g.Active("/Canvas/MissionCompletePanel"));
+  EXPECT_FALSE(g.Active("/Canvas/MissionFailedPanel"));
+  // A failure reported anyway leaves the won level alone.
+  g.Run("call @GameManager MissionFailed");
+  EXPECT_FALSE(g.Active("/Canvas/MissionFailedPanel"));
+}
+
+TEST_F(LevelTimerTest, AReviveRewardAfterTheMissionFailedDoesNothing) {
+  g.Frames(1);
+  RunDownTo(0.0f);
+  g.Seconds(6.1f);
+  ASSERT_TRUE(g.Active("/Canvas/MissionFailedPanel"));
+  g.Run("call @LevelTimerManager OnReviveAdWatched");
+  EXPECT_EQ(Timer(), "00:00");
+  EXPECT_EQ(Get("timerRunning"), "false");
+  g.Seconds(2);
+  EXPECT_EQ(Timer(), "00:00");
+  EXPECT_TRUE(g.Active("/Canvas/MissionFailedPanel"));
+}
+
 TEST_F(LevelTimerTest, AfterCompletionExtraTimeDoesNothing) {
   g.Frames(1);
   RunDownTo(100);

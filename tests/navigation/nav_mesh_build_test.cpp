@@ -17,6 +17,31 @@ size_t CornersAcross(NavMeshWorld& nav) {
   return nav.CalculatePath({-5, 0, 0}, {5, 0, 0}, kAllAreas, path) ? path.corners.size() : 0;
 }
 
+TEST_F(NavMeshBuild, ObstacleLayersCarveTheFloorButTheirTopsAreNeverWalkedOn) {
+  // A wide slab 1 m up (a roof, a table top) on the "Wall" layer, over a floor on "Default".
+  const glm::vec3 onTop{0, 1.0f, 0}, besideIt{6, 0, 0};
+  struct Case {
+    const char* what;
+    json surface;
+    bool topWalked;
+  };
+  const Case cases[] = {
+      {"walked on", {{"layers", json::array({"Default", "Wall"})}}, true},
+      {"an obstacle", {{"layers", json::array({"Default"})}, {"obstacleLayers", json::array({"Wall"})}}, false},
+      {"named in both: walked on", {{"layers", json::array({"Default", "Wall"})}, {"obstacleLayers", json::array({"Wall"})}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load({BoxEntity("Floor", {0, -0.1f, 0}, {20, 0.2f, 20}),
+          BoxEntity("Slab", {0, 0.95f, 0}, {4, 0.1f, 4}, {{"layer", "Wall"}}), SurfaceEntity(c.surface)});
+    NavMeshHit hit;
+    const bool top = Nav().SamplePosition(onTop, 0.2f, kAllAreas, hit);
+    EXPECT_EQ(top, c.topWalked);
+    EXPECT_TRUE(Nav().SamplePosition(besideIt, 0.2f, kAllAreas, hit));
+  }
+}
+
 TEST_F(NavMeshBuild, OnlyActiveStaticGeometryOnTheChosenLayersCounts) {
   struct Case {
     const char* what;
@@ -31,6 +56,8 @@ TEST_F(NavMeshBuild, OnlyActiveStaticGeometryOnTheChosenLayersCounts) {
       {"an inactive wall", {{"active", false}}, json::object(), false},
       {"a disabled wall", {{"enabled", false}}, json::object(), false},
       {"a moving wall", {{"isStatic", false}}, json::object(), false},
+      {"a wall on an obstacle layer", {{"layer", "Wall"}},
+       {{"layers", json::array({"Default"})}, {"obstacleLayers", json::array({"Wall"})}}, true},
   };
   for (const Case& c : cases) {
     std::vector<json> scene = FloorWithWall(c.wall);

@@ -36,6 +36,15 @@ struct FlightScene {
     SetState(movement, "timer", timer);
     return movement;
   }
+  // A wall or ceiling of any size (its collider is sized before it joins the physics world).
+  void AddSlab(glm::vec3 center, glm::vec3 size) {
+    Entity& box = w.Create("Slab");
+    box.SetActive(false);
+    box.SetLayer(layers::Find("Wall"));
+    box.GetTransform().SetPosition(center);
+    box.AddComponent<BoxCollider>().size = size;
+    box.SetActive(true);
+  }
   void AddObstacle(glm::vec3 center, const char* layer) {
     Entity& box = w.Create("Obstacle");
     box.SetLayer(layers::Find(layer));
@@ -179,8 +188,8 @@ TEST(BetterFlyingPestMovement, StaysPutWhenDeadOrWhileTimeStandsStill) {
 }
 
 TEST(BetterFlyingPestMovement, NeverFliesThroughAnObstacleItsWallRayMisses) {
-  // A ceiling just above the pest: the wall ray, lifted half a unit, starts above it and misses,
-  // yet the pest must stay below it however long it tries to climb.
+  // A ceiling just above the pest, whose target lies beyond it: the pest must stay below it
+  // however long it tries to climb.
   FlightScene scene;
   Entity& ceiling = scene.w.Create("Ceiling");
   ceiling.SetLayer(layers::Find("Wall"));
@@ -190,6 +199,42 @@ TEST(BetterFlyingPestMovement, NeverFliesThroughAnObstacleItsWallRayMisses) {
   for (int i = 0; i < 16 * 30; ++i) {
     scene.w.Frames(1);
     ASSERT_LT(movement.GetTransform().Position().y, 1.25f) << "frame " << i;
+  }
+}
+
+TEST(BetterFlyingPestMovement, TargetsStayWellUnderTheCeilingAboveThem) {
+  FlightScene scene;
+  scene.AddSlab({0, 2.85f, 0}, {400, 0.1f, 400});  // wider than a minute of roaming
+  scene.w.Frames(1);  // the house stands before the pest starts
+  auto& pest = scene.AddPest({0, 0.4f, 0});
+  float lowest = 10, highest = 0;
+  for (int frame = 0; frame < 60 * 16; ++frame) {
+    scene.w.Frames(1);
+    const float target = StateVec3(pest, "targetPosition").y;
+    lowest = std::min(lowest, target);
+    highest = std::max(highest, target);
+    ASSERT_LT(pest.GetTransform().Position().y, 2.8f - 0.5f) << frame;
+  }
+  EXPECT_GE(lowest, 1.4f - 1e-4f);  // still at least a unit above where it was placed
+  EXPECT_LE(highest, 2.8f - 0.6f + 1e-4f);
+  EXPECT_GT(highest - lowest, 0.5f);  // spread over the room's height, not pinned to one
+}
+
+TEST(BetterFlyingPestMovement, KeepsItsClearanceSquareToAWallItSkimsAlong) {
+  // Targets all along a wall at a shallow angle: each step is short of the wall along its own
+  // line, yet must not bring the pest closer than the clearance across it.
+  for (const float amplitude : {0.0f, 1.0f}) {
+    SCOPED_TRACE(amplitude);
+    FlightScene scene;
+    scene.AddSlab({0.4f, 1, 0}, {0.2f, 4, 80});  // its face at x = 0.3
+    auto& pest = scene.Flying(kStart + glm::vec3(1.0f, 0, 30));
+    pest.zigzagAmplitude = amplitude;
+    pest.changeTargetInterval = 100;
+    pest.wallDetectionDistance = 0.05f;
+    for (int frame = 0; frame < 16 * 10; ++frame) {
+      scene.w.Frames(1);
+      ASSERT_LE(pest.GetTransform().Position().x, 0.3f - 0.15f + 1e-3f) << frame;
+    }
   }
 }
 

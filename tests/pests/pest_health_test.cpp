@@ -52,6 +52,9 @@ TEST(PestHealth, DiesAtZeroOrBelowOnceAndIgnoresLaterDamage) {
       {"short of zero it lives on", 2, {1}, 1, false, 0},
       {"two doses wear down 3 hit points", 3, {2, 1}, 0, true, 1},
       {"a dead pest takes no more damage and is not reported again", 2, {2, 3, 1}, 0, true, 1},
+      {"negative damage never heals", 2, {-5, -2147483647 - 1}, 2, false, 0},
+      {"the lowest int is refused, not wrapped into a heal", 1, {-2147483647 - 1, 1}, 0, true, 1},
+      {"the largest hit on hit points below zero stops at the lowest value", -5, {2147483647}, -2147483647 - 1, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

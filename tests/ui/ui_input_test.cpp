@@ -3,6 +3,8 @@
 // fingers, widgets' child graphics, and pointers that belong to the world.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/Button.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -118,6 +120,29 @@ TEST_F(UiInput, PressAndReleaseFireTheirHooksAndATapNeedsBothOnTheButton) {
   EXPECT_EQ(Game(), (Notes{"swat on", "swat off", "swat on", "swat off", "swat click"}));
   w.Frames(1);
   EXPECT_EQ(DrawnColor("Swat"), Color(1.0f));
+}
+
+TEST_F(UiInput, AHeldButtonThatIsHiddenOrDisabledReleasesOnceAndTheLaterPointerUpAddsNothing) {
+  const std::vector<std::pair<const char*, std::function<void(Entity&)>>> cases = {
+      {"hidden", [](Entity& e) { e.SetActive(false); }},
+      {"parent hidden", [](Entity& e) { e.Parent()->SetActive(false); }},
+      {"disabled", [](Entity& e) { e.GetComponent<Button>()->SetInteractable(false); }},
+      {"interactable written directly", [](Entity& e) { e.GetComponent<Button>()->interactable = false; }},
+      {"component switched off", [](Entity& e) { e.GetComponent<Button>()->SetEnabled(false); }},
+  };
+  for (const auto& [what, letGo] : cases) {
+    SCOPED_TRACE(what);
+    LoadButtons();
+    Entity& swat = E("/Canvas/Swat");
+    const glm::vec2 on = CenterOf("/Canvas/Swat");
+    Ui().PointerDown(on);
+    letGo(swat);
+    w.Frames(1);
+    EXPECT_EQ(Game(), (Notes{"swat on", "swat off"}));
+    EXPECT_FALSE(swat.GetComponent<Button>()->IsPressed());
+    Ui().PointerUp(on);
+    EXPECT_EQ(Game(), (Notes{"swat on", "swat off"}));
+  }
 }
 
 TEST_F(UiInput, TwoFingersHoldTwoButtonsAtOnce) {
