@@ -20,7 +20,7 @@ void SprayTool::Describe(pc::TypeBuilder<SprayTool>& t) {
       .Field("sprayRange", &SprayTool::sprayRange)
       .Field("damage", &SprayTool::damage)
       .Field("sprayTankCapacity", &SprayTool::sprayTankCapacity)
-      .Field("sprayConsumptionRate", &SprayTool::sprayConsumptionRate)
+      .Field("sprayConsumptionRate", &SprayTool::sprayConsumptionRate, toolparts::NotNegativeRate("sprayConsumptionRate"))
       .Field("refillDuration", &SprayTool::refillDuration)
       .Field("sprayTankSlider", &SprayTool::sprayTankSlider)
       .Field("refillButton", &SprayTool::refillButton)
@@ -31,7 +31,8 @@ void SprayTool::Describe(pc::TypeBuilder<SprayTool>& t) {
       .Private("isRefilling", &SprayTool::isRefilling)
       .Op("StartSpray", &SprayTool::StartSpray)
       .Op("StopSpray", &SprayTool::StopSpray)
-      .Op("RefillSprayTank", &SprayTool::RefillSprayTank);
+      .Op("RefillSprayTank", &SprayTool::RefillSprayTank)
+      .ValidateInScene([](const SprayTool& t) { return toolparts::NeedsGauge(t.sprayTankSlider, "SprayTool", "sprayTankSlider"); });
 }
 
 // ---------------------------------------------------------------- run points
@@ -68,11 +69,14 @@ void SprayTool::OnFrame() {
 void SprayTool::OnActivate() {
   toolparts::Show(sprayButton, true);
   toolparts::Show(sprayTankSlider, true);
+  // An empty gun taken back in hand keeps its way to a refill (a refill under way hid it).
+  toolparts::Show(refillButton, sprayTankCapacity <= 0 && !isRefilling);
 }
 
 void SprayTool::OnDeactivate() {
   toolparts::Show(sprayButton, false);
   toolparts::Show(sprayTankSlider, false);
+  toolparts::Show(refillButton, false);  // it would sit over the next tool's controls
   toolparts::StopIfPlaying(sprayEffect);
   toolparts::StopIfPlaying(spraySoundSource);
 }

@@ -18,7 +18,7 @@ void SwatterTool::Describe(pc::TypeBuilder<SwatterTool>& t) {
   t.Field("zapSound", &SwatterTool::zapSound)
       .Field("damage", &SwatterTool::damage)
       .Field("batteryCapacity", &SwatterTool::batteryCapacity)
-      .Field("batteryDrainRate", &SwatterTool::batteryDrainRate)
+      .Field("batteryDrainRate", &SwatterTool::batteryDrainRate, toolparts::NotNegativeRate("batteryDrainRate"))
       .Field("rechargeDuration", &SwatterTool::rechargeDuration)
       .Field("batterySlider", &SwatterTool::batterySlider)
       .Field("rechargeButton", &SwatterTool::rechargeButton)
@@ -33,7 +33,8 @@ void SwatterTool::Describe(pc::TypeBuilder<SwatterTool>& t) {
       .Private("isRecharging", &SwatterTool::isRecharging)
       .Op("StartSwat", &SwatterTool::StartSwat)
       .Op("StopSwat", &SwatterTool::StopSwat)
-      .Op("StartRecharge", &SwatterTool::StartRecharge);
+      .Op("StartRecharge", &SwatterTool::StartRecharge)
+      .ValidateInScene([](const SwatterTool& t) { return toolparts::NeedsGauge(t.batterySlider, "SwatterTool", "batterySlider"); });
 }
 
 // ---------------------------------------------------------------- run points

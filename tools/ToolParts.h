@@ -1,9 +1,22 @@
 #pragma once
 // What the three tools do with their optional scene references: every step skips a reference
 // that is unset.
+#include <string>
+
 #include "platform/core/Entity.h"
 
 namespace toolparts {
+
+// Content rules the three tools share. A rate that runs a tank or battery down must not be
+// negative: it would fill the tank while the tool is used.
+inline auto NotNegativeRate(std::string name) {
+  return [name](float v) { return v >= 0 ? std::string() : name + " must be 0 or more"; };
+}
+// Every tool in a scene shows its level on a slider; without one it could never be refilled.
+template <class Gauge>
+std::string NeedsGauge(const pc::Ref<Gauge>& gauge, const std::string& tool, const std::string& field) {
+  return gauge.IsSet() ? std::string() : tool + " has no " + field + ": it could never show or refill its level";
+}
 
 // Shows or hides a widget (button, slider) by switching its entity.
 template <class Widget>

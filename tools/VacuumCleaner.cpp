@@ -20,7 +20,8 @@ void VacuumCleaner::Describe(pc::TypeBuilder<VacuumCleaner>& t) {
       .Field("suctionSpeed", &VacuumCleaner::suctionSpeed)
       .Field("suctionPoint", &VacuumCleaner::suctionPoint)
       .Field("batteryCapacity", &VacuumCleaner::batteryCapacity)
-      .Field("batteryDischargeRate", &VacuumCleaner::batteryDischargeRate)
+      .Field("batteryDischargeRate", &VacuumCleaner::batteryDischargeRate,
+             toolparts::NotNegativeRate("batteryDischargeRate"))
       .Field("batteryRechargeDuration", &VacuumCleaner::batteryRechargeDuration)
       .Field("airParticleEffect", &VacuumCleaner::airParticleEffect)
       .Field("airSuctionSound", &VacuumCleaner::airSuctionSound)
@@ -32,7 +33,9 @@ void VacuumCleaner::Describe(pc::TypeBuilder<VacuumCleaner>& t) {
       .Op("StartVacuum", &VacuumCleaner::StartVacuum)
       .Op("StopVacuum", &VacuumCleaner::StopVacuum)
       .Op("StartRecharge", &VacuumCleaner::StartRecharge)
-      .Op("VaccumSoudOff", &VacuumCleaner::VaccumSoudOff);
+      .Op("VaccumSoudOff", &VacuumCleaner::VaccumSoudOff)
+      .ValidateInScene(
+          [](const VacuumCleaner& t) { return toolparts::NeedsGauge(t.batterySlider, "VacuumCleaner", "batterySlider"); });
 }
 
 // ---------------------------------------------------------------- run points

@@ -201,6 +201,19 @@ std::shared_ptr<const Template> ContentLibrary::FindTemplate(std::string_view na
   return std::dynamic_pointer_cast<const Template>(FindAsset(name, typeid(Template)));
 }
 
+namespace {
+
+// The scene-wide rules of every component in the subtree, active or not.
+void CheckSceneWiring(const Entity& e, const std::string& file, std::vector<std::string>& errors) {
+  for (const auto& c : e.Components())
+    if (const TypeInfo* type = c->Type(); type && type->validateInScene)
+      if (const std::string problem = type->validateInScene(c.get()); !problem.empty())
+        errors.push_back(fmt::format("{}: {}: {}", file, e.Path(), problem));
+  for (size_t i = 0; i < e.ChildCount(); ++i) CheckSceneWiring(*e.Child(i), file, errors);
+}
+
+}  // namespace
+
 std::vector<std::string> ContentLibrary::CheckAll() const {
   std::vector<std::string> errors;
   for (const auto& [key, entry] : assets_) Build(key.second, entry, &errors);
@@ -209,6 +222,7 @@ std::vector<std::string> ContentLibrary::CheckAll() const {
     EntityBuilder builder(scratch, this, errors);
     std::vector<Entity*> roots;
     builder.BuildScene(entry.data, entry.file, roots);
+    for (Entity* r : roots) CheckSceneWiring(*r, entry.file, errors);
     for (Entity* r : roots) scratch.DiscardStaged(*r);
   }
   for (const auto& [key, entry] : assets_) {
