@@ -129,5 +129,19 @@ TEST(ActivityContent, FliersWeaveThroughTheRoomsWithinReachAndNeverInsideAWall) 
   EXPECT_LT(nearCeiling, samples / 20) << nearCeiling << " of " << samples << " within 0.4 m of the ceiling";
 }
 
+TEST(ActivityContent, EachObjectiveStatesTheQuotasTheMissionCompletesAt) {
+  for (const int activity : {0, 1, 2}) {
+    SCOPED_TRACE("activity " + std::to_string(activity));
+    GameScene g("GamePlay", activity);
+    g.Seconds(1);
+    const std::string kills = g.Run("get @LevelMissionManager requiredKills");
+    const std::string cleans = g.Run("get @LevelMissionManager requiredCleans");
+    const std::string objective = g.Run("get @GameManager _saveObjText");
+    EXPECT_NE(objective.find(kills + " pests"), std::string::npos) << objective;
+    EXPECT_NE(objective.find(cleans + " bodies"), std::string::npos) << objective;
+    EXPECT_EQ(objective.find("every"), std::string::npos) << objective;  // no quota is "every" pest
+  }
+}
+
 }  // namespace
 }  // namespace pc::test

@@ -1,17 +1,16 @@
-// The tools' templates and assets from content/, joined in a scene as the game lays them out.
-#include <filesystem>
-
+// The tools as the shipped "GamePlay" scene joins them to their controls.
 #include "gameplay/GameManager.h"
+#include "pests/MosquitoFall.h"
 #include "pests/PestHealth.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "tests/support/Process.h"
-#include "tests/tools/ToolSceneJson.h"
+#include "platform/ui/UiSystem.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/SprayTool.h"
 #include "tools/SwatterTool.h"
@@ -21,21 +20,36 @@
 namespace pc::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 class ToolManagerInGamePlay : public ToolTest {
  protected:
   void SetUp() override {
-    const fs::path content = SourceContentDir();
-    fs::create_directory_symlink(content / "templates", fs::path(dir_.Path()) / "templates");
-    fs::create_directory_symlink(content / "assets", fs::path(dir_.Path()) / "assets");
-    dir_.Write("scenes/ToolScene.json", kToolSceneJson);
+    SettingsStore::SetActive(SettingsStore::OpenInMemory());
     log::TakeLines();
-    ASSERT_TRUE(w.LoadContentScene("ToolScene", dir_.Path()));
+    ASSERT_TRUE(w.LoadContentScene("GamePlay"));
     for (const auto& line : log::TakeLines()) EXPECT_NE(line.level, log::Level::Error) << line.text;
     w.Frames(1);
+    // The level's own pests fly about the room; these tests bring their own where they need them.
+    E("/Activities/Activity0/Pests").SetActive(false);
+    AddPest("Mosquito", {0, 1.5f, -12}, PestHealth::PestType::Flying, 0.05f).GetComponent<PestHealth>()->health = 2;
+    AddPest("Roach", {6, 0.1f, 0}, PestHealth::PestType::Ground, 0.1f).GetComponent<PestHealth>()->isDead = true;
     C<GameManager>("/GameManager").ObjectiveOff();
     w.Frames(1);
+  }
+  Entity& AddPest(const std::string& name, glm::vec3 at, PestHealth::PestType kind, float radius) {
+    Entity& pest = w.Create(name);
+    pest.SetActive(false);
+    pest.GetTransform().SetPosition(at);
+    pest.AddComponent<SphereCollider>().radius = radius;
+    pest.AddComponent<PestHealth>().pestType = kind;
+    if (kind == PestHealth::PestType::Flying) {
+      pest.SetTag("FlyingPest");
+      auto& body = pest.AddComponent<Rigidbody>();
+      body.isKinematic = true;
+      body.useGravity = false;
+      pest.AddComponent<MosquitoFall>();
+    }
+    pest.SetActive(true);
+    return pest;
   }
   static constexpr const char* kUi = "/Canvas/Controls/ToolUI/";
   static constexpr const char* kHand = "/Player/Head/Tools/";
@@ -51,8 +65,6 @@ class ToolManagerInGamePlay : public ToolTest {
     if (!UiShown("ToolPanel")) UiButton("ToolsToggle").Click();
     UiButton("ToolPanel/" + choice).Click();
   }
-
-  TempDir dir_;
 };
 
 TEST_F(ToolManagerInGamePlay, TheSprayGunComesToHandWithItsControlsAndSprays) {
@@ -114,6 +126,54 @@ TEST_F(ToolManagerInGamePlay, TheVacuumCleanerTakesTheBodyAheadOfItsNozzle) {
   w.Seconds(1.1f);
   EXPECT_EQ(State(C<LevelMissionManager>("/LevelMissionManager"), "pestsCleaned"), "1");
   EXPECT_EQ(w->FindPath("/Roach"), nullptr);
+}
+
+TEST_F(ToolManagerInGamePlay, AHeldToolButtonLetsGoWhenThePauseOrTheFailedPanelHidesIt) {
+  struct Case {
+    const char* choice;
+    const char* button;
+    const char* tool;
+    const char* working;  // the tool's flag while its button is held
+  };
+  const Case cases[] = {{"SprayChoice", "SprayButton", "Spray", "isSpraying"},
+                        {"SwatterChoice", "SwatButton", "Swatter", "isSwatting"},
+                        {"VacuumChoice", "VacuumButton", "Vacuum", "isVacuuming"}};
+  auto& ui = *w->GetSystem<UiSystem>();
+  auto& game = C<GameManager>("/GameManager");
+  const auto working = [&](const Case& c) {
+    const Entity& tool = Tool(c.tool);
+    for (const auto& component : tool.Components())
+      if (const TypeInfo* type = TypeRegistry::Instance().FindFor(*component); type && type->Field(c.working))
+        return Flag(*component, c.working);
+    throw std::runtime_error("no tool on " + tool.Path());
+  };
+  const auto hold = [&](const Case& c) -> glm::vec2 {
+    Choose(c.choice);
+    if (UiShown("ToolPanel")) UiButton("ToolsToggle").Click();
+    w.Frames(1);
+    PixelRect rect;
+    EXPECT_TRUE(ui.RectOf(E(kUi + std::string(c.button)), rect));
+    ui.PointerDown(rect.Center());
+    w.Frames(2);
+    EXPECT_TRUE(working(c)) << "not working while held";
+    return rect.Center();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    const glm::vec2 at = hold(c);
+    game.Pause();
+    w.Seconds(0.5f);
+    game.Resume();
+    w.Frames(2);
+    EXPECT_FALSE(working(c)) << "still working after the pause";
+    ui.PointerUp(at);
+  }
+  // Held when the level fails: it stops behind the failed panel instead of running dry there.
+  const glm::vec2 at = hold(cases[0]);
+  game.MissionFailed();
+  w.Seconds(2);
+  EXPECT_FALSE(working(cases[0]));
+  ui.PointerUp(at);
 }
 
 }  // namespace
