@@ -219,9 +219,13 @@ void Game::Advance(float delta) {
 
 int Game::RunAutoplay(std::ostream& out, double maxGameSeconds) {
   size_t printed = 0;
-  while (!world_->QuitRequested() && world_->Clock() < maxGameSeconds) {
+  double lastFinished = world_->Clock();  // the limit counts from the last finished activity
+  while (!world_->QuitRequested() && world_->Clock() - lastFinished < maxGameSeconds) {
     StepFrames(1);
-    for (; autoplay_ && printed < autoplay_->Results().size(); ++printed) out << autoplay_->Results()[printed] << std::endl;
+    for (; autoplay_ && printed < autoplay_->Results().size(); ++printed) {
+      out << autoplay_->Results()[printed] << std::endl;
+      lastFinished = world_->Clock();
+    }
   }
   for (; autoplay_ && printed < autoplay_->Results().size(); ++printed) out << autoplay_->Results()[printed] << std::endl;
   const bool finished = autoplay_ && autoplay_->Done();

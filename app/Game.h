@@ -54,8 +54,9 @@ class Game {
   // exit status: 0, or 1 when a command failed and --strict was given.
   int RunConsole(std::istream& in, std::ostream& out);
 
-  // Headless autoplay: plays frames until the bot is done or `maxGameSeconds` have passed, printing
-  // one line per finished activity. Returns 0 when every activity was won.
+  // Headless autoplay: plays frames until the bot is done or `maxGameSeconds` have passed without
+  // a finished activity (a stuck bot), printing one line per finished activity. Returns 0 when
+  // every activity was won.
   int RunAutoplay(std::ostream& out, double maxGameSeconds);
   Autoplay* Bot() { return autoplay_.get(); }
 

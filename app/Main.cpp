@@ -55,7 +55,7 @@ bool DisplayAvailable() {
 
 }  // namespace
 
-// A bot that has not finished after this much game time is stuck: stop it.
+// A bot that has not finished an activity in this much game time is stuck: stop it.
 constexpr double kAutoplayGameSecondsLimit = 3 * 3600.0;
 
 int RunMain(int argc, char** argv) {
