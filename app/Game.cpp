@@ -7,6 +7,7 @@
 #include "app/Autoplay.h"
 #include "app/GameTypes.h"
 #include "platform/PlatformTypes.h"
+#include "platform/console/StateHash.h"
 #include "platform/content/EntityBuilder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -14,12 +15,19 @@
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavMeshWorld.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace fs = std::filesystem;
 
 Game::Game(GameOptions options) : options_(std::move(options)) {}
 
 Game::~Game() {
+  if (recorder_ && world_) {
+    // A finished journal ends on the state it reached, so its replay can check the whole run.
+    recorder_->Command("statehash");
+    recorder_->Hash(pc::FormatStateHash(pc::WorldStateHash(*world_)));
+    recorder_->Close();
+  }
   autoplay_.reset();
   console_.reset();
   world_.reset();
@@ -37,9 +45,8 @@ bool Game::Start(std::string& error) {
   fs::create_directories(dataDir, ec);
   pc::log::Configure(dataDir / "pestcontrol.log", options_.logToStderr);
   pc::log::Info("pestcontrol starting; data in {}", dataDir.string());
+  if (!OpenSettings(dataDir, error)) return false;
   if (options_.seed) pc::Random::Shared().Seed(*options_.seed);
-
-  pc::SettingsStore::SetActive(pc::SettingsStore::OpenFile(dataDir / "settings.db"));
 
   RegisterGameTypes();
   const fs::path contentDir = pc::FindContentDir(options_.contentDir, options_.binary);
@@ -67,11 +74,111 @@ bool Game::Start(std::string& error) {
       if (autoplay_->Done()) w.Quit();
     });
   }
+  StartRecording(error);
+  if (!error.empty()) return false;
   if (!world_->LoadSceneNow(options_.startScene)) {
     error = "the start-up scene \"" + options_.startScene + "\" did not load from " + contentDir.string();
     return false;
   }
   return true;
+}
+
+bool Game::OpenSettings(const fs::path& dataDir, std::string& error) {
+  if (options_.replayFile.empty()) {
+    pc::SettingsStore::SetActive(pc::SettingsStore::OpenFile(dataDir / "settings.db"));
+    return true;
+  }
+  // A replay starts from what the recording started with, and leaves the player's settings alone.
+  replay_ = std::make_unique<pc::Journal>();
+  std::string why;
+  if (!pc::ReadJournalFile(options_.replayFile.string(), *replay_, why)) {
+    error = "the journal is refused: " + why;
+    return false;
+  }
+  if (!replay_->complete) pc::log::Warning("replay: {} has no end line: the recorded run stopped early", options_.replayFile.string());
+  options_.seed = replay_->start.seed;
+  options_.startScene = replay_->start.scene;
+  options_.frameDelta = replay_->start.frameDelta;
+  options_.autoplayActivities = -1;  // the bot's moves are in the journal
+  auto store = pc::SettingsStore::OpenInMemory();
+  for (const auto& [key, v] : replay_->start.prefs) {
+    if (v.type == pc::StoredValue::Type::Int) store->SetInt(key, v.intValue);
+    else if (v.type == pc::StoredValue::Type::Float) store->SetFloat(key, v.floatValue);
+    else store->SetString(key, v.text);
+  }
+  pc::SettingsStore::SetActive(std::move(store));
+  return true;
+}
+
+void Game::StartRecording(std::string& error) {
+  console_->SetObserver({[this](std::string_view line) {
+                           inCommand_ = true;
+                           if (recorder_) recorder_->Command(line);
+                         },
+                         [this](std::string_view line, const pc::Console::Output& out, bool ok) {
+                           inCommand_ = false;
+                           std::string_view rest = line;
+                           if (recorder_ && ok && !out.empty() && pc::Console::NextWord(rest) == "statehash")
+                             recorder_->Hash(out.front());
+                         }});
+  if (options_.recordFile.empty()) return;
+  pc::JournalStart start{options_.seed, options_.startScene, options_.frameDelta, pc::SettingsStore::Active().Entries()};
+  recorder_ = std::make_unique<pc::JournalWriter>();
+  if (!recorder_->Open(options_.recordFile.string(), start, error)) {
+    recorder_.reset();
+    return;
+  }
+  if (auto* ui = world_->GetSystem<pc::UiSystem>())
+    ui->SetPointerObserver([this](std::string_view what, glm::vec2 px, int pointer) {
+      if (!inCommand_) recorder_->Pointer(what, px, pointer);  // a console line's own are replayed with it
+    });
+}
+
+int Game::RunReplay(std::ostream& out) {
+  pc::Input& input = pc::Input::Current();
+  pc::Input::State recordedInput;
+  std::string replayedHash;  // the replay's answer to the latest statehash
+  uint64_t frames = 0;
+  int mismatches = 0;
+  for (const pc::JournalEntry& e : replay_->entries) {
+    using Kind = pc::JournalEntry::Kind;
+    switch (e.kind) {
+      case Kind::Command: {
+        pc::Console::Output lines;
+        console_->Execute(e.text, lines);
+        for (const auto& l : lines) out << l << '\n';
+        std::string_view rest = e.text;
+        if (pc::Console::NextWord(rest) == "statehash" && !lines.empty()) replayedHash = lines.front();
+        break;
+      }
+      case Kind::Pointer:
+        if (auto* ui = world_->GetSystem<pc::UiSystem>()) {
+          if (e.text == "down") ui->PointerDown(e.at, e.pointer);
+          else if (e.text == "move") ui->PointerMove(e.at, e.pointer);
+          else ui->PointerUp(e.at, e.pointer);
+        }
+        break;
+      case Kind::Input: recordedInput = e.input; break;
+      case Kind::Frame:
+        input.Restore(recordedInput);
+        world_->Step(e.delta);
+        input.BeginFrame();
+        ++frames;
+        break;
+      case Kind::Hash:
+        if (e.text != replayedHash) {
+          ++mismatches;
+          out << "replay: after " << frames << " frames the recording's statehash was " << e.text << ", the replay's is "
+              << (replayedHash.empty() ? "missing" : replayedHash) << '\n';
+        }
+        break;
+    }
+  }
+  out << "replay: " << frames << " frames played" << (replay_->complete ? "" : " (the recording stopped early)") << '\n';
+  const std::string last = replay_->LastHash();
+  if (!last.empty()) out << "statehash " << last << (mismatches ? " (the replay differs)" : "") << '\n';
+  out.flush();
+  return mismatches ? 1 : 0;
 }
 
 int Game::BakeNavMeshes(std::ostream& out) {
@@ -97,6 +204,7 @@ int Game::BakeNavMeshes(std::ostream& out) {
 }
 
 void Game::StepFrames(int frames) {
+  if (replay_) return;  // a replay's frames come from its journal
   for (int i = 0; i < frames && !world_->QuitRequested(); ++i) {
     Advance(options_.frameDelta);
     pc::Input::Current().BeginFrame();  // presses and look movement belong to the frame that saw them
@@ -105,14 +213,19 @@ void Game::StepFrames(int frames) {
 
 void Game::Advance(float delta) {
   if (beforeFrame_) beforeFrame_(*world_);
+  if (recorder_) recorder_->Frame(pc::Input::Current().Snapshot(), delta);
   world_->Step(delta);
 }
 
 int Game::RunAutoplay(std::ostream& out, double maxGameSeconds) {
   size_t printed = 0;
-  while (!world_->QuitRequested() && world_->Clock() < maxGameSeconds) {
+  double lastFinished = world_->Clock();  // the limit counts from the last finished activity
+  while (!world_->QuitRequested() && world_->Clock() - lastFinished < maxGameSeconds) {
     StepFrames(1);
-    for (; autoplay_ && printed < autoplay_->Results().size(); ++printed) out << autoplay_->Results()[printed] << std::endl;
+    for (; autoplay_ && printed < autoplay_->Results().size(); ++printed) {
+      out << autoplay_->Results()[printed] << std::endl;
+      lastFinished = world_->Clock();
+    }
   }
   for (; autoplay_ && printed < autoplay_->Results().size(); ++printed) out << autoplay_->Results()[printed] << std::endl;
   const bool finished = autoplay_ && autoplay_->Done();

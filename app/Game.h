@@ -13,6 +13,7 @@
 #include "platform/console/Console.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/World.h"
+#include "platform/input/Journal.h"
 
 struct GameOptions {
   bool headless = false;
@@ -27,6 +28,8 @@ struct GameOptions {
   std::string startScene = "Startup";
   int autoplayActivities = -1;  // >= 0: the bot plays (0: until quit), stopping after that many activities
   std::filesystem::path autoplayShots;  // in the window: where the bot's moments are saved as PNGs
+  std::filesystem::path recordFile;     // writes the run's journal here
+  std::filesystem::path replayFile;     // plays this journal instead of reading inputs
 };
 
 class Autoplay;
@@ -51,10 +54,16 @@ class Game {
   // exit status: 0, or 1 when a command failed and --strict was given.
   int RunConsole(std::istream& in, std::ostream& out);
 
-  // Headless autoplay: plays frames until the bot is done or `maxGameSeconds` have passed, printing
-  // one line per finished activity. Returns 0 when every activity was won.
+  // Headless autoplay: plays frames until the bot is done or `maxGameSeconds` have passed without
+  // a finished activity (a stuck bot), printing one line per finished activity. Returns 0 when
+  // every activity was won.
   int RunAutoplay(std::ostream& out, double maxGameSeconds);
   Autoplay* Bot() { return autoplay_.get(); }
+
+  // Headless replay of the --replay journal: its console lines (answers on `out`), pointer
+  // events, inputs and frames, in order. Each `statehash` the recording printed is checked
+  // against the replay's; it ends by printing the last one. Returns 0 when every one matched.
+  int RunReplay(std::ostream& out);
 
   // Loads every scene with a walkable surface and writes its navigation mesh bake into the content
   // folder's navmesh/, one line per scene. Returns 0 when every bake was written.
@@ -66,7 +75,12 @@ class Game {
 
  private:
   bool RunLine(const std::string& line, std::ostream& out);
+  bool OpenSettings(const std::filesystem::path& dataDir, std::string& error);
+  void StartRecording(std::string& error);
   GameOptions options_;
+  std::unique_ptr<pc::JournalWriter> recorder_;
+  bool inCommand_ = false;  // a console line is running (its own pointer events are not recorded)
+  std::unique_ptr<pc::Journal> replay_;
   std::shared_ptr<pc::ContentLibrary> content_;
   std::unique_ptr<pc::World> world_;
   std::unique_ptr<pc::Console> console_;

@@ -55,7 +55,7 @@ bool DisplayAvailable() {
 
 }  // namespace
 
-// A bot that has not finished after this much game time is stuck: stop it.
+// A bot that has not finished an activity in this much game time is stuck: stop it.
 constexpr double kAutoplayGameSecondsLimit = 3 * 3600.0;
 
 int RunMain(int argc, char** argv) {
@@ -70,7 +70,9 @@ int RunMain(int argc, char** argv) {
   app.add_flag("--headless", options.headless, "run without a window, driven by the console on stdin");
   app.add_option("--data-dir", dataDir, "where the settings store and the log live");
   app.add_option("--content", contentDir, "the content folder");
-  app.add_option("--dt", options.frameDelta, "seconds per frame in headless mode")->check(CLI::Range(0.0001f, 1.0f));
+  // Longer frames would need more physics steps than a frame runs: the physics would fall behind.
+  app.add_option("--dt", options.frameDelta, "seconds per frame in headless mode (at most 0.16)")
+      ->check(CLI::Range(0.0001f, pc::World::kMaxSteadyDelta));
   auto* seedOption = app.add_option("--seed", seed, "seed of the random generator, for a repeatable run");
   app.add_option("--exec", exec, "console script(s) to run before standard input");
   app.add_flag("--strict", options.strict, "exit with status 1 when any console command failed");
@@ -86,6 +88,10 @@ int RunMain(int argc, char** argv) {
   app.add_flag("--autoplay", autoplay, "a bot plays from the main menu, as a player would");
   app.add_option("--autoplay-activities", autoplayActivities, "with --autoplay: stop after N finished activities")
       ->check(CLI::NonNegativeNumber);
+  std::string recordFile, replayFile;
+  app.add_option("--record", recordFile, "write every input of this run to a journal FILE");
+  app.add_option("--replay", replayFile, "play a journal FILE back headless, then print its last statehash")
+      ->excludes(app.get_option("--record"));
   std::string autoplayShots;
   app.add_option("--autoplay-shots", autoplayShots, "with --autoplay in the window: save the bot's moments as PNGs here");
   try {
@@ -101,6 +107,15 @@ int RunMain(int argc, char** argv) {
   if (bakeNavMesh) return BakeNavMeshes(options);
   if (autoplay) options.autoplayActivities = autoplayActivities;
   options.autoplayShots = autoplayShots;
+  options.recordFile = recordFile;
+  options.replayFile = replayFile;
+  if (!replayFile.empty()) {
+    options.headless = options.logToStderr = true;
+    return RunStarted(options, [](Game& game) {
+      pc::AddWindowConsoleCommands(game.GetConsole(), nullptr);
+      return game.RunReplay(std::cout);
+    });
+  }
 
   if (!options.headless) {
     if (!DisplayAvailable()) {

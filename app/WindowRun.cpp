@@ -106,6 +106,7 @@ bool WindowRun::Frame() {
   // The bot plays in fixed steps, as headless: the same game whatever the frame rate.
   const bool fixedSteps = gameOptions_.autoplayActivities >= 0;
   game_->Advance(fixedSteps ? gameOptions_.frameDelta : std::min(real, kMaxDelta));
+  ShowSceneLoadFailure();
   if (drawing_) {
     DrawUi(true);
     frameInBackBuffer_ = anyFrameDrawn_ = true;
@@ -124,6 +125,14 @@ bool WindowRun::Frame() {
   }
   input.BeginFrame();
   return !Over();
+}
+
+void WindowRun::ShowSceneLoadFailure() {
+  const pc::World& world = game_->GetWorld();
+  if (world.FailedSceneLoads() == shownLoadFailures_) return;
+  shownLoadFailures_ = world.FailedSceneLoads();
+  overlay_.Show("error: " + world.LastSceneLoadProblem());
+  overlay_.SetOpen(true);
 }
 
 void WindowRun::TakeAutoplayShot() {

@@ -58,7 +58,8 @@ class WindowRun {
   void BeginDrawing();
   void DrawUi(bool withConsole);
   void TakeF12Screenshot();
-  void TakeAutoplayShot();  // the bot's moments, when --autoplay-shots names a folder
+  void TakeAutoplayShot();
+  void ShowSceneLoadFailure();  // a scene that did not load says why in the console overlay  // the bot's moments, when --autoplay-shots names a folder
   bool Over() const;
 
   GameOptions gameOptions_;
@@ -82,6 +83,7 @@ class WindowRun {
   bool drawing_ = false;
   bool frameInBackBuffer_ = false;  // drawn and not yet swapped
   bool anyFrameDrawn_ = false;
+  int shownLoadFailures_ = 0;
   bool closeRequested_ = false;
   bool f12Requested_ = false;
   bool timedShotDone_ = false;

@@ -1,8 +1,12 @@
 #include "platform/console/Console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
+#include "platform/console/StateHash.h"
+#include "platform/core/EntityPath.h"
 #include "platform/core/EventHook.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -78,10 +82,18 @@ std::string_view Console::NextWord(std::string_view& rest) {
 bool Console::Execute(std::string_view line, Output& out) {
   std::string_view rest = Trim(line);
   if (rest.empty() || rest.front() == '#') return true;
+  const bool observed = depth_ == 0;
+  if (observed && observer_.before) observer_.before(Trim(line));
+  const size_t first = out.size();
+  ++depth_;
+  bool ok = false;
   const std::string_view name = NextWord(rest);
-  for (auto& [n, handler] : commands_)
-    if (n == name) return handler(*this, rest, out);
-  return Fail(out, "unknown command \"" + std::string(name) + "\"");
+  auto it = std::find_if(commands_.begin(), commands_.end(), [&](const auto& c) { return c.first == name; });
+  if (it == commands_.end()) ok = Fail(out, "unknown command \"" + std::string(name) + "\"");
+  else ok = it->second(*this, rest, out);
+  --depth_;
+  if (observed && observer_.after) observer_.after(Trim(line), Output(out.begin() + static_cast<long>(first), out.end()), ok);
+  return ok;
 }
 
 bool Console::Resolve(std::string_view ref, Target& out, std::string& error) const {
@@ -113,6 +125,7 @@ bool Console::Resolve(std::string_view ref, Target& out, std::string& error) con
   } else if (ref.front() == '/') {
     const size_t colon = ref.rfind(':');
     std::string_view path = colon == std::string_view::npos ? ref : ref.substr(0, colon);
+    if (!CheckPathIndices(path, error)) return false;
     out.entity = world_.FindPath(path);
     if (!out.entity) {
       out.missing = true;
@@ -127,8 +140,7 @@ bool Console::Resolve(std::string_view ref, Target& out, std::string& error) con
       error = "unknown component type \"" + std::string(typeName) + "\"";
       return false;
     }
-    for (const auto& c : out.entity->Components())
-      if (type->IsInstance(*c)) out.component = c.get();
+    out.component = out.entity->FindComponent(*type);
     if (!out.component) {
       error = out.entity->Path() + " has no " + type->name + " component";
       return false;
@@ -228,8 +240,12 @@ void Console::RegisterBuiltins() {
   Register("wait", [](Console& c, std::string_view args, Output& out) {
     float seconds = 0;
     if (!ParseFloat(Trim(args), seconds) || seconds < 0) return Fail(out, "usage: wait SECONDS");
-    const int frames = static_cast<int>(std::ceil(seconds / c.host_.frameDelta - 1e-4));
-    c.host_.stepFrames(frames);
+    const double frames = std::ceil(seconds / static_cast<double>(c.host_.frameDelta) - 1e-4);
+    if (frames > std::numeric_limits<int32_t>::max())
+      return Fail(out, "wait " + std::string(Trim(args)) + " is too long: at most " +
+                           FormatFloat(static_cast<float>(std::numeric_limits<int32_t>::max() * c.host_.frameDelta)) +
+                           " seconds");
+    c.host_.stepFrames(static_cast<int>(frames));
     out.push_back("ok");
     return true;
   });
@@ -356,6 +372,10 @@ void Console::RegisterBuiltins() {
       return Fail(out, "usage: setpref KEY int|float|text VALUE");
     }
     out.push_back("ok");
+    return true;
+  });
+  Register("statehash", [](Console& c, std::string_view, Output& out) {
+    out.push_back(FormatStateHash(WorldStateHash(c.world_)));
     return true;
   });
   Register("app", [](Console& c, std::string_view args, Output& out) {

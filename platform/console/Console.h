@@ -33,6 +33,13 @@ class Console {
   Console(World& world, Host host);
 
   void Register(std::string name, Handler handler);
+  // Told of each command line before it runs and of its answer after (a journal records them);
+  // lines a command runs itself are not told again.
+  struct Observer {
+    std::function<void(std::string_view line)> before;
+    std::function<void(std::string_view line, const Output& out, bool ok)> after;
+  };
+  void SetObserver(Observer observer) { observer_ = std::move(observer); }
   // Runs one line; comments and blank lines answer nothing. False when the command failed.
   bool Execute(std::string_view line, Output& out);
   bool QuitRequested() const { return quit_ || world_.QuitRequested(); }
@@ -55,6 +62,8 @@ class Console {
   Host host_;
   std::vector<std::pair<std::string, Handler>> commands_;
   bool quit_ = false;
+  Observer observer_;
+  int depth_ = 0;  // commands running now (one runs another)
 };
 
 }  // namespace pc

@@ -36,6 +36,12 @@ std::vector<fs::path> JsonFiles(const fs::path& dir, bool recursive) {
 }
 
 bool ParseFile(const fs::path& file, const std::string& shown, json& out, std::vector<std::string>& errors) {
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  if (!ec && size > kMaxContentFileBytes) {
+    errors.push_back(fmt::format("{}: the file is larger than {} MB", shown, kMaxContentFileBytes >> 20));
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     errors.push_back(shown + ": cannot be read");
@@ -43,16 +49,53 @@ bool ParseFile(const fs::path& file, const std::string& shown, json& out, std::v
   }
   std::stringstream buffer;
   buffer << in.rdbuf();
-  try {
-    out = json::parse(buffer.str());
-    return true;
-  } catch (const json::parse_error& e) {
-    errors.push_back(fmt::format("{}: malformed JSON: {}", shown, e.what()));
+  std::string problem;
+  if (!ParseContentJson(buffer.str(), out, problem)) {
+    errors.push_back(shown + ": " + problem);
     return false;
   }
+  return true;
 }
 
 }  // namespace
+
+size_t JsonNestingDepth(std::string_view text) {
+  size_t depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (inString) {
+      if (ch == '\\') ++i;
+      else if (ch == '"') inString = false;
+    } else if (ch == '"') {
+      inString = true;
+    } else if (ch == '[' || ch == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((ch == ']' || ch == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+bool ParseContentJson(std::string_view text, json& out, std::string& problem) {
+  if (text.size() > kMaxContentFileBytes) {
+    problem = fmt::format("the file is larger than {} MB", kMaxContentFileBytes >> 20);
+    return false;
+  }
+  // Checked before parsing: deep nesting would cost the parser and every later walk its stack.
+  if (JsonNestingDepth(text) > kMaxJsonDepth) {
+    problem = fmt::format("the JSON nests deeper than {} levels", kMaxJsonDepth);
+    return false;
+  }
+  try {
+    out = json::parse(text);
+    return true;
+  } catch (const json::exception& e) {
+    problem = fmt::format("malformed JSON: {}", e.what());
+    return false;
+  }
+}
 
 std::shared_ptr<ContentLibrary> ContentLibrary::Open(const fs::path& dir, std::vector<std::string>& errors) {
   auto lib = std::shared_ptr<ContentLibrary>(new ContentLibrary());
@@ -65,7 +108,10 @@ std::shared_ptr<ContentLibrary> ContentLibrary::Open(const fs::path& dir, std::v
   for (const auto& file : JsonFiles(dir / "scenes", false)) {
     const std::string shown = Relative(file, dir);
     json j;
-    if (!ParseFile(file, shown, j, errors)) continue;
+    if (!ParseFile(file, shown, j, errors)) {
+      lib->brokenScenes_[file.stem().string()] = errors.back();
+      continue;
+    }
     lib->scenes_[file.stem().string()] = {shown, std::move(j)};
   }
   for (const auto& file : JsonFiles(dir / "templates", true)) {
@@ -134,6 +180,11 @@ const json* ContentLibrary::Scene(std::string_view name, std::string* file) cons
   if (it == scenes_.end()) return nullptr;
   if (file) *file = it->second.file;
   return &it->second.data;
+}
+
+std::string ContentLibrary::SceneProblem(std::string_view name) const {
+  auto it = brokenScenes_.find(name);
+  return it == brokenScenes_.end() ? std::string() : it->second;
 }
 
 std::shared_ptr<Asset> ContentLibrary::Build(const std::string& name, const AssetEntry& entry,

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -36,6 +37,8 @@ class ContentLibrary {
   std::vector<std::string> SceneNames() const;
   // The JSON of a scene and its file, or nullptr.
   const json* Scene(std::string_view name, std::string* file = nullptr) const;
+  // Why the scene file `name` could not be read ("" when it was, or when there is none).
+  std::string SceneProblem(std::string_view name) const;
   // Builds (once) and returns the asset `name` of the given type; errors go to `errors`.
   std::shared_ptr<const Asset> FindAsset(std::string_view name, const std::type_info& type,
                                          std::vector<std::string>* errors = nullptr) const;
@@ -63,8 +66,17 @@ class ContentLibrary {
 
   std::filesystem::path dir_;
   std::map<std::string, SceneEntry, std::less<>> scenes_;
+  std::map<std::string, std::string, std::less<>> brokenScenes_;  // name → why it did not read
   std::map<std::pair<std::string, std::string>, AssetEntry, std::less<>> assets_;  // (kind, name)
 };
+
+// Limits on one content file: larger or deeper files are refused with an error.
+inline constexpr size_t kMaxContentFileBytes = size_t{16} << 20;
+inline constexpr size_t kMaxJsonDepth = 200;
+// The deepest nesting of arrays and objects in JSON text (strings skipped); linear in its size.
+size_t JsonNestingDepth(std::string_view text);
+// Parses one content file's text within the limits above; `problem` says what is wrong.
+bool ParseContentJson(std::string_view text, json& out, std::string& problem);
 
 // Locates the content folder: `explicitDir` when given, else beside the binary, else the source tree.
 std::filesystem::path FindContentDir(const std::filesystem::path& explicitDir, const std::filesystem::path& binary);

@@ -1,5 +1,7 @@
 #include "platform/content/EntityBuilder.h"
 
+#include <algorithm>
+
 #include "platform/core/EntityPath.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
@@ -56,7 +58,10 @@ Entity* EntityBuilder::BuildTemplate(const Template& tmpl) {
   auto root = std::make_shared<Entity*>(nullptr);
   Resolver resolver = [root](std::string_view path) -> Entity* { return FindBelow(*root, path); };
   ReadContext ctx = Context(tmpl.file, "", resolver);
-  *root = BuildEntity(tmpl.root, nullptr, ctx, 1);
+  if (EnterTemplate(tmpl.name, ctx)) {
+    *root = BuildEntity(tmpl.root, nullptr, ctx, 1);
+    templateChain_.pop_back();
+  }
   ApplyFields();
   if (errors_.size() != before) {
     if (*root) world_.DiscardStaged(**root);
@@ -70,7 +75,17 @@ Entity* EntityBuilder::BuildEntity(const json& j, Entity* parent, const ReadCont
     ctx.Error("expected an entity object");
     return nullptr;
   }
+  if (entityDepth_ >= kMaxEntityDepth) {
+    ctx.Error(fmt::format("entities nest deeper than {} levels", kMaxEntityDepth));
+    return nullptr;
+  }
+  if (entityCount_ >= kMaxEntitiesPerBuild) {
+    if (!tooManyReported_) ctx.Error(fmt::format("more than {} entities in one build", kMaxEntitiesPerBuild));
+    tooManyReported_ = true;
+    return nullptr;
+  }
   if (j.contains("template")) return BuildInstance(j, parent, ctx, depth);
+  ++entityCount_;
   std::string name = "Entity";
   if (j.contains("name")) {
     if (!j["name"].is_string()) ctx.At("name").Error("expected a text");
@@ -86,11 +101,32 @@ Entity* EntityBuilder::BuildEntity(const json& j, Entity* parent, const ReadCont
   }
   if (j.contains("children")) {
     const json& children = j["children"];
-    if (!children.is_array()) ctx.At("children").Error("expected a list of entities");
-    else
+    if (!children.is_array()) {
+      ctx.At("children").Error("expected a list of entities");
+    } else {
+      ++entityDepth_;
       for (size_t i = 0; i < children.size(); ++i) BuildEntity(children[i], &e, ctx.At("children").At(i), depth);
+      --entityDepth_;
+    }
   }
   return &e;
+}
+
+bool EntityBuilder::EnterTemplate(const std::string& name, const ReadContext& ctx) {
+  if (templateChain_.empty()) chainStart_ = ctx;
+  const auto again = std::find(templateChain_.begin(), templateChain_.end(), name);
+  if (again == templateChain_.end()) {
+    templateChain_.push_back(name);
+    return true;
+  }
+  std::string chain;
+  for (auto it = again; it != templateChain_.end(); ++it) chain += "\"" + *it + "\" → ";
+  chain += "\"" + name + "\"";
+  if (std::find(reportedCycles_.begin(), reportedCycles_.end(), chain) == reportedCycles_.end()) {
+    reportedCycles_.push_back(chain);
+    chainStart_.Error(fmt::format("template \"{}\" contains itself: {}", name, chain));
+  }
+  return false;
 }
 
 Entity* EntityBuilder::BuildInstance(const json& j, Entity* parent, const ReadContext& ctx, int depth) {
@@ -109,10 +145,12 @@ Entity* EntityBuilder::BuildInstance(const json& j, Entity* parent, const ReadCo
     ctx.At("template").Error(fmt::format("no template named \"{}\"", name));
     return nullptr;
   }
+  if (!EnterTemplate(name, ctx.At("template"))) return nullptr;
   auto root = std::make_shared<Entity*>(nullptr);
   Resolver resolver = [root](std::string_view path) -> Entity* { return FindBelow(*root, path); };
   ReadContext inner = Context(tmpl->file, "", resolver);
   *root = BuildEntity(tmpl->root, parent, inner, depth + 1);
+  templateChain_.pop_back();
   if (!*root) return nullptr;
   ApplyEntityKeys(**root, j, ctx, true);
   // Components and children written with the instance join what the template brings.
@@ -124,9 +162,13 @@ Entity* EntityBuilder::BuildInstance(const json& j, Entity* parent, const ReadCo
   }
   if (j.contains("children")) {
     const json& children = j["children"];
-    if (!children.is_array()) ctx.At("children").Error("expected a list of entities");
-    else
+    if (!children.is_array()) {
+      ctx.At("children").Error("expected a list of entities");
+    } else {
+      ++entityDepth_;
       for (size_t i = 0; i < children.size(); ++i) BuildEntity(children[i], *root, ctx.At("children").At(i), depth);
+      --entityDepth_;
+    }
   }
   if (j.contains("overrides")) {
     const json& overrides = j["overrides"];
@@ -141,10 +183,7 @@ Entity* EntityBuilder::BuildInstance(const json& j, Entity* parent, const ReadCo
         const std::string typeName = colon == std::string::npos ? key : key.substr(colon + 1);
         const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
         Entity* holder = FindBelow(*root, path);
-        Component* target = nullptr;
-        if (type && holder)
-          for (const auto& c : holder->Components())
-            if (type->IsInstance(*c)) target = c.get();
+        Component* target = type && holder ? holder->FindComponent(*type) : nullptr;
         if (!target) {
           at.Error(holder ? fmt::format("\"{}\" of the template has no {} component", path.empty() ? "." : path, typeName)
                           : fmt::format("the template has no entity \"{}\"", path));
@@ -198,7 +237,10 @@ bool EntityBuilder::ApplyEntityKeys(Entity& e, const json& j, const ReadContext&
     } else if (key == "components" || key == "children") {
       // built by the caller
     } else if (key == "template" || key == "overrides") {
-      if (!isInstance) ok = false;
+      if (!isInstance) {
+        at.Error("\"overrides\" belong to a template instance: this entity has no \"template\"");
+        ok = false;
+      }
     } else {
       at.Error("unknown key in an entity");
       ok = false;
@@ -270,13 +312,23 @@ void InstallContent(World& world, std::shared_ptr<const ContentLibrary> content)
     std::string file;
     const json* scene = content->Scene(name, &file);
     if (!scene) {
-      log::Error("There is no scene named \"{}\" in {}", name, content->Dir().string());
+      std::string problem = content->SceneProblem(name);
+      if (problem.empty()) {
+        problem = fmt::format("There is no scene named \"{}\" in {}", name, content->Dir().string());
+        log::Error("{}", problem);
+      } else {
+        log::Error("Scene \"{}\" cannot be read: {}", name, problem);
+      }
+      w.NoteSceneLoadProblem(problem);
       return false;
     }
     std::vector<std::string> errors;
     EntityBuilder builder(w, content.get(), errors);
     const bool ok = builder.BuildScene(*scene, file, roots);
     for (const auto& e : errors) log::Error("{}", e);
+    if (!errors.empty())
+      w.NoteSceneLoadProblem(errors.size() == 1 ? errors.front()
+                                                : fmt::format("{} (and {} more problems in the log)", errors.front(), errors.size() - 1));
     return ok;
   });
 }

@@ -38,12 +38,25 @@ class EntityBuilder {
   void AddComponent(Entity& e, const json& j, const ReadContext& ctx);
   void ApplyFields();
   ReadContext Context(const std::string& file, const std::string& path, Resolver resolver) const;
+  // False (with the error, once per cycle) when `name` is already being built further out.
+  bool EnterTemplate(const std::string& name, const ReadContext& ctx);
 
   World& world_;
   const ContentLibrary* content_;
   std::vector<std::string>& errors_;
   std::vector<PendingFields> pending_;
+  // Templates being built, outermost first, and where the outermost was asked for.
+  std::vector<std::string> templateChain_;
+  ReadContext chainStart_;
+  std::vector<std::string> reportedCycles_;
+  int entityDepth_ = 0;
+  size_t entityCount_ = 0;
+  bool tooManyReported_ = false;
 };
+
+// Limits that keep a broken or hostile file from exhausting the stack or the memory.
+inline constexpr int kMaxEntityDepth = 64;            // entities nested in one another
+inline constexpr size_t kMaxEntitiesPerBuild = 50000;  // entities one scene or template builds
 
 // Spawns a copy of a template at a position and rotation, optionally under a parent.
 // Returns nullptr (with the errors in the log) when the template does not build.

@@ -26,6 +26,10 @@ void Component::SetEnabled(bool enabled) {
 }
 
 void Component::StartSequence(Sequence sequence) {
+  if (destroyed_) {
+    log::Warning("A sequence of {} on {} was not started: the component is being destroyed", TypeName(), entity_->Path());
+    return;
+  }
   if (!entity_->ActiveInHierarchy()) {
     log::Warning("A sequence of {} on {} was not started: the entity is inactive", TypeName(), entity_->Path());
     return;
@@ -34,6 +38,7 @@ void Component::StartSequence(Sequence sequence) {
 }
 
 void Component::CallAfter(float seconds, std::function<void()> fn) {
+  if (destroyed_) return;  // it would never run
   GetWorld().GetScheduler().CallAfter(*this, seconds, std::move(fn));
 }
 

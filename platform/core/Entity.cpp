@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 
 namespace pc {
+
+Component* Entity::FindComponent(const TypeInfo& type) const {
+  for (const auto& c : components_)
+    if (!c->destroyed_ && type.IsInstance(*c)) return c.get();
+  return nullptr;
+}
 
 Entity::Entity(World& world, std::string name) : world_(world), name_(std::move(name)) {}
 

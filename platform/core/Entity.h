@@ -64,6 +64,9 @@ class Entity final : public Object {
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
     return nullptr;
   }
+  // The first component of a registered type (or a type derived from it) on this entity: the one
+  // rule every lookup by type name follows (hooks, references, overrides, the console).
+  Component* FindComponent(const TypeInfo& type) const;
   // Searches this entity, then its subtree depth first.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {

@@ -23,11 +23,10 @@ void InvokeOperation(Entity& target, const TypeInfo* type, const OperationInfo& 
     op.invoke(&target, arg);
     return;
   }
-  for (const auto& c : target.Components())
-    if (type->IsInstance(*c)) {
-      op.invoke(c.get(), arg);
-      return;
-    }
+  if (Component* c = target.FindComponent(*type)) {
+    op.invoke(c, arg);
+    return;
+  }
   log::Warning("{} has no {} component for {}", target.Path(), type->name, op.name);
 }
 
@@ -74,11 +73,25 @@ bool ReadEntry(const json& j, EventHook::Entry& entry, const ReadContext& ctx) {
   bool ok = false;
   Object* o = ReadReference(j["target"], nullptr, ok, ctx.At("target"));
   if (!ok) return false;
-  auto* target = dynamic_cast<Entity*>(o);
+  // "/B:Button" names a component: the entry calls on its entity, with that component's type
+  // unless "component" says otherwise.
+  auto* named = dynamic_cast<Component*>(o);
+  Entity* target = named ? &named->GetEntity() : dynamic_cast<Entity*>(o);
+  if (!target) {
+    ctx.At("target").Error("expected an entity or component reference");
+    return false;
+  }
   entry.target = target;
   const std::string opName = j["op"].get<std::string>();
 
-  if (j.contains("component")) {
+  if (named && !j.contains("component")) {
+    entry.type = named->Type();
+    entry.op = entry.type ? entry.type->Operation(opName) : nullptr;
+    if (!entry.op) {
+      ctx.At("op").Error(fmt::format("{} has no operation \"{}\"", named->TypeName(), opName));
+      return false;
+    }
+  } else if (j.contains("component")) {
     if (!j["component"].is_string()) {
       ctx.At("component").Error("expected a component type name");
       return false;

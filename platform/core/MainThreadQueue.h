@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/Log.h"
+
 namespace pc {
 
 class MainThreadQueue {
@@ -20,7 +22,16 @@ class MainThreadQueue {
       std::lock_guard lock(mutex_);
       batch.swap(pending_);
     }
-    for (auto& work : batch) work();
+    // One failing item is reported and the rest of the batch still runs.
+    for (auto& work : batch) {
+      try {
+        work();
+      } catch (const std::exception& e) {
+        log::Error("Work handed to the game thread failed: {}", e.what());
+      } catch (...) {
+        log::Error("Work handed to the game thread failed with an unknown error");
+      }
+    }
   }
   bool Empty() const {
     std::lock_guard lock(mutex_);

@@ -103,11 +103,17 @@ void Scheduler::ScheduleJob(SequenceRecord& record, std::function<void()> job) {
       job();
     } catch (const std::exception& e) {
       log::Error("A background job failed: {}", e.what());
+    } catch (...) {
+      log::Error("A background job failed with an unknown error");
     }
     queue->Post([this, id] {
       for (auto& r : records_) {
         if (r->id != id) continue;
         r->waitingForJob = false;
+        if (r->cancelled) {
+          Retire(*r);  // its frame could only go now that the job no longer uses it
+          continue;
+        }
         r->wakeFrame = clock_.frame;  // resume in this frame's sequence pass
         r->wakeClock = clock_.gameClock;
       }
@@ -127,6 +133,9 @@ void Scheduler::Resume(SequenceRecord& record) {
 }
 
 void Scheduler::Retire(SequenceRecord& record) {
+  // A job may still write the locals of a sequence waiting on it: its frame stays until the job
+  // reports back, and is freed then.
+  if (record.waitingForJob) return;
   if (record.handle) {
     record.handle.destroy();
     record.handle = {};
@@ -144,6 +153,10 @@ void Scheduler::RunDue() {
     if (r.finished || r.cancelled || r.running || r.waitingForJob) continue;
     if (clock_.frame < r.wakeFrame || clock_.gameClock + kClockEpsilon < r.wakeClock) continue;
     if (r.handle) {
+      if (!r.owner) {
+        Retire(r);  // its owner went without ending it
+        continue;
+      }
       Resume(r);
     } else {
       auto fn = std::move(r.callback);

@@ -7,6 +7,8 @@
 // Starting one runs it at once up to its first wait. Wait(s) resumes in the first frame in which
 // the game clock has advanced by at least s (scaled time); Wait(0) and NextFrame() resume in the
 // next frame. RunJob(fn) runs fn on a worker thread and resumes on the game thread afterwards.
+// While the time scale is 0 nothing resumes (delayed calls, NextFrame and Wait(0) included):
+// pause means pause; they go on in the first frame after the scale is raised again.
 #include <coroutine>
 #include <cstdint>
 #include <functional>

@@ -192,11 +192,10 @@ Object* ReadReference(const json& j, const TypeInfo* wanted, bool& ok, const Rea
     ok = true;
     return e;
   }
-  for (const auto& c : e->Components())
-    if (type->IsInstance(*c)) {
-      ok = true;
-      return c.get();
-    }
+  if (Component* c = e->FindComponent(*type)) {
+    ok = true;
+    return c;
+  }
   ctx.Error(fmt::format("\"{}\" has no {} component", text, type->name));
   return nullptr;
 }

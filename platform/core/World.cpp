@@ -10,7 +10,6 @@
 namespace pc {
 
 namespace {
-constexpr int kMaxPhysicsStepsPerFrame = 8;  // a long hitch drops time instead of spiralling
 constexpr const char* kQualityNames[World::kQualityLevelCount] = {"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
 }  // namespace
 
@@ -200,6 +199,8 @@ void World::RefreshComponent(Component& c) {
     Activate(c);
   } else if (!want && c.activeNow_) {
     Deactivate(c);
+  } else if (!e.activeInHierarchy_ && c.runningSequences_ > 0) {
+    scheduler_.CancelOwnedBy(c, false);  // a disabled component's sequences end with its entity too
   }
 }
 
@@ -308,7 +309,7 @@ void World::Step(float unscaledDelta) {
 
   ForEachActive(Component::kFrameRunPoint, [](Component& c) { c.OnFrame(); });
   for (auto& s : systems_) s->Frame(*this);
-  scheduler_.RunDue();
+  if (timeScale_ > 0) scheduler_.RunDue();  // pause means pause: no sequence or delayed call moves
   ForEachActive(Component::kLateFrameRunPoint, [](Component& c) { c.OnLateFrame(); });
   ForEachActive(Component::kGuiRunPoint, [](Component& c) { c.OnGui(); });
   for (auto& s : systems_) s->Gui(*this);
@@ -339,13 +340,19 @@ void World::TakeMoved(std::vector<Ref<Entity>>& out) {
 bool World::LoadSceneNow(const std::string& name) {
   if (!sceneBuilder_) {
     log::Error("Cannot load scene \"{}\": no content is loaded", name);
+    sceneLoadProblem_ = fmt::format("Cannot load scene \"{}\": no content is loaded", name);
+    ++failedSceneLoads_;
     return false;
   }
   std::vector<Entity*> staged;
+  sceneLoadProblem_.clear();
   const bool ok = sceneBuilder_(*this, name, staged);
   if (!ok) {
     for (Entity* e : staged) DiscardStaged(*e);
     log::Error("Scene \"{}\" did not load; staying on \"{}\"", name, sceneName_);
+    sceneLoadProblem_ = fmt::format("Scene \"{}\" did not load: {}", name,
+                                    sceneLoadProblem_.empty() ? "see the log" : sceneLoadProblem_);
+    ++failedSceneLoads_;
     return false;
   }
   ReplaceScene(name, staged);

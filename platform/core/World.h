@@ -44,6 +44,10 @@ size_t LookupSlot() {
 class World {
  public:
   static constexpr float kPhysicsStep = 0.02f;
+  // A frame runs at most this many physics steps (a long hitch drops time instead of
+  // spiralling), so frames longer than kMaxSteadyDelta of scaled time leave physics behind.
+  static constexpr int kMaxPhysicsStepsPerFrame = 8;
+  static constexpr float kMaxSteadyDelta = kPhysicsStep * kMaxPhysicsStepsPerFrame;
   static constexpr int kQualityLevelCount = 6;
 
   World();
@@ -108,6 +112,11 @@ class World {
   // scene when the scene cannot be built.
   bool LoadSceneNow(const std::string& name);
   const std::string& SceneName() const { return sceneName_; }
+  // Why the last failed scene load failed (for the screen), and how many loads have failed.
+  // The scene builder notes the first problem it met.
+  void NoteSceneLoadProblem(std::string problem) { sceneLoadProblem_ = std::move(problem); }
+  const std::string& LastSceneLoadProblem() const { return sceneLoadProblem_; }
+  int FailedSceneLoads() const { return failedSceneLoads_; }
   bool HasPendingSceneLoad() const { return !pendingScene_.empty(); }
 
   // Staging: loaders build entity trees that are not yet live (no run points, no lookups), then
@@ -204,6 +213,8 @@ class World {
   SceneBuilder sceneBuilder_;
   std::string sceneName_;
   std::string pendingScene_;
+  std::string sceneLoadProblem_;
+  int failedSceneLoads_ = 0;
   float timeScale_ = 1.0f;
   float deltaTime_ = 0.0f;
   float unscaledDeltaTime_ = 0.0f;

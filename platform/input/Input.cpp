@@ -21,6 +21,15 @@ void Input::ReleaseAll() {
   moveStick_ = lookStick_ = glm::vec2(0.0f);
 }
 
+void Input::Restore(const State& s) {
+  held_ = s.held;
+  pressed_ = s.pressed;
+  released_ = s.released;
+  lookDelta_ = s.lookDelta;
+  moveStick_ = s.moveStick;
+  lookStick_ = s.lookStick;
+}
+
 void Input::BeginFrame() {
   pressed_.clear();
   released_.clear();

@@ -34,6 +34,15 @@ class Input {
   // Starts a new frame: what was pressed or released, and the look movement, were last frame's.
   void BeginFrame();
 
+  // Everything it holds, so a journal can write it down and play it back exactly.
+  struct State {
+    std::set<std::string> held, pressed, released;
+    glm::vec2 lookDelta{0.0f}, moveStick{0.0f}, lookStick{0.0f};
+    bool operator==(const State&) const = default;
+  };
+  State Snapshot() const { return {held_, pressed_, released_, lookDelta_, moveStick_, lookStick_}; }
+  void Restore(const State& s);
+
  private:
   std::set<std::string> held_, pressed_, released_;
   glm::vec2 lookDelta_{0.0f};

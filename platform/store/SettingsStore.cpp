@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -102,6 +103,16 @@ fs::path MoveAside(const fs::path& file) {
   return aside;
 }
 
+// "file:<path>?immutable=1", the path percent-encoded as SQLite's URIs want it.
+std::string ImmutableUri(const fs::path& file) {
+  std::string uri = "file:";
+  for (const unsigned char ch : file.string()) {
+    if (std::isalnum(ch) || ch == '/' || ch == '.' || ch == '_' || ch == '-' || ch == '~') uri += static_cast<char>(ch);
+    else uri += fmt::format("%{:02X}", ch);
+  }
+  return uri + "?immutable=1";
+}
+
 // Takes the exclusive lock that says "this copy of the game owns the file". Returns the lock's
 // file descriptor, -1 if another process holds it (after waiting), or -2 if locking is not
 // possible here (no lock file can be made, or the file system has no flock).
@@ -161,6 +172,7 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const fs::path& file) {
   std::string why;
   const int fd = TakeLock(WithSuffix(file, ".lock"), why);
   if (fd == -1) {
+    s->lockHeldElsewhere_ = true;
     if (s->LoadReadOnly(why)) {
       s->mode_ = StoreMode::ReadOnly;
       log::Warning("settings store: {} is in use by another running copy of the game; using it read-only, "
@@ -241,17 +253,28 @@ SettingsStore::OpenResult SettingsStore::OpenOwned(std::string& why) {
 }
 
 bool SettingsStore::LoadReadOnly(std::string& why) {
-  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
-  bool ok = rc == SQLITE_OK;
-  if (!ok) {
-    why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-  } else {
-    sqlite3_busy_timeout(db_, kLockWaitMs);
-    ok = LoadRows(why) == SQLITE_OK;
-  }
-  CloseDatabase();  // a read-only store never writes: nothing to keep open
-  if (!ok) values_.clear();
-  return ok;
+  auto load = [&](const std::string& name, int flags) {
+    int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY | flags, nullptr);
+    bool ok = rc == SQLITE_OK;
+    if (!ok) {
+      why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    } else {
+      sqlite3_busy_timeout(db_, kLockWaitMs);
+      ok = LoadRows(why) == SQLITE_OK;
+    }
+    CloseDatabase();  // a read-only store never writes: nothing to keep open
+    if (!ok) values_.clear();
+    return ok;
+  };
+  if (load(file_.string(), 0)) return true;
+  // A WAL database in a folder we cannot write has no shared-memory file to open it with. When
+  // nobody holds it, nobody changes it either: read it as an immutable file instead.
+  std::error_code ec;
+  if (!fs::exists(file_, ec) || lockHeldElsewhere_) return false;
+  const std::string first = why;
+  if (load(ImmutableUri(file_), SQLITE_OPEN_URI)) return true;
+  why = first;
+  return false;
 }
 
 int SettingsStore::LoadRows(std::string& why) {
@@ -332,6 +355,11 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view def)
   std::lock_guard lock(mutex_);
   const auto it = values_.find(key);
   return it != values_.end() && it->second.type == StoredValue::Type::Text ? it->second.text : std::string(def);
+}
+
+std::vector<std::pair<std::string, StoredValue>> SettingsStore::Entries() const {
+  std::lock_guard lock(mutex_);
+  return {values_.begin(), values_.end()};
 }
 
 std::optional<StoredValue> SettingsStore::Find(std::string_view key) const {

@@ -22,6 +22,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -71,6 +73,8 @@ class SettingsStore {
 
   // The stored value and its type, or nothing for a key never written (the console's `pref KEY`).
   std::optional<StoredValue> Find(std::string_view key) const;
+  // Every key and its value, in key order (a journal starts with what the store held).
+  std::vector<std::pair<std::string, StoredValue>> Entries() const;
 
   StoreMode Mode() const;
   const std::filesystem::path& File() const { return file_; }  // empty for OpenInMemory()
@@ -105,6 +109,7 @@ class SettingsStore {
   bool wantedFile_ = false;  // opened from a file: losing writes is worth a warning
   std::filesystem::path file_;
   int lockFd_ = -1;
+  bool lockHeldElsewhere_ = false;  // another running copy owns the file (and may be writing it)
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
 };

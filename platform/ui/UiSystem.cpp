@@ -75,6 +75,7 @@ void UiSystem::LayOutIfStale() const {
 // ---------------------------------------------------------------- pointers
 
 bool UiSystem::PointerDown(glm::vec2 px, int pointer) {
+  if (pointerObserver_) pointerObserver_("down", px, pointer);
   if (auto it = pointers_.find(pointer); it != pointers_.end()) {
     // Its release got lost: end the old press first.
     const Pointer stale = it->second;
@@ -92,6 +93,7 @@ bool UiSystem::PointerDown(glm::vec2 px, int pointer) {
 }
 
 bool UiSystem::PointerMove(glm::vec2 px, int pointer) {
+  if (pointerObserver_) pointerObserver_("move", px, pointer);
   const auto it = pointers_.find(pointer);
   if (it == pointers_.end() || !it->second.onUi) return false;
   DragSlider(it->second.pressed, px);
@@ -100,6 +102,7 @@ bool UiSystem::PointerMove(glm::vec2 px, int pointer) {
 }
 
 bool UiSystem::PointerUp(glm::vec2 px, int pointer) {
+  if (pointerObserver_) pointerObserver_("up", px, pointer);
   const auto it = pointers_.find(pointer);
   if (it == pointers_.end()) return false;
   const Pointer p = it->second;

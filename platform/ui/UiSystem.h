@@ -17,6 +17,7 @@
 // the window hands it to the look and move controls.
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include "platform/core/System.h"
 #include "platform/core/World.h"
@@ -41,6 +42,9 @@ class UiSystem : public System {
   // Press and release at one spot.
   bool Tap(glm::vec2 px, int pointer = kTapPointer);
   void SetWorldPicker(std::function<Entity*(glm::vec2 px)> picker) { worldPicker_ = std::move(picker); }
+  // Told of every pointer event ("down", "move", "up") before it is handled: a journal records them.
+  using PointerObserver = std::function<void(std::string_view what, glm::vec2 px, int pointer)>;
+  void SetPointerObserver(PointerObserver observer) { pointerObserver_ = std::move(observer); }
 
   // The entity a pointer at `px` would reach now, or nullptr (the world's).
   Entity* WidgetAt(glm::vec2 px);
@@ -84,6 +88,7 @@ class UiSystem : public System {
   void DragSlider(const Ref<Entity>& pressed, glm::vec2 px);
 
   std::map<int, Pointer> pointers_;
+  PointerObserver pointerObserver_;
   std::function<Entity*(glm::vec2)> worldPicker_;
   std::vector<Ref<const Canvas>> canvases_;  // the running ones, in no order
   mutable UiDrawList drawList_;

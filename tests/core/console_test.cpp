@@ -117,7 +117,9 @@ TEST_F(ConsoleTest, BadCommandsAnswerAnErrorLineAndTheRunGoesOn) {
   const std::vector<std::string> bad = {
       "fly away", "frames x", "get @Nothing ratio", "get @Panelist nofield", "call @Panelist Nope",
       "call @Panelist Ratio fast", "call @Panelist Hit 3", "call @Panelist Toggle maybe", "active Game",
-      "setpref Sound double 1", "load NoSuchScene", "get /Canvas/Nothing name", "find Nothing"};
+      "setpref Sound double 1", "load NoSuchScene", "get /Canvas/Nothing name", "find Nothing",
+      // numbers past what they can mean are refused, not wrapped round
+      "get /Canvas/Item[99999999999] name", "active /Canvas[2147483648]", "wait 1e30", "wait 40000000"};
   for (const auto& line : bad) {
     const std::string answer = Run(line);
     EXPECT_FALSE(lastOk) << line;
@@ -125,6 +127,9 @@ TEST_F(ConsoleTest, BadCommandsAnswerAnErrorLineAndTheRunGoesOn) {
     EXPECT_EQ(answer.find('\n'), std::string::npos) << line;
   }
   EXPECT_EQ(Run("scene"), "Fixture");
+  EXPECT_EQ(Run("get /Canvas/Item[99999999999] name"), "error: the index of \"Item[99999999999]\" is too large");
+  EXPECT_EQ(Run("get /Canvas/Item[1] name"), "Item");
+  EXPECT_EQ(w->FrameCount(), 0u);  // the refused waits stepped nothing
 }
 
 TEST_F(ConsoleTest, LogPrintsTheLinesSinceThePreviousLog) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/console/Console.h"
 #include "platform/content/EntityBuilder.h"
 #include "platform/core/EventHook.h"
 #include "platform/core/Log.h"
@@ -205,6 +206,93 @@ TEST_F(SceneData, CheckAllListsEveryBrokenFile) {
   EXPECT_EQ(errors[2], "templates/T.json: /components/0/flag: expected true or false");
 }
 
+TEST_F(SceneData, ATemplateCycleIsReportedOnceWithItsChainAndTheSceneThatUsedIt) {
+  ContentDir c;
+  c.Write("templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}, {"template": "Loop"}, {"template": "Loop"}]})");
+  c.Write("templates/A.json", R"({"name": "A", "children": [{"template": "B"}]})");
+  c.Write("templates/B.json", R"({"name": "B", "children": [{"template": "A"}, {"template": "A"}]})");
+  c.Write("scenes/Level.json", R"({"entities": [{"template": "Loop"}, {"name": "X", "children": [{"template": "A"}]}]})");
+  std::vector<std::string> errors;
+  auto lib = ContentLibrary::Open(c.Path(), errors);
+  errors = lib->CheckAll();
+  std::sort(errors.begin(), errors.end());
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        R"(scenes/Level.json: /entities/0/template: template "Loop" contains itself: "Loop" → "Loop")",
+                        R"(scenes/Level.json: /entities/1/children/0/template: template "A" contains itself: "A" → "B" → "A")",
+                        R"(templates/A.json: /: template "A" contains itself: "A" → "B" → "A")",
+                        R"(templates/B.json: /: template "B" contains itself: "B" → "A" → "B")",
+                        R"(templates/Loop.json: /: template "Loop" contains itself: "Loop" → "Loop")",
+                    }));
+  test::TestWorld w;
+  EXPECT_FALSE(w.LoadContentScene("Level", c.Path()));
+  EXPECT_EQ(w->FailedSceneLoads(), 1);
+  EXPECT_NE(w->LastSceneLoadProblem().find("Scene \"Level\" did not load: scenes/Level.json"), std::string::npos);
+}
+
+// JSON text of `levels` entities each the only child of the one before.
+std::string NestedScene(int levels) {
+  std::string text = R"({"entities": [)";
+  for (int i = 0; i < levels; ++i) text += R"({"name": "E", "children": [)";
+  for (int i = 0; i < levels; ++i) text += "]}";
+  return text + "]}";
+}
+
+TEST_F(SceneData, DepthAndSizeHaveLimitsWithAClearError) {
+  test::TestWorld w;
+  const struct {
+    std::string text;
+    std::string error;
+  } table[] = {
+      {NestedScene(50000), "fixture: the JSON nests deeper than 200 levels"},
+      {NestedScene(80), "fixture.json: /entities/0" + [] {
+         std::string path;
+         for (int i = 0; i < 64; ++i) path += "/children/0";
+         return path;
+       }() + ": entities nest deeper than 64 levels"},
+      {"[" + std::string(kMaxContentFileBytes, ' ') + "]", "fixture: the file is larger than 16 MB"},
+  };
+  for (const auto& row : table) {
+    std::vector<std::string> errors;
+    EXPECT_FALSE(w.LoadSceneJson(row.text, &errors));
+    EXPECT_EQ(errors, (std::vector<std::string>{row.error}));
+  }
+  EXPECT_TRUE(w.LoadSceneJson(NestedScene(60)));
+  // Brackets inside texts are not nesting.
+  EXPECT_EQ(JsonNestingDepth(R"({"a": "[[[{{\"[[", "b": [1, [2]]})"), 3u);
+}
+
+TEST_F(SceneData, TemplatesThatMultiplyPastTheEntityLimitAreRefusedOnce) {
+  ContentDir c;
+  auto fifty = [](const std::string& name) {
+    std::string list;
+    for (int i = 0; i < 50; ++i) list += std::string(i ? ", " : "") + R"({"template": ")" + name + "\"}";
+    return list;
+  };
+  c.Write("templates/Leaf.json", R"({"name": "Leaf"})");
+  c.Write("templates/Twig.json", R"({"name": "Twig", "children": [)" + fifty("Leaf") + "]}");
+  c.Write("templates/Branch.json", R"({"name": "Branch", "children": [)" + fifty("Twig") + "]}");
+  c.Write("templates/Bough.json", R"({"name": "Bough", "children": [)" + fifty("Branch") + "]}");  // 125,000 leaves
+  c.Write("scenes/Tree.json", R"({"entities": [{"template": "Bough"}, {"template": "Bough"}]})");
+  std::vector<std::string> errors;
+  auto lib = ContentLibrary::Open(c.Path(), errors);
+  World world;
+  EntityBuilder builder(world, lib.get(), errors);
+  std::vector<Entity*> roots;
+  EXPECT_FALSE(builder.BuildScene(*lib->Scene("Tree"), "scenes/Tree.json", roots));
+  for (Entity* r : roots) world.DiscardStaged(*r);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("more than 50000 entities in one build"), std::string::npos) << errors[0];
+}
+
+TEST_F(SceneData, AnUnreadableSceneFileSaysWhyWhenLoaded) {
+  ContentDir c;
+  c.Write("scenes/Garbled.json", R"({"entities": [)");
+  test::TestWorld w;
+  EXPECT_FALSE(w.LoadContentScene("Garbled", c.Path()));
+  EXPECT_EQ(w->LastSceneLoadProblem().rfind(R"(Scene "Garbled" did not load: scenes/Garbled.json: malformed JSON)", 0), 0u)
+      << w->LastSceneLoadProblem();
+}
+
 TEST_F(SceneData, SceneLoadsAreDeferredAndReplaceAllButSurvivors) {
   ContentDir c;
   c.Write("scenes/One.json", R"({"entities": [{"name": "FromOne"}]})");
@@ -231,6 +319,56 @@ TEST_F(SceneData, SceneLoadsAreDeferredAndReplaceAllButSurvivors) {
   bool logged = false;
   for (const auto& l : log::TakeLines()) logged |= l.level == log::Level::Error;
   EXPECT_TRUE(logged);
+}
+
+TEST_F(SceneData, AHookTargetMayNameAComponent) {
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadSceneJson(R"({"entities": [
+    {"name": "A", "components": [{"type": "Probe", "onFire": [
+      {"target": "/B:Probe", "op": "Add", "arg": 2},
+      {"target": "/B:Probe", "component": "Probe", "op": "Say", "arg": "hi"}]}]},
+    {"name": "B", "components": [{"type": "Probe"}]}]})"));
+  w->FindPath("/A")->GetComponent<Probe>()->onFire.Fire();
+  auto* b = w->FindPath("/B")->GetComponent<Probe>();
+  EXPECT_EQ(b->count, 2);
+  EXPECT_EQ(b->said, (std::vector<std::string>{"hi"}));
+
+  std::vector<std::string> errors;
+  EXPECT_FALSE(w.LoadSceneJson(R"({"entities": [
+    {"name": "A", "components": [{"type": "Probe", "onFire": [{"target": "/A:Probe", "op": "SetActive", "arg": false}]}]}]})",
+                               &errors));
+  EXPECT_EQ(errors, (std::vector<std::string>{"fixture.json: /entities/0/components/0/onFire/0/op: Probe has no operation \"SetActive\""}));
+}
+
+TEST_F(SceneData, EveryLookupByTypeTakesTheFirstComponentOfThatType) {
+  ContentDir c;
+  c.Write("templates/Pair.json", R"({"name": "Pair", "components": [{"type": "Probe"}, {"type": "Probe"}]})");
+  c.Write("scenes/Level.json", R"({"entities": [
+    {"name": "A", "components": [{"type": "Probe", "other": "/B:Probe", "onFire": [{"target": "/B", "component": "Probe", "op": "Bump"}]}]},
+    {"name": "B", "components": [{"type": "Probe", "count": 10}, {"type": "Probe", "count": 20}]},
+    {"template": "Pair", "name": "P", "overrides": {"Probe": {"label": "set"}}}]})");
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadContentScene("Level", c.Path()));
+  const auto& b = w->FindPath("/B")->Components();
+  auto* a = w->FindPath("/A")->GetComponent<Probe>();
+  EXPECT_EQ(a->other.Get(), b[0].get());  // a reference
+  a->onFire.Fire();                       // a hook
+  EXPECT_EQ(static_cast<Probe&>(*b[0]).count, 11);
+  const auto& p = w->FindPath("/P")->Components();  // an override
+  EXPECT_EQ(static_cast<Probe&>(*p[0]).label, "set");
+  EXPECT_EQ(static_cast<Probe&>(*p[1]).label, "");
+  Console console(w.world(), {});  // the console
+  Console::Output out;
+  console.Execute("get /B:Probe count", out);
+  EXPECT_EQ(out, (std::vector<std::string>{"11"}));
+}
+
+TEST_F(SceneData, OverridesWithoutATemplateAreReported) {
+  test::TestWorld w;
+  std::vector<std::string> errors;
+  EXPECT_FALSE(w.LoadSceneJson(R"({"entities": [{"name": "A", "overrides": {"Probe": {"count": 1}}}]})", &errors));
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "fixture.json: /entities/0/overrides: \"overrides\" belong to a template instance: this entity has no \"template\""}));
 }
 
 TEST_F(SceneData, RunTimeListenersCanBeReplacedWithoutTouchingAuthoredEntries) {

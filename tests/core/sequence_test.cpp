@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <stdexcept>
 #include <thread>
 
+#include "platform/core/Log.h"
 #include "tests/support/TestWorld.h"
 
 namespace pc {
@@ -93,6 +96,28 @@ TEST(Sequences, NothingAdvancesWhileTheTimeScaleIsZero) {
   EXPECT_EQ(s.steps.back(), "end");
 }
 
+TEST(Sequences, PauseHoldsNextFrameWaitZeroAndZeroDelayedCallsToo) {
+  test::TestWorld w(0.1f);
+  auto& s = w.Create("E").AddComponent<Sequencer>();
+  int calls = 0;
+  w->SetTimeScale(0);
+  s.StartSequence(s.Frames());
+  s.CallAfter(0, [&] { ++calls; });
+  w.Frames(10);
+  EXPECT_EQ(s.steps, (std::vector<std::string>{"a"}));
+  EXPECT_EQ(calls, 0);
+  w->SetTimeScale(1);
+  w.Frames(1);
+  EXPECT_EQ(s.steps, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(calls, 1);
+  w->SetTimeScale(0);
+  w.Frames(5);
+  EXPECT_EQ(s.steps.size(), 2u);
+  w->SetTimeScale(1);
+  w.Frames(1);
+  EXPECT_EQ(s.steps.back(), "c");
+}
+
 TEST(Sequences, DeactivatingTheEntityEndsItsSequencesAndReactivationStartsAfresh) {
   test::TestWorld w(0.1f);
   Entity& e = w.Create("E");
@@ -116,6 +141,112 @@ TEST(Sequences, DisablingOnlyTheComponentKeepsItsSequences) {
   s.SetEnabled(false);
   w.Frames(4);
   EXPECT_EQ(s.steps.back(), "end");
+}
+
+TEST(Sequences, ADisabledComponentsSequencesEndWhenItsEntityIsDeactivated) {
+  test::TestWorld w(0.1f);
+  Entity& e = w.Create("E");
+  auto& s = e.AddComponent<Sequencer>();
+  s.StartSequence(s.Letters(2, 0.3f));
+  s.SetEnabled(false);
+  e.SetActive(false);
+  w.Frames(10);
+  EXPECT_EQ(s.steps, (std::vector<std::string>{"begin"}));
+  EXPECT_EQ(w->GetScheduler().ActiveCount(), 0u);
+  e.SetActive(true);
+  s.SetEnabled(true);
+  w.Frames(10);
+  EXPECT_EQ(s.steps, (std::vector<std::string>{"begin"}));
+}
+
+TEST(Sequences, OnDestroyOfARemovedComponentCannotStartSequencesThatOutliveIt) {
+  class Lingerer : public Sequencer {
+   protected:
+    void OnDestroy() override {
+      StartSequence(Letters(3, 0.1f));
+      CallAfter(0.1f, [this] { steps.push_back("late call"); });
+    }
+  };
+  test::TestWorld w(0.1f);
+  Entity& e = w.Create("E");
+  auto& doomed = e.AddComponent<Lingerer>();
+  log::TakeLines();
+  w->Destroy(doomed);
+  w.Frames(10);  // under AddressSanitizer a resumed sequence would be a use after free
+  EXPECT_EQ(e.Components().size(), 0u);
+  EXPECT_EQ(w->GetScheduler().ActiveCount(), 0u);
+  int warned = 0;
+  for (const auto& line : log::TakeLines()) warned += line.text.find("is being destroyed") != std::string::npos;
+  EXPECT_EQ(warned, 1);
+}
+
+TEST(Sequences, ACancelledSequenceKeepsItsFrameUntilItsJobIsDone) {
+  class Worker : public Component {
+   public:
+    std::atomic<bool> release{false}, done{false};
+    bool resumed = false;
+    Sequence Work() {
+      int local = 0;  // written by the job, in this sequence's frame
+      co_await RunJob([this, &local] {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        local = 42;
+        done = true;
+      });
+      resumed = local == 42;
+    }
+  };
+  test::TestWorld w;
+  Entity& e = w.Create("E");
+  auto& worker = e.AddComponent<Worker>();
+  worker.StartSequence(worker.Work());
+  e.SetActive(false);  // cancels the sequence while the job runs
+  w.Frames(2);
+  worker.release = true;
+  for (int i = 0; i < 2000 && !worker.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(worker.done);
+  w.Frames(2);
+  EXPECT_FALSE(worker.resumed);
+  EXPECT_EQ(w->GetScheduler().ActiveCount(), 0u);
+}
+
+TEST(Sequences, AJobThatThrowsAnythingIsReportedAndItsSequenceGoesOn) {
+  class Thrower : public Component {
+   public:
+    bool resumed = false;
+    Sequence Work() {
+      co_await RunJob([] { throw 42; });
+      resumed = true;
+    }
+  };
+  test::TestWorld w;
+  auto& t = w.Create("E").AddComponent<Thrower>();
+  log::TakeLines();
+  t.StartSequence(t.Work());
+  for (int i = 0; i < 2000 && !t.resumed; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    w.Frames(1);
+  }
+  EXPECT_TRUE(t.resumed);
+  int reported = 0;
+  for (const auto& line : log::TakeLines()) reported += line.text == "A background job failed with an unknown error";
+  EXPECT_EQ(reported, 1);
+}
+
+TEST(Sequences, AFailingItemOfTheMainThreadQueueDoesNotLoseTheRestOfItsBatch) {
+  test::TestWorld w;
+  std::vector<int> ran;
+  w->Queue()->Post([&] { ran.push_back(1); });
+  w->Queue()->Post([] { throw std::runtime_error("bad answer"); });
+  w->Queue()->Post([] { throw 7; });
+  w->Queue()->Post([&] { ran.push_back(4); });
+  log::TakeLines();
+  w.Frames(1);
+  EXPECT_EQ(ran, (std::vector<int>{1, 4}));
+  std::vector<std::string> errors;
+  for (const auto& line : log::TakeLines())
+    if (line.level == log::Level::Error) errors.push_back(line.text);
+  EXPECT_EQ(errors, (std::vector<std::string>{"Work handed to the game thread failed: bad answer",
+                                              "Work handed to the game thread failed with an unknown error"}));
 }
 
 TEST(Sequences, DestroyingTheOwnerEndsSequencesAndDelayedCalls) {

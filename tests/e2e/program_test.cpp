@@ -51,6 +51,12 @@ TEST(Program, TheShippedContentIsValid) {
   EXPECT_EQ(r.exitCode, 0) << r.out;
 }
 
+TEST(Program, AFrameLongerThanThePhysicsCanFollowIsRefused) {
+  TempDir data;
+  EXPECT_NE(RunGame({"--headless", "--data-dir", data.Path(), "--dt", "0.2"}, "quit\n").exitCode, 0);
+  EXPECT_EQ(RunGame({"--headless", "--data-dir", data.Path(), "--dt", "0.16"}, "quit\n").exitCode, 0);
+}
+
 TEST(Program, ABrokenStartUpSceneIsAClearError) {
   TempDir content, data;
   content.Write("scenes/Startup.json", "{ not json");

@@ -46,6 +46,7 @@ class SettingsStoreTest : public ::testing::Test {
         out.push_back(e.path());
     return out;
   }
+  static fs::path WithSuffix(const fs::path& p, const std::string& suffix) { return p.string() + suffix; }
   static std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -202,6 +203,35 @@ TEST_F(SettingsStoreTest, FileHeldByAnotherRunningCopyIsUsedReadOnlyAndNeverMove
   EXPECT_EQ(store->GetInt("Quality", 2), 2);
   EXPECT_TRUE(MovedAside().empty());
   EXPECT_EQ(Logged(pc::log::Level::Error, ""), 0);
+}
+
+TEST_F(SettingsStoreTest, AHealthyDatabaseInAReadOnlyFolderIsReadWithAWarning) {
+  SettingsStore::OpenFile(file_)->SetInt("UnlockedActivity", 2);
+  fs::permissions(dir_, fs::perms(0755));
+  fs::permissions(file_.parent_path(), fs::perms(0555));  // no new files (lock, shared memory) here
+  fs::permissions(file_, fs::perms(0444));
+  ASSERT_FALSE(fs::exists(WithSuffix(file_, "-shm")));
+  // Root writes anywhere: the check runs as an ordinary user in a child process then.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    pc::log::TakeLines();
+    auto store = SettingsStore::OpenFile(file_);
+    int status = 0;
+    if (store->Mode() != StoreMode::ReadOnly) status |= 1;
+    if (store->GetInt("UnlockedActivity", 0) != 2) status |= 2;
+    if (Logged(pc::log::Level::Warning, "will not be saved") != 1) status |= 4;
+    store->SetInt("UnlockedActivity", 3);  // kept for this run only
+    if (store->GetInt("UnlockedActivity", 0) != 3) status |= 8;
+    _exit(status);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1 mode, 2 value, 4 warning, 8 write in memory, 10 no user to run as";
+  fs::permissions(file_.parent_path(), fs::perms(0755));
+  EXPECT_EQ(SettingsStore::OpenFile(file_)->GetInt("UnlockedActivity", 0), 2);  // nothing was changed
 }
 
 TEST_F(SettingsStoreTest, FailedCommitWarnsAndKeepsTheValueForThisRun) {

@@ -33,10 +33,8 @@ bool TestWorld::LoadSceneJson(std::string_view text, std::vector<std::string>* e
   std::vector<std::string> local;
   std::vector<std::string>& sink = errors ? *errors : local;
   json scene;
-  try {
-    scene = json::parse(text);
-  } catch (const json::parse_error& e) {
-    sink.push_back(std::string("fixture: malformed JSON: ") + e.what());
+  if (std::string problem; !ParseContentJson(text, scene, problem)) {
+    sink.push_back("fixture: " + problem);
     return false;
   }
   world_->SetSceneBuilder([&, scene](World& w, const std::string&, std::vector<Entity*>& roots) {
