@@ -1,6 +1,10 @@
 // Ray casts against a house-sized static scene: four 5 × 5 m rooms of walls (with door gaps),
 // floor and ceiling, and 40 furniture boxes. Goal: over 500,000 ray casts per second. And a
-// character walking about the same house.
+// character walking about the same house, and the capsule sweeps its moves are made of.
+//
+// Each "Bullet" benchmark does the same work through Bullet's own query (rayTest,
+// convexSweepTest) on the very same collision world, so the two rates side by side say what our
+// bounds list and direct sweeps are worth on this machine.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -10,6 +14,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/CharacterBody.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsLayer.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -53,6 +58,7 @@ class House {
 
   pc::World& world() { return world_; }
   pc::PhysicsWorld& physics() { return *physics_; }
+  pc::detail::PhysicsImpl& impl() { return *pc::detail::PhysicsAccess::Impl(world_); }
   const pc::Ray& ray(size_t i) const { return rays_[i % rays_.size()]; }
   pc::Entity& first() { return *world_.Roots().front(); }
 
@@ -100,6 +106,27 @@ void BM_RaycastHouseUnlimited(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastHouseUnlimited);
 
+// Bullet's closest-hit ray test over the same world, for the two rows above. It reaches every
+// object (the house has no ignored layer and no trigger), as our rays with the default mask do.
+void BulletRays(benchmark::State& state, float length) {
+  House house;
+  btCollisionWorld& bullet = house.impl().dynamics;
+  size_t i = 0, hits = 0;
+  for (auto _ : state) {
+    const pc::Ray& r = house.ray(i++);
+    const btVector3 from = pc::detail::ToBt(r.origin), to = pc::detail::ToBt(r.origin + r.direction * length);
+    btCollisionWorld::ClosestRayResultCallback cb(from, to);
+    cb.m_collisionFilterGroup = pc::detail::kCharacterGroup;  // what the house's solids pair with
+    bullet.rayTest(from, to, cb);
+    hits += cb.hasHit();
+  }
+  Report(state, hits);
+}
+void BM_RaycastHouseShortBullet(benchmark::State& state) { BulletRays(state, 3.0f); }
+BENCHMARK(BM_RaycastHouseShortBullet);
+void BM_RaycastHouseUnlimitedBullet(benchmark::State& state) { BulletRays(state, pc::PhysicsWorld::kMaxRayDistance); }
+BENCHMARK(BM_RaycastHouseUnlimitedBullet);
+
 // Worst case: something moved before every ray, so every ray first re-syncs the scene.
 void BM_RaycastHouseAfterEachMove(benchmark::State& state) {
   House house;
@@ -144,5 +171,58 @@ void BM_CharacterWalksHouse(benchmark::State& state) {
   state.counters["blocked%"] = 100.0 * static_cast<double>(blocked) / static_cast<double>(std::max<size_t>(1, i));
 }
 BENCHMARK(BM_CharacterWalksHouse);
+
+// Sweeps of a player's capsule (0.3 m radius, 1.8 m tall), a walking step long (2-10 cm) or a
+// fall (up to 1 m), from random places of the house: the queries a character's moves are made of.
+struct CapsuleSweeps {
+  CapsuleSweeps() : capsule(0.3f, 1.2f) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> pos(0.3f, 9.7f), turn(0.0f, 6.2832f), step(0.02f, 0.1f), fall(0.1f, 1.0f);
+    for (size_t i = 0; i < moves.size(); ++i) {
+      const btVector3 from(pos(rng), 0.95f, pos(rng));
+      const float a = turn(rng);
+      const btVector3 delta = i % 4 == 3 ? btVector3(0, -fall(rng), 0) : btVector3(std::cos(a), 0, std::sin(a)) * step(rng);
+      moves[i] = {from, from + delta};
+    }
+    house.physics().SyncTransforms();
+  }
+  House house;
+  btCapsuleShape capsule;
+  std::array<std::pair<btVector3, btVector3>, 4096> moves;
+};
+
+void ReportSweeps(benchmark::State& state, size_t hits) {
+  state.SetItemsProcessed(state.iterations());
+  state.counters["sweeps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+
+void BM_CapsuleSweepHouse(benchmark::State& state) {
+  CapsuleSweeps sweeps;
+  size_t i = 0, hits = 0;
+  pc::detail::SweepHit hit;
+  for (auto _ : state) {
+    const auto& [from, to] = sweeps.moves[i++ % sweeps.moves.size()];
+    hits += sweeps.house.impl().Sweep(sweeps.capsule, nullptr, pc::detail::ToGlm(from), pc::detail::ToGlm(to), hit);
+  }
+  ReportSweeps(state, hits);
+}
+BENCHMARK(BM_CapsuleSweepHouse);
+
+void BM_CapsuleSweepHouseBullet(benchmark::State& state) {
+  CapsuleSweeps sweeps;
+  btCollisionWorld& bullet = sweeps.house.impl().dynamics;
+  size_t i = 0, hits = 0;
+  for (auto _ : state) {
+    const auto& [from, to] = sweeps.moves[i++ % sweeps.moves.size()];
+    const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+    btCollisionWorld::ClosestConvexResultCallback cb(from, to);
+    cb.m_collisionFilterGroup = pc::detail::kCharacterGroup;
+    bullet.convexSweepTest(&sweeps.capsule, a, b, cb, 0);
+    hits += cb.hasHit();
+  }
+  ReportSweeps(state, hits);
+}
+BENCHMARK(BM_CapsuleSweepHouseBullet);
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Settings store: reads from the in-memory copy and writes committed to a real file.
-// Goals: > 1,000,000 reads/s, > 5,000 committed writes/s.
+// Goals: > 1,000,000 reads/s, > 5,000 committed writes/s. The "Sqlite" benchmarks do the same
+// reads and writes with a bare prepared statement on a second connection to the same file (in
+// the store's journal mode, WAL, and its synchronous=NORMAL), the way one would without the store.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -61,7 +64,56 @@ void BM_SetFloatCommitted(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   if (t.store->Mode() != pc::StoreMode::ReadWrite) state.SkipWithError("store not read-write");
 }
-BENCHMARK(BM_SetFloatCommitted);
+BENCHMARK(BM_SetFloatCommitted)->UseRealTime();  // a commit waits for the disk: wall time
+
+// A second connection to the store's file with one prepared statement.
+class BareStatement {
+ public:
+  BareStatement(const fs::path& file, const char* sql) {
+    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) return;
+    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr);
+  }
+  ~BareStatement() {
+    sqlite3_finalize(stmt_);
+    sqlite3_close(db_);
+  }
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+void BM_GetFloatSqlite(benchmark::State& state) {
+  TempStore t;
+  const BareStatement select(t.store->File(), "SELECT value FROM settings WHERE key = ?1");
+  if (!select.get()) return state.SkipWithError("no statement");
+  for (auto _ : state) {
+    sqlite3_bind_text(select.get(), 1, "Sound", -1, SQLITE_STATIC);
+    const float v = sqlite3_step(select.get()) == SQLITE_ROW ? static_cast<float>(sqlite3_column_double(select.get(), 0)) : 1.0f;
+    sqlite3_reset(select.get());
+    benchmark::DoNotOptimize(v);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetFloatSqlite);
+
+void BM_SetFloatCommittedSqlite(benchmark::State& state) {
+  TempStore t;
+  const BareStatement upsert(t.store->File(), "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, 1, ?2)");
+  if (!upsert.get()) return state.SkipWithError("no statement");
+  float v = 0;
+  for (auto _ : state) {
+    v += 0.001f;
+    sqlite3_bind_text(upsert.get(), 1, "Sound", -1, SQLITE_STATIC);
+    sqlite3_bind_double(upsert.get(), 2, v);
+    if (sqlite3_step(upsert.get()) != SQLITE_DONE) return state.SkipWithError("write failed");
+    sqlite3_reset(upsert.get());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SetFloatCommittedSqlite)->UseRealTime();
 
 void BM_SetIntCommittedManyKeys(benchmark::State& state) {
   TempStore t;
@@ -72,6 +124,6 @@ void BM_SetIntCommittedManyKeys(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SetIntCommittedManyKeys);
+BENCHMARK(BM_SetIntCommittedManyKeys)->UseRealTime();
 
 }  // namespace
