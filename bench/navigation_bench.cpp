@@ -1,9 +1,10 @@
 // Navigation: building the mesh of a furnished four-room house, and path queries across it, ours
-// and Detour's own (the two ends looked up, findPath, findStraightPath) on the same mesh.
+// beside Detour's own (the two ends looked up, findPath, findStraightPath) on the same mesh.
 #include <benchmark/benchmark.h>
 
 #include <random>
 
+#include "bench/SideBySide.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshBuilder.h"
 #include "tests/navigation/NavTestScene.h"
@@ -77,9 +78,10 @@ void BM_NavMeshPathQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_NavMeshPathQuery);
 
-// The same queries as Detour's own example makes them: the nearest polygon of each end, findPath,
-// and findStraightPath towards the end (or the nearest point of the last polygon reached).
-void BM_NavMeshPathQueryDetour(benchmark::State& state) {
+// Ours and the same queries as Detour's own example makes them, in turns: the nearest polygon
+// of each end, findPath, and findStraightPath towards the end (or the nearest point of the last
+// polygon reached).
+void BM_NavMeshPathQueryVsDetour(benchmark::State& state) {
   const HousePaths house;
   if (!house.built.mesh) {
     state.SkipWithError(house.built.error.c_str());
@@ -90,28 +92,42 @@ void BM_NavMeshPathQueryDetour(benchmark::State& state) {
   dtQueryFilter filter;
   std::vector<dtPolyRef> polys(pc::NavMesh::kMaxCorridorPolys);
   std::vector<float> corners(3 * pc::NavMesh::kMaxCorners);
-  size_t i = 0, cornerCount = 0, found = 0;
-  for (auto _ : state) {
-    const glm::vec3 a = house.From(i), b = house.To(i);
-    ++i;
+  pc::NavMeshPath path;
+  pc::bench::SideBySide timing;
+  // Detour makes the same queries half the set later, not the ones ours has just warmed the caches for.
+  size_t i = 0, j = 256, ours = 0, detour = 0;
+  auto detourPath = [&] {
+    const glm::vec3 a = house.From(j), b = house.To(j);
+    ++j;
     dtPolyRef startRef = 0, endRef = 0;
     float start[3], end[3];
     query.findNearestPoly(&a.x, &extents.x, &filter, &startRef, start);
     query.findNearestPoly(&b.x, &extents.x, &filter, &endRef, end);
-    if (!startRef || !endRef) continue;
+    if (!startRef || !endRef) return;
     int polyCount = 0;
     query.findPath(startRef, endRef, start, end, &filter, polys.data(), &polyCount, static_cast<int>(polys.size()));
-    if (polyCount == 0) continue;
+    if (polyCount == 0) return;
     if (polys[static_cast<size_t>(polyCount - 1)] != endRef)
       query.closestPointOnPoly(polys[static_cast<size_t>(polyCount - 1)], end, end, nullptr);
     int count = 0;
-    const dtStatus status = query.findStraightPath(start, end, polys.data(), polyCount, corners.data(), nullptr, nullptr,
-                                                   &count, pc::NavMesh::kMaxCorners);
-    found += polys[static_cast<size_t>(polyCount - 1)] == endRef && !dtStatusDetail(status, DT_BUFFER_TOO_SMALL);
-    cornerCount += static_cast<size_t>(count);
-  }
-  ReportPaths(state, cornerCount, found);
+    query.findStraightPath(start, end, polys.data(), polyCount, corners.data(), nullptr, nullptr, &count,
+                           pc::NavMesh::kMaxCorners);
+    detour += static_cast<size_t>(count);
+  };
+  for (auto _ : state)
+    timing.Turn(
+        16,
+        [&] {
+          house.built.mesh->CalculatePath(house.From(i), house.To(i), pc::kAllAreas, path);
+          ours += path.corners.size();
+          ++i;
+        },
+        detourPath);
+  timing.Report(state);
+  // Both found the same paths: as many corners per query.
+  state.counters["corners/path"] = static_cast<double>(ours) / static_cast<double>(std::max<size_t>(i, 1));
+  state.counters["detour_corners/path"] = static_cast<double>(detour) / static_cast<double>(std::max<size_t>(j - 256, 1));
 }
-BENCHMARK(BM_NavMeshPathQueryDetour);
+BENCHMARK(BM_NavMeshPathQueryVsDetour);
 
 }  // namespace

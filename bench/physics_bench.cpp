@@ -2,14 +2,15 @@
 // floor and ceiling, and 40 furniture boxes. Goal: over 500,000 ray casts per second. And a
 // character walking about the same house, and the capsule sweeps its moves are made of.
 //
-// Each "Bullet" benchmark does the same work through Bullet's own query (rayTest,
-// convexSweepTest) on the very same collision world, so the two rates side by side say what our
-// bounds list and direct sweeps are worth on this machine.
+// The "VsBullet" benchmarks do the same work through Bullet's own query (rayTest,
+// convexSweepTest) on the very same collision world, in turns with ours, so the ratio of the two
+// rates says what our bounds list and direct sweeps are worth on this machine.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <random>
 
+#include "bench/SideBySide.h"
 #include "platform/PlatformTypes.h"
 #include "platform/core/World.h"
 #include "platform/physics/CharacterBody.h"
@@ -106,26 +107,38 @@ void BM_RaycastHouseUnlimited(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastHouseUnlimited);
 
-// Bullet's closest-hit ray test over the same world, for the two rows above. It reaches every
-// object (the house has no ignored layer and no trigger), as our rays with the default mask do.
-void BulletRays(benchmark::State& state, float length) {
+// Our ray casts and Bullet's closest-hit rayTest on the same world, in turns. Bullet's reaches
+// every object (the house has no ignored layer and no trigger), as ours do with the default mask.
+void RaysAgainstBullet(benchmark::State& state, float length) {
   House house;
   btCollisionWorld& bullet = house.impl().dynamics;
-  size_t i = 0, hits = 0;
-  for (auto _ : state) {
-    const pc::Ray& r = house.ray(i++);
-    const btVector3 from = pc::detail::ToBt(r.origin), to = pc::detail::ToBt(r.origin + r.direction * length);
-    btCollisionWorld::ClosestRayResultCallback cb(from, to);
-    cb.m_collisionFilterGroup = pc::detail::kCharacterGroup;  // what the house's solids pair with
-    bullet.rayTest(from, to, cb);
-    hits += cb.hasHit();
-  }
-  Report(state, hits);
+  pc::bench::SideBySide timing;
+  // Bullet casts the same rays half the set later, not the ones ours has just warmed the caches for.
+  size_t i = 0, j = 2048, hits = 0, bulletHits = 0;
+  pc::RaycastHit hit;
+  for (auto _ : state)
+    timing.Turn(
+        64,
+        [&] {
+          const pc::Ray& r = house.ray(i++);
+          hits += house.physics().Raycast(r.origin, r.direction, length, pc::layers::RaycastDefault(), hit);
+        },
+        [&] {
+          const pc::Ray& r = house.ray(j++);
+          const btVector3 from = pc::detail::ToBt(r.origin), to = pc::detail::ToBt(r.origin + r.direction * length);
+          btCollisionWorld::ClosestRayResultCallback cb(from, to);
+          cb.m_collisionFilterGroup = pc::detail::kCharacterGroup;  // what the house's solids pair with
+          bullet.rayTest(from, to, cb);
+          bulletHits += cb.hasHit();
+        });
+  timing.Report(state);
+  state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(std::max<size_t>(1, i));
+  state.counters["bullet_hit%"] = 100.0 * static_cast<double>(bulletHits) / static_cast<double>(std::max<size_t>(1, j - 2048));
 }
-void BM_RaycastHouseShortBullet(benchmark::State& state) { BulletRays(state, 3.0f); }
-BENCHMARK(BM_RaycastHouseShortBullet);
-void BM_RaycastHouseUnlimitedBullet(benchmark::State& state) { BulletRays(state, pc::PhysicsWorld::kMaxRayDistance); }
-BENCHMARK(BM_RaycastHouseUnlimitedBullet);
+void BM_RaycastHouseShortVsBullet(benchmark::State& state) { RaysAgainstBullet(state, 3.0f); }
+BENCHMARK(BM_RaycastHouseShortVsBullet);
+void BM_RaycastHouseUnlimitedVsBullet(benchmark::State& state) { RaysAgainstBullet(state, pc::PhysicsWorld::kMaxRayDistance); }
+BENCHMARK(BM_RaycastHouseUnlimitedVsBullet);
 
 // Worst case: something moved before every ray, so every ray first re-syncs the scene.
 void BM_RaycastHouseAfterEachMove(benchmark::State& state) {
@@ -191,38 +204,33 @@ struct CapsuleSweeps {
   std::array<std::pair<btVector3, btVector3>, 4096> moves;
 };
 
-void ReportSweeps(benchmark::State& state, size_t hits) {
-  state.SetItemsProcessed(state.iterations());
-  state.counters["sweeps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
-}
-
-void BM_CapsuleSweepHouse(benchmark::State& state) {
-  CapsuleSweeps sweeps;
-  size_t i = 0, hits = 0;
-  pc::detail::SweepHit hit;
-  for (auto _ : state) {
-    const auto& [from, to] = sweeps.moves[i++ % sweeps.moves.size()];
-    hits += sweeps.house.impl().Sweep(sweeps.capsule, nullptr, pc::detail::ToGlm(from), pc::detail::ToGlm(to), hit);
-  }
-  ReportSweeps(state, hits);
-}
-BENCHMARK(BM_CapsuleSweepHouse);
-
-void BM_CapsuleSweepHouseBullet(benchmark::State& state) {
+// Our sweeps (direct against upright boxes, Bullet's narrow phase for the rest) and Bullet's
+// convexSweepTest with the same capsule, in turns.
+void BM_CapsuleSweepHouseVsBullet(benchmark::State& state) {
   CapsuleSweeps sweeps;
   btCollisionWorld& bullet = sweeps.house.impl().dynamics;
-  size_t i = 0, hits = 0;
-  for (auto _ : state) {
-    const auto& [from, to] = sweeps.moves[i++ % sweeps.moves.size()];
-    const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
-    btCollisionWorld::ClosestConvexResultCallback cb(from, to);
-    cb.m_collisionFilterGroup = pc::detail::kCharacterGroup;
-    bullet.convexSweepTest(&sweeps.capsule, a, b, cb, 0);
-    hits += cb.hasHit();
-  }
-  ReportSweeps(state, hits);
+  pc::bench::SideBySide timing;
+  size_t i = 0, j = 2048, hits = 0, bulletHits = 0;  // Bullet half the set behind, as with rays
+  pc::detail::SweepHit hit;
+  for (auto _ : state)
+    timing.Turn(
+        64,
+        [&] {
+          const auto& [from, to] = sweeps.moves[i++ % sweeps.moves.size()];
+          hits += sweeps.house.impl().Sweep(sweeps.capsule, nullptr, pc::detail::ToGlm(from), pc::detail::ToGlm(to), hit);
+        },
+        [&] {
+          const auto& [from, to] = sweeps.moves[j++ % sweeps.moves.size()];
+          const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+          btCollisionWorld::ClosestConvexResultCallback cb(from, to);
+          cb.m_collisionFilterGroup = pc::detail::kCharacterGroup;
+          bullet.convexSweepTest(&sweeps.capsule, a, b, cb, 0);
+          bulletHits += cb.hasHit();
+        });
+  timing.Report(state);
+  state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(std::max<size_t>(1, i));
+  state.counters["bullet_hit%"] = 100.0 * static_cast<double>(bulletHits) / static_cast<double>(std::max<size_t>(1, j - 2048));
 }
-BENCHMARK(BM_CapsuleSweepHouseBullet);
+BENCHMARK(BM_CapsuleSweepHouseVsBullet);
 
 }  // namespace
