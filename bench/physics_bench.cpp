@@ -1,15 +1,21 @@
 // Ray casts against a house-sized static scene: four 5 × 5 m rooms of walls (with door gaps),
 // floor and ceiling, and 40 furniture boxes. Goal: over 500,000 ray casts per second. And a
-// character walking about the same house.
+// character walking about the same house, and the capsule sweeps its moves are made of.
+//
+// The "VsBullet" benchmarks do the same work through Bullet's own query (rayTest,
+// convexSweepTest) on the very same collision world, in turns with ours, so the ratio of the two
+// rates says what our bounds list and direct sweeps are worth on this machine.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <random>
 
+#include "bench/SideBySide.h"
 #include "platform/PlatformTypes.h"
 #include "platform/core/World.h"
 #include "platform/physics/CharacterBody.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsLayer.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -53,6 +59,7 @@ class House {
 
   pc::World& world() { return world_; }
   pc::PhysicsWorld& physics() { return *physics_; }
+  pc::detail::PhysicsImpl& impl() { return *pc::detail::PhysicsAccess::Impl(world_); }
   const pc::Ray& ray(size_t i) const { return rays_[i % rays_.size()]; }
   pc::Entity& first() { return *world_.Roots().front(); }
 
@@ -100,6 +107,39 @@ void BM_RaycastHouseUnlimited(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastHouseUnlimited);
 
+// Our ray casts and Bullet's closest-hit rayTest on the same world, in turns. Bullet's reaches
+// every object (the house has no ignored layer and no trigger), as ours do with the default mask.
+void RaysAgainstBullet(benchmark::State& state, float length) {
+  House house;
+  btCollisionWorld& bullet = house.impl().dynamics;
+  pc::bench::SideBySide timing;
+  // Bullet casts the same rays half the set later, not the ones ours has just warmed the caches for.
+  size_t i = 0, j = 2048, hits = 0, bulletHits = 0;
+  pc::RaycastHit hit;
+  for (auto _ : state)
+    timing.Turn(
+        64,
+        [&] {
+          const pc::Ray& r = house.ray(i++);
+          hits += house.physics().Raycast(r.origin, r.direction, length, pc::layers::RaycastDefault(), hit);
+        },
+        [&] {
+          const pc::Ray& r = house.ray(j++);
+          const btVector3 from = pc::detail::ToBt(r.origin), to = pc::detail::ToBt(r.origin + r.direction * length);
+          btCollisionWorld::ClosestRayResultCallback cb(from, to);
+          cb.m_collisionFilterGroup = pc::detail::kCharacterGroup;  // what the house's solids pair with
+          bullet.rayTest(from, to, cb);
+          bulletHits += cb.hasHit();
+        });
+  timing.Report(state);
+  state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(std::max<size_t>(1, i));
+  state.counters["bullet_hit%"] = 100.0 * static_cast<double>(bulletHits) / static_cast<double>(std::max<size_t>(1, j - 2048));
+}
+void BM_RaycastHouseShortVsBullet(benchmark::State& state) { RaysAgainstBullet(state, 3.0f); }
+BENCHMARK(BM_RaycastHouseShortVsBullet);
+void BM_RaycastHouseUnlimitedVsBullet(benchmark::State& state) { RaysAgainstBullet(state, pc::PhysicsWorld::kMaxRayDistance); }
+BENCHMARK(BM_RaycastHouseUnlimitedVsBullet);
+
 // Worst case: something moved before every ray, so every ray first re-syncs the scene.
 void BM_RaycastHouseAfterEachMove(benchmark::State& state) {
   House house;
@@ -144,5 +184,53 @@ void BM_CharacterWalksHouse(benchmark::State& state) {
   state.counters["blocked%"] = 100.0 * static_cast<double>(blocked) / static_cast<double>(std::max<size_t>(1, i));
 }
 BENCHMARK(BM_CharacterWalksHouse);
+
+// Sweeps of a player's capsule (0.3 m radius, 1.8 m tall), a walking step long (2-10 cm) or a
+// fall (up to 1 m), from random places of the house: the queries a character's moves are made of.
+struct CapsuleSweeps {
+  CapsuleSweeps() : capsule(0.3f, 1.2f) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> pos(0.3f, 9.7f), turn(0.0f, 6.2832f), step(0.02f, 0.1f), fall(0.1f, 1.0f);
+    for (size_t i = 0; i < moves.size(); ++i) {
+      const btVector3 from(pos(rng), 0.95f, pos(rng));
+      const float a = turn(rng);
+      const btVector3 delta = i % 4 == 3 ? btVector3(0, -fall(rng), 0) : btVector3(std::cos(a), 0, std::sin(a)) * step(rng);
+      moves[i] = {from, from + delta};
+    }
+    house.physics().SyncTransforms();
+  }
+  House house;
+  btCapsuleShape capsule;
+  std::array<std::pair<btVector3, btVector3>, 4096> moves;
+};
+
+// Our sweeps (direct against upright boxes, Bullet's narrow phase for the rest) and Bullet's
+// convexSweepTest with the same capsule, in turns.
+void BM_CapsuleSweepHouseVsBullet(benchmark::State& state) {
+  CapsuleSweeps sweeps;
+  btCollisionWorld& bullet = sweeps.house.impl().dynamics;
+  pc::bench::SideBySide timing;
+  size_t i = 0, j = 2048, hits = 0, bulletHits = 0;  // Bullet half the set behind, as with rays
+  pc::detail::SweepHit hit;
+  for (auto _ : state)
+    timing.Turn(
+        64,
+        [&] {
+          const auto& [from, to] = sweeps.moves[i++ % sweeps.moves.size()];
+          hits += sweeps.house.impl().Sweep(sweeps.capsule, nullptr, pc::detail::ToGlm(from), pc::detail::ToGlm(to), hit);
+        },
+        [&] {
+          const auto& [from, to] = sweeps.moves[j++ % sweeps.moves.size()];
+          const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+          btCollisionWorld::ClosestConvexResultCallback cb(from, to);
+          cb.m_collisionFilterGroup = pc::detail::kCharacterGroup;
+          bullet.convexSweepTest(&sweeps.capsule, a, b, cb, 0);
+          bulletHits += cb.hasHit();
+        });
+  timing.Report(state);
+  state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(std::max<size_t>(1, i));
+  state.counters["bullet_hit%"] = 100.0 * static_cast<double>(bulletHits) / static_cast<double>(std::max<size_t>(1, j - 2048));
+}
+BENCHMARK(BM_CapsuleSweepHouseVsBullet);
 
 }  // namespace

@@ -49,28 +49,35 @@ bool NavMesh::SamplePosition(glm::vec3 point, float maxDistance, int areaMask, N
   return true;
 }
 
-NavMesh::Corridor NavMesh::FindCorridor(const Location& start, glm::vec3 end, const dtQueryFilter& filter) const {
-  Corridor out;
+NavMesh::CorridorEnd NavMesh::CorridorInScratch(const Location& start, glm::vec3 end, const dtQueryFilter& filter) const {
+  CorridorEnd out;
   const auto goal = Snap(end, filter);
   if (!goal || start.poly == 0) return out;
   int count = 0;
   const dtStatus status = query_->findPath(start.poly, goal->poly, &start.position.x, &goal->position.x, &filter,
                                            scratch_.polys.data(), &count, kMaxCorridorPolys);
-  if (!dtStatusFailed(status)) out.polys.assign(scratch_.polys.begin(), scratch_.polys.begin() + count);
-  if (out.polys.empty()) return out;
+  if (dtStatusFailed(status) || count == 0) return out;
+  out.polys = count;
   out.end = goal->position;
   out.status = NavMeshPathStatus::Complete;
-  if (out.polys.back() != goal->poly) {
+  if (scratch_.polys[static_cast<size_t>(count - 1)] != goal->poly) {
     // Unreachable end: stop at the point of the last polygon nearest to it.
     float closest[3];
-    if (dtStatusFailed(query_->closestPointOnPoly(out.polys.back(), &goal->position.x, closest, nullptr))) {
-      out.polys.clear();
-      out.status = NavMeshPathStatus::Invalid;
-      return out;
-    }
+    if (dtStatusFailed(
+            query_->closestPointOnPoly(scratch_.polys[static_cast<size_t>(count - 1)], &goal->position.x, closest, nullptr)))
+      return {};
     out.end = ToVec(closest);
     out.status = NavMeshPathStatus::Partial;
   }
+  return out;
+}
+
+NavMesh::Corridor NavMesh::FindCorridor(const Location& start, glm::vec3 end, const dtQueryFilter& filter) const {
+  const CorridorEnd found = CorridorInScratch(start, end, filter);
+  Corridor out;
+  out.polys.assign(scratch_.polys.begin(), scratch_.polys.begin() + found.polys);
+  out.end = found.end;
+  out.status = found.status;
   return out;
 }
 
@@ -79,14 +86,14 @@ bool NavMesh::CalculatePath(glm::vec3 start, glm::vec3 end, int areaMask, NavMes
   const dtQueryFilter filter = Filter(areaMask);
   const auto from = Snap(start, filter);
   if (!from) return false;
-  const Corridor corridor = FindCorridor(*from, end, filter);
+  // The corridor stays in the scratch buffer: a path query allocates nothing but its corners.
+  const CorridorEnd corridor = CorridorInScratch(*from, end, filter);
   if (corridor.status == NavMeshPathStatus::Invalid) return false;
 
   int count = 0;
-  const dtStatus status =
-      query_->findStraightPath(&from->position.x, &corridor.end.x, corridor.polys.data(),
-                               static_cast<int>(corridor.polys.size()), &scratch_.corners[0].x, nullptr, nullptr, &count,
-                               kMaxCorners);
+  const dtStatus status = query_->findStraightPath(&from->position.x, &corridor.end.x, scratch_.polys.data(),
+                                                   corridor.polys, &scratch_.corners[0].x, nullptr, nullptr, &count,
+                                                   kMaxCorners);
   if (dtStatusFailed(status) || count == 0) return false;
   path.corners.assign(scratch_.corners.begin(), scratch_.corners.begin() + count);
   // A straight path cut short by the corner buffer does not reach its end.

@@ -45,6 +45,7 @@ class NavMesh {
 
   // Detour's path corridor wants a mutable query; queries only touch its scratch node pool.
   dtNavMeshQuery& Query() const { return *query_; }
+  glm::vec3 SnapExtents() const { return snapExtents_; }
   int PolygonCount() const;
 
   static constexpr int kMaxCorridorPolys = 1024;
@@ -56,6 +57,13 @@ class NavMesh {
   glm::vec3 snapExtents_;
   // Room for the queries' answers, kept to spare an allocation per query (queries share the
   // query object anyway, so they never run at once).
+  // A corridor found into scratch_.polys: its polygon count, end point and status.
+  struct CorridorEnd {
+    int polys = 0;
+    glm::vec3 end{0.0f};
+    NavMeshPathStatus status = NavMeshPathStatus::Invalid;
+  };
+  CorridorEnd CorridorInScratch(const Location& start, glm::vec3 end, const dtQueryFilter& filter) const;
   struct Scratch {
     std::array<dtPolyRef, kMaxCorridorPolys> polys;
     std::array<glm::vec3, kMaxCorners> corners;

@@ -1,6 +1,7 @@
 #pragma once
 // Inside the physics layer only: the Bullet objects behind colliders and bodies, and the state
-// of a world's physics. Nothing outside platform/physics includes this.
+// of a world's physics. Nothing outside platform/physics includes this but its tests and
+// benchmarks.
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
