@@ -201,6 +201,15 @@ std::shared_ptr<const Template> ContentLibrary::FindTemplate(std::string_view na
   return std::dynamic_pointer_cast<const Template>(FindAsset(name, typeid(Template)));
 }
 
+namespace {
+std::map<std::string, ContentLibrary::SceneCheck>& SceneChecks() {
+  static std::map<std::string, ContentLibrary::SceneCheck> checks;
+  return checks;
+}
+}  // namespace
+
+void ContentLibrary::AddSceneCheck(const std::string& name, SceneCheck check) { SceneChecks()[name] = std::move(check); }
+
 std::vector<std::string> ContentLibrary::CheckAll() const {
   std::vector<std::string> errors;
   for (const auto& [key, entry] : assets_) Build(key.second, entry, &errors);
@@ -208,7 +217,8 @@ std::vector<std::string> ContentLibrary::CheckAll() const {
   for (const auto& [name, entry] : scenes_) {
     EntityBuilder builder(scratch, this, errors);
     std::vector<Entity*> roots;
-    builder.BuildScene(entry.data, entry.file, roots);
+    if (builder.BuildScene(entry.data, entry.file, roots))
+      for (const auto& [checkName, check] : SceneChecks()) check(roots, entry.file, errors);
     for (Entity* r : roots) scratch.DiscardStaged(*r);
   }
   for (const auto& [key, entry] : assets_) {
