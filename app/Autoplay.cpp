@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/navigation/NavMeshWorld.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -21,6 +22,10 @@
 #include "tools/SprayTool.h"
 #include "tools/ToolManager.h"
 #include "tools/VacuumCleaner.h"
+#include "world/ClickableObject.h"
+#include "world/DoorController.h"
+#include "world/DrawersController.h"
+#include "world/KeyPickup.h"
 
 namespace {
 
@@ -38,6 +43,8 @@ constexpr const char* kCrouchKey = "C";
 constexpr double kReplanAfter = 0.25;        // seconds a walking route is followed before planning again
 constexpr float kReplanWhenGoalMoves = 0.3f;  // metres, flat
 constexpr float kCornerReached = 0.15f;       // flat distance at which the walk heads for the next corner
+constexpr float kTapReach = 1.3f;             // flat distance from which a door, key or drawer is tapped
+constexpr double kErrandGiveUp = 25.0;        // seconds before an errand is left for a while
 
 // "Kills:    3 / 10" → {3, 10}.
 std::pair<int, int> Counter(const pc::Ref<pc::Text>& label) {
@@ -82,6 +89,32 @@ bool InSight(pc::World& world, glm::vec3 from, const PestHealth& pest) {
 }
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
+
+// The door an entity belongs to (a door's leaf carries its tap), or nullptr.
+DoorController* DoorOf(pc::Entity* e) {
+  for (; e; e = e->Parent())
+    if (auto* door = e->GetComponent<DoorController>()) return door;
+  return nullptr;
+}
+
+// Whether a door, key or drawer errand is over: the key taken, the drawer or door open.
+bool ErrandDone(pc::Entity& e) {
+  if (!e.ActiveInHierarchy()) return true;
+  if (auto* drawer = e.GetComponent<DrawersController>()) return drawer->isDrawerOpen;
+  if (DoorController* door = DoorOf(&e)) return door->isDoorOpen;
+  return false;
+}
+
+// The drawer whose opening reveals `hidden`.
+DrawersController* DrawerRevealing(pc::World& world, const pc::Entity& hidden) {
+  const pc::TypeInfo* type = pc::TypeRegistry::Instance().Of<DrawersController>();
+  for (pc::Component* c : world.FindAll(*type)) {
+    auto* drawer = static_cast<DrawersController*>(c);
+    for (const auto& entry : drawer->WaitEventOpenDrawer.Entries())
+      if (entry.target.Get() == &hidden) return drawer;
+  }
+  return nullptr;
+}
 
 // Trace lines on standard error when PESTCONTROL_AUTOPLAY_TRACE is set (read once).
 bool Tracing() {
@@ -149,6 +182,8 @@ void Autoplay::OnSceneStart(pc::World& world) {
   target_.Reset();
   skipped_.clear();
   route_ = {};
+  errand_.Reset();
+  errandsSkipped_.clear();
 }
 
 void Autoplay::Play(pc::World& world) {
@@ -169,6 +204,8 @@ void Autoplay::Play(pc::World& world) {
     if (Ready(world)) Tap(world, &refill->GetEntity());
     return;
   }
+
+  if (RunErrand(world, *player)) return;
 
   const glm::vec3 feet = player->GetTransform().Position();
   PestHealth* pest = target_.Get();
@@ -261,6 +298,84 @@ void Autoplay::Play(pc::World& world) {
     }
   }
   else if (off > kStopFiringBeyond) Hold(world, nullptr);
+}
+
+// ---------------------------------------------------------------- doors and keys
+
+bool Autoplay::RunErrand(pc::World& world, pc::FirstPersonController& player) {
+  const glm::vec3 feet = player.GetTransform().Position();
+  if (!errand_ || ErrandDone(*errand_)) {
+    errand_ = NextErrand(world, feet);
+    errandSince_ = world.Clock();
+  }
+  pc::Entity* thing = errand_.Get();
+  if (!thing || !player.cameraRoot) return false;
+  Hold(world, nullptr);
+  if (world.Clock() - errandSince_ > kErrandGiveUp) {
+    if (Tracing()) fmt::print(stderr, "{:.2f} skip (errand) {}\n", world.Clock(), thing->Path());
+    errandsSkipped_.emplace_back(errand_, world.Clock() + 60.0);
+    errand_.Reset();
+    return false;
+  }
+  const glm::vec3 where = thing->GetTransform().Position();
+  if (glm::length(Flat(where - feet)) > kTapReach) {
+    if (Tracing()) fmt::print(stderr, "{:.2f} errand walk {}\n", world.Clock(), thing->Path());
+    WalkToward(world, player, where);
+    return true;
+  }
+  AimAt(player, *player.cameraRoot, where);
+  // The tap counts only once the game's own detector has made the thing tappable.
+  const auto* tappable = thing->GetComponent<ClickableObject>();
+  if (tappable && tappable->clickableItem && Ready(world)) {
+    if (Tracing()) fmt::print(stderr, "{:.2f} errand tap {}\n", world.Clock(), thing->Path());
+    for (const auto& c : thing->Components()) pc::ComponentEvents::Tap(*c);
+    lastTap_ = world.UnscaledClock();
+  }
+  return true;
+}
+
+pc::Entity* Autoplay::NextErrand(pc::World& world, glm::vec3 from) const {
+  const pc::TypeInfo* doorType = pc::TypeRegistry::Instance().Of<DoorController>();
+  if (!doorType) return nullptr;
+  // Keys of the level, hidden ones included (inside a part of the level that is shown).
+  std::vector<KeyPickup*> keys;
+  for (const auto& root : world.Roots())
+    root->ForEachComponentInChildren<KeyPickup>(
+        [&](KeyPickup& k) {
+          const pc::Entity* parent = k.GetEntity().Parent();
+          if (!parent || parent->ActiveInHierarchy()) keys.push_back(&k);
+        },
+        true);
+  const std::string carried = pc::SettingsStore::Active().GetString("CurrentKey", "");
+  pc::Entity* best = nullptr;
+  float bestDistance = 1e9f;
+  auto consider = [&](pc::Entity* e) {
+    if (!e || ErrandDone(*e)) return;
+    if (std::any_of(errandsSkipped_.begin(), errandsSkipped_.end(),
+                    [&](const auto& s) { return s.first.Get() == e && s.second > world.Clock(); }))
+      return;
+    const float d = glm::distance(e->GetTransform().Position(), from);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = e;
+    }
+  };
+  for (pc::Component* c : world.FindAll(*doorType)) {
+    auto* door = static_cast<DoorController*>(c);
+    if (door->isDoorOpen || door->correctKey.empty()) continue;  // doors without a key open as one walks up
+    auto* leaf = door->GetEntity().GetComponentInChildren<ClickableObject>();
+    if (!leaf) continue;
+    if (door->Unlocked() || carried == door->correctKey) {
+      consider(&leaf->GetEntity());
+      continue;
+    }
+    for (KeyPickup* key : keys) {
+      if (key->keyId != door->correctKey) continue;
+      if (key->GetEntity().ActiveInHierarchy()) consider(&key->GetEntity());
+      else if (DrawersController* drawer = DrawerRevealing(world, key->GetEntity())) consider(&drawer->GetEntity());
+    }
+  }
+  return best;
 }
 
 // ---------------------------------------------------------------- decisions

@@ -44,6 +44,12 @@ class Autoplay {
   void Play(pc::World& world);
   bool EnsureTool(pc::World& world, ToolManager& tools, Tool wanted);
   PestHealth* PickTarget(pc::World& world, bool hunting, glm::vec3 from);
+  // A locked door: fetch its key (opening the drawer that hides it) and open it, as a player
+  // would, walking up, looking at each thing and tapping it once the game makes it tappable.
+  // True while such an errand takes the bot's hands.
+  bool RunErrand(pc::World& world, pc::FirstPersonController& player);
+  // The nearest thing to tap on the way through a shut door with a key, or nullptr.
+  pc::Entity* NextErrand(pc::World& world, glm::vec3 from) const;
   void WalkToward(pc::World& world, pc::FirstPersonController& player, glm::vec3 goal);
   // The point to walk to next on the way to `goal`: a corner of the route, planned anew when
   // the goal has moved or the route has grown old.
@@ -97,4 +103,7 @@ class Autoplay {
   };
   Route route_;
   CounterLabel killsLabel_;
+  pc::Ref<pc::Entity> errand_;  // the door, key or drawer being walked to
+  double errandSince_ = 0;
+  std::vector<std::pair<pc::Ref<pc::Entity>, double>> errandsSkipped_;  // out of reach, until
 };

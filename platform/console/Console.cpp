@@ -177,6 +177,19 @@ bool Console::Resolve(std::string_view ref, Target& out, std::string& error) con
   return true;
 }
 
+const OperationInfo* Console::PickOverload(const std::vector<const OperationInfo*>& ops, std::string_view text,
+                                           Arg& out) const {
+  // No argument: the form without one; else the first form, in this order, that reads it.
+  static constexpr ArgKind kOrder[] = {ArgKind::Bool, ArgKind::Int, ArgKind::Float, ArgKind::Reference, ArgKind::Text};
+  const bool none = Trim(text).empty();
+  for (const ArgKind kind : kOrder)
+    for (const OperationInfo* op : ops) {
+      std::string ignored;
+      if (none ? op->param == ArgKind::None : op->param == kind && ParseArg(text, kind, out, ignored)) return op;
+    }
+  return nullptr;
+}
+
 bool Console::ParseArg(std::string_view text, ArgKind kind, Arg& out, std::string& error) const {
   text = Trim(text);
   switch (kind) {
@@ -311,12 +324,18 @@ void Console::RegisterBuiltins() {
     if (!c.Resolve(ref, t, error)) return Fail(out, error);
     if (t.missing) return Fail(out, std::string(ref) + " is missing");
     const TypeInfo* type = t.component ? t.component->Type() : nullptr;
-    const OperationInfo* op = type ? type->Operation(opName) : nullptr;
-    if (!op && !t.component) op = FindEntityOperation(opName);
-    if (!op) return Fail(out, (type ? type->name : t.entity->Path()) + " has no operation \"" + std::string(opName) + "\"");
+    std::vector<const OperationInfo*> ops;
+    if (type) ops = type->Overloads(opName);
+    if (ops.empty() && !t.component)
+      if (const OperationInfo* own = FindEntityOperation(opName)) ops.push_back(own);
+    if (ops.empty()) return Fail(out, (type ? type->name : t.entity->Path()) + " has no operation \"" + std::string(opName) + "\"");
     Arg arg;
-    if (op->param == ArgKind::None && !Trim(args).empty()) return Fail(out, std::string(opName) + " takes no argument");
-    if (!c.ParseArg(args, op->param, arg, error)) return Fail(out, error);
+    const OperationInfo* op = ops.size() == 1 ? ops.front() : c.PickOverload(ops, args, arg);
+    if (!op) return Fail(out, "no form of " + std::string(opName) + " takes \"" + std::string(Trim(args)) + "\"");
+    if (ops.size() == 1) {
+      if (op->param == ArgKind::None && !Trim(args).empty()) return Fail(out, std::string(opName) + " takes no argument");
+      if (!c.ParseArg(args, op->param, arg, error)) return Fail(out, error);
+    }
     if (t.component) op->invoke(t.component, arg);
     else op->invoke(t.entity, arg);
     out.push_back("ok");

@@ -13,6 +13,7 @@
 namespace pc {
 
 struct TypeInfo;
+struct OperationInfo;
 
 class Console {
  public:
@@ -50,6 +51,8 @@ class Console {
   bool Resolve(std::string_view ref, Target& out, std::string& error) const;
   // Parses the text of a console argument as an operation parameter.
   bool ParseArg(std::string_view text, ArgKind kind, Arg& out, std::string& error) const;
+  // Of several operations sharing a name, the one that takes `text` (read into `out`), or nullptr.
+  const OperationInfo* PickOverload(const std::vector<const OperationInfo*>& ops, std::string_view text, Arg& out) const;
 
   static bool Fail(Output& out, std::string message);
   static std::string_view Trim(std::string_view s);

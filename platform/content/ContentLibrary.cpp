@@ -263,7 +263,14 @@ void CheckSceneWiring(const Entity& e, const std::string& file, std::vector<std:
   for (size_t i = 0; i < e.ChildCount(); ++i) CheckSceneWiring(*e.Child(i), file, errors);
 }
 
+std::map<std::string, ContentLibrary::SceneCheck>& SceneChecks() {
+  static std::map<std::string, ContentLibrary::SceneCheck> checks;
+  return checks;
+}
+
 }  // namespace
+
+void ContentLibrary::AddSceneCheck(const std::string& name, SceneCheck check) { SceneChecks()[name] = std::move(check); }
 
 std::vector<std::string> ContentLibrary::CheckAll() const {
   std::vector<std::string> errors;
@@ -272,8 +279,10 @@ std::vector<std::string> ContentLibrary::CheckAll() const {
   for (const auto& [name, entry] : scenes_) {
     EntityBuilder builder(scratch, this, errors);
     std::vector<Entity*> roots;
-    builder.BuildScene(entry.data, entry.file, roots);
+    const bool built = builder.BuildScene(entry.data, entry.file, roots);
     for (Entity* r : roots) CheckSceneWiring(*r, entry.file, errors);
+    if (built)
+      for (const auto& [checkName, check] : SceneChecks()) check(roots, entry.file, errors);
     for (Entity* r : roots) scratch.DiscardStaged(*r);
   }
   for (const auto& [key, entry] : assets_) {

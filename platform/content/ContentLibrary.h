@@ -6,6 +6,7 @@
 //                           or {"assets": [ ...several... ]}
 // Every file is parsed up front; assets are built on first use. Errors name file and JSON path.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,13 @@ class ContentLibrary {
 
   // Validates everything: every scene builds, every asset and template reads. Uses a scratch world.
   std::vector<std::string> CheckAll() const;
+
+  // A rule over a whole built scene that no single field can check (a locked door whose key
+  // lies nowhere). It gets the scene's roots (not yet active) and its file, and appends
+  // problems. Registered once per name; CheckAll runs every one on every scene.
+  using SceneCheck =
+      std::function<void(const std::vector<Entity*>& roots, const std::string& file, std::vector<std::string>& errors)>;
+  static void AddSceneCheck(const std::string& name, SceneCheck check);
 
  private:
   struct AssetEntry {

@@ -56,6 +56,24 @@ void EventHook::RemoveListener(int id) {
 
 namespace {
 
+// Of the operations sharing a name, the one whose parameter fits the authored "arg" (`arg` is
+// nullptr when it is left out): a flag, a whole number (else a number), a number, a text (else
+// a reference). A single operation is taken as it is, so its own argument check reports misfits.
+const OperationInfo* PickOverload(const std::vector<const OperationInfo*>& ops, const json* arg) {
+  if (ops.size() == 1) return ops.front();
+  std::vector<ArgKind> wanted;
+  if (!arg) wanted = {ArgKind::None};
+  else if (arg->is_boolean()) wanted = {ArgKind::Bool};
+  else if (arg->is_number_integer()) wanted = {ArgKind::Int, ArgKind::Float};
+  else if (arg->is_number()) wanted = {ArgKind::Float};
+  else if (arg->is_string()) wanted = {ArgKind::Text, ArgKind::Reference};
+  else if (arg->is_null()) wanted = {ArgKind::Reference};
+  for (const ArgKind kind : wanted)
+    for (const OperationInfo* op : ops)
+      if (op->param == kind) return op;
+  return nullptr;
+}
+
 bool ReadEntry(const json& j, EventHook::Entry& entry, const ReadContext& ctx) {
   if (!j.is_object()) {
     ctx.Error("expected a hook entry {\"target\": ..., \"op\": ...}");
@@ -83,6 +101,7 @@ bool ReadEntry(const json& j, EventHook::Entry& entry, const ReadContext& ctx) {
   }
   entry.target = target;
   const std::string opName = j["op"].get<std::string>();
+  const json* authoredArg = j.contains("arg") ? &j["arg"] : nullptr;
 
   if (named && !j.contains("component")) {
     entry.type = named->Type();
@@ -101,26 +120,31 @@ bool ReadEntry(const json& j, EventHook::Entry& entry, const ReadContext& ctx) {
       ctx.At("component").Error(fmt::format("unknown component type \"{}\"", j["component"].get<std::string>()));
       return false;
     }
-    entry.op = entry.type->Operation(opName);
-    if (!entry.op) {
+    const auto overloads = entry.type->Overloads(opName);
+    if (overloads.empty()) {
       ctx.At("op").Error(fmt::format("{} has no operation \"{}\"", entry.type->name, opName));
       return false;
     }
+    entry.op = PickOverload(overloads, authoredArg);
   } else {
     // The one component of the target that has this operation, else the entity itself.
     for (const auto& c : target->Components()) {
       const TypeInfo* t = c->Type();
       if (t && t->Operation(opName)) {
         entry.type = t;
-        entry.op = t->Operation(opName);
+        entry.op = PickOverload(t->Overloads(opName), authoredArg);
         break;
       }
     }
-    if (!entry.op) entry.op = FindEntityOperation(opName);
-    if (!entry.op) {
+    if (!entry.type) entry.op = FindEntityOperation(opName);
+    if (!entry.type && !entry.op) {
       ctx.At("op").Error(fmt::format("no component of \"{}\" has an operation \"{}\"", target->Path(), opName));
       return false;
     }
+  }
+  if (!entry.op) {
+    ctx.At("arg").Error(fmt::format("no form of {} takes {}", opName, authoredArg ? "this argument" : "no argument"));
+    return false;
   }
   if (entry.op->param == ArgKind::None) {
     if (j.contains("arg")) {

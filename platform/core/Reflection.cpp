@@ -14,6 +14,19 @@ const OperationInfo* TypeInfo::Operation(std::string_view n) const {
   return nullptr;
 }
 
+const OperationInfo* TypeInfo::Operation(std::string_view n, ArgKind param) const {
+  for (const auto& o : operations)
+    if (o.name == n && o.param == param) return &o;
+  return nullptr;
+}
+
+std::vector<const OperationInfo*> TypeInfo::Overloads(std::string_view n) const {
+  std::vector<const OperationInfo*> found;
+  for (const auto& o : operations)
+    if (o.name == n) found.push_back(&o);
+  return found;
+}
+
 TypeRegistry& TypeRegistry::Instance() {
   static TypeRegistry registry;
   return registry;

@@ -55,7 +55,13 @@ struct TypeInfo {
   std::function<std::string(const void* object)> validateInScene;
 
   const FieldInfo* Field(std::string_view n) const;
+  // The first operation named `n`. Several operations may share a name when their arguments
+  // differ (ShowInfoPanel(), ShowInfoPanel(bool), ShowInfoPanel(float)).
   const OperationInfo* Operation(std::string_view n) const;
+  // The operation named `n` that takes `param`, or nullptr.
+  const OperationInfo* Operation(std::string_view n, ArgKind param) const;
+  // Every operation named `n`, in registration order.
+  std::vector<const OperationInfo*> Overloads(std::string_view n) const;
   bool IsInstance(const Component& c) const { return isInstance && isInstance(c); }
 };
 

@@ -50,11 +50,15 @@ bool TestWorld::LoadSceneJson(std::string_view text, std::vector<std::string>* e
 }
 
 bool TestWorld::LoadContentScene(const std::string& name, const std::string& contentDir) {
+  UseContent(contentDir);
+  return world_->LoadSceneNow(name);
+}
+
+void TestWorld::UseContent(const std::string& contentDir) {
   std::vector<std::string> errors;
   content_ = ContentLibrary::Open(contentDir.empty() ? SourceContentDir() : contentDir, errors);
   for (const auto& e : errors) log::Error("{}", e);
   InstallContent(*world_, content_);
-  return world_->LoadSceneNow(name);
 }
 
 }  // namespace pc::test

@@ -31,6 +31,8 @@ class TestWorld {
   bool LoadSceneJson(std::string_view text, std::vector<std::string>* errors = nullptr);
   // Uses a content folder (content/ of the source tree by default) and loads a scene from it.
   bool LoadContentScene(const std::string& name, const std::string& contentDir = "");
+  // Lets scenes from JSON text use the assets and templates of a content folder (content/ by default).
+  void UseContent(const std::string& contentDir = "");
   const std::shared_ptr<ContentLibrary>& Content() const { return content_; }
 
  private:
