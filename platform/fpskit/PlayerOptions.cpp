@@ -71,13 +71,19 @@ std::string StoreKey(const BindableAction& action) { return std::string("Key.") 
 std::string BoundKey(BoundAction action) {
   const BindableAction& a = Action(action);
   const std::string key = StoreKey(a);
-  const std::string stored = SettingsStore::Active().GetString(key, a.defaultKey);
-  if (IsKeyName(stored)) return stored;
-  // Warned once per bad value: this is read every frame.
+  const std::optional<StoredValue> stored = SettingsStore::Active().Find(key);
+  if (!stored) return a.defaultKey;
+  // Read every frame: a bad value is warned about once, until a good one replaces it.
   static std::map<std::string, std::string, std::less<>> warned;
-  if (auto it = warned.find(key); it == warned.end() || it->second != stored) {
-    warned[key] = stored;
-    log::Warning("settings: \"{}\" holds \"{}\", which is no key; using {}", key, stored, a.defaultKey);
+  const bool isText = stored->type == StoredValue::Type::Text;
+  if (isText && IsKeyName(stored->text)) {
+    if (!warned.empty()) warned.erase(key);
+    return stored->text;
+  }
+  const std::string shown = isText ? "\"" + stored->text + "\"" : "a number";
+  if (auto it = warned.find(key); it == warned.end() || it->second != shown) {
+    warned[key] = shown;
+    log::Warning("settings: \"{}\" holds {}, which is no key; using {}", key, shown, a.defaultKey);
   }
   return a.defaultKey;
 }

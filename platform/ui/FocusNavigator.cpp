@@ -102,11 +102,14 @@ Selectable* FocusNavigator::Nearest(glm::vec2 direction) const {
   for (Selectable* s : Candidates()) {
     PixelRect there;
     if (s == from || !ui->RectOf(s->GetEntity(), there)) continue;
-    const glm::vec2 d = there.Center() - here.Center();
-    const float along = glm::dot(d, direction);
-    if (along < 1.0f) continue;
-    // Straight ahead beats nearer but off to the side.
-    const float score = along + 2.0f * std::abs(d.x * direction.y - d.y * direction.x);
+    if (glm::dot(there.Center() - here.Center(), direction) < 1.0f) continue;  // not that way
+    // The gap between the two rects that way, and how far apart they are across it (0 when
+    // they overlap across): straight ahead beats nearer but off to the side.
+    const glm::vec2 across(std::abs(direction.y), std::abs(direction.x));
+    const bool forward = direction.x + direction.y > 0;  // right or down
+    const float gap = std::max(0.0f, glm::dot(forward ? there.min - here.max : there.max - here.min, direction));
+    const float apart = std::max({0.0f, glm::dot(there.min - here.max, across), glm::dot(here.min - there.max, across)});
+    const float score = gap + 3.0f * apart;
     if (score < bestScore) {
       bestScore = score;
       best = s;
