@@ -213,7 +213,11 @@ bool WindowRun::Hotkey(const SDL_KeyboardEvent& key) {
     f12Requested_ = true;
     return false;  // the game may bind the same key too
   }
-  const bool consoleKey = name == pc::player_options::BoundKey(pc::BoundAction::Console);
+  // A console key that types (a letter, a digit, Space) opens the console but cannot close it:
+  // it is typed into the line instead.
+  const bool typesText = name.size() == 1 || name == "Space";
+  const bool consoleKey = name == pc::player_options::BoundKey(pc::BoundAction::Console) &&
+                          !(overlay_.IsOpen() && typesText);
   if (consoleKey || (s == SDL_SCANCODE_ESCAPE && overlay_.IsOpen())) {
     if (consoleKey) {
       overlay_.Toggle();

@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "tests/support/GameScene.h"
+#include "tests/ui/UiTestSupport.h"
 
 namespace pc::test {
 namespace {
@@ -47,14 +48,7 @@ class Settings : public ::testing::Test {
   static std::vector<bool> Highlights(GameScene& g) {
     return {g.Active(In("LowHighlight")), g.Active(In("MediumHighlight")), g.Active(In("HighHighlight"))};
   }
-  static void PressKey(GameScene& g, const std::string& key) {
-    Input::Current().Press(key);
-    g.Frames(1);
-    Input::Current().BeginFrame();
-    Input::Current().Release(key);
-    g.Frames(1);
-    Input::Current().BeginFrame();
-  }
+  static void PressKey(GameScene& g, const std::string& key) { PressOnce(g.w, key); }
 };
 
 TEST_F(Settings, AFreshInstallShowsFullVolumesAndMediumQuality) {

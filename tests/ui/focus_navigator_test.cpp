@@ -40,15 +40,7 @@ class FocusNav : public UiTest {
     Input::Current().ReleaseAll();
     Input::Current().BeginFrame();
   }
-  // One press of `key` in its own frame.
-  void Press(const std::string& key) {
-    Input::Current().Press(key);
-    w.Frames(1);
-    Input::Current().BeginFrame();
-    Input::Current().Release(key);
-    w.Frames(1);
-    Input::Current().BeginFrame();
-  }
+  void Press(const std::string& key) { PressOnce(w, key); }
   FocusNavigator& Nav(const std::string& path = "/Canvas/Panel") { return C<FocusNavigator>(path); }
   std::string FocusedName(const std::string& path = "/Canvas/Panel") {
     const Selectable* s = Nav(path).Focused();
