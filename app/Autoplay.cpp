@@ -10,6 +10,7 @@
 #include "pests/PestHealth.h"
 #include "platform/core/Reflection.h"
 #include "platform/fpskit/FirstPersonController.h"
+#include "platform/fpskit/PlayerOptions.h"
 #include "platform/fpskit/ViewAngles.h"
 #include "platform/input/Input.h"
 #include "platform/navigation/NavMeshWorld.h"
@@ -39,7 +40,6 @@ constexpr float kStopFiringBeyond = 12.0f;  // ... and to stop again
 constexpr double kGiveUpAfter = 6.0;    // seconds without getting closer before trying another pest
 constexpr double kSkipFor = 15.0;
 constexpr double kCrouchAfter = 2.0;  // seconds without getting closer before going on crouched
-constexpr const char* kCrouchKey = "C";
 constexpr double kReplanAfter = 0.25;        // seconds a walking route is followed before planning again
 constexpr float kReplanWhenGoalMoves = 0.3f;  // metres, flat
 constexpr float kCornerReached = 0.15f;       // flat distance at which the walk heads for the next corner
@@ -246,7 +246,7 @@ void Autoplay::Play(pc::World& world) {
     // Getting no closer: something low may hang in the way (a sprayed mosquito stays where it
     // died), so go on crouched, as a player would; stand again once getting closer.
     const bool stalled = world.Clock() - lastProgress_ > kCrouchAfter;
-    if (stalled != player->IsCrouching()) PressKey(kCrouchKey);
+    if (stalled != player->IsCrouching()) PressKey(CrouchKey().c_str());
     // Caught on a door edge or a corner: back off to one side for a moment, then try again.
     if (glm::distance(feet, lastFeet_) > 0.05f) {
       lastFeet_ = feet;
@@ -264,7 +264,7 @@ void Autoplay::Play(pc::World& world) {
     aimSettledAt_ = world.Clock();
     return;
   }
-  if (player->IsCrouching()) PressKey(kCrouchKey);  // aim standing
+  if (player->IsCrouching()) PressKey(CrouchKey().c_str());  // aim standing
   // Too steep to look at (the view stops short of straight down or up): step back from it.
   const float steepness = std::abs(pc::AnglesToward(where - player->EyePosition()).pitch);
   if (steepness > 62.0f || glm::length(Flat(where - feet)) < 0.5f) pc::Input::Current().SetMoveStick({0, -0.7f});
@@ -419,6 +419,9 @@ PestHealth* Autoplay::PickTarget(pc::World& world, bool hunting, glm::vec3 from)
   }
   return best;
 }
+
+// The player's own crouch key, as a player would press it.
+std::string Autoplay::CrouchKey() { return pc::player_options::BoundKey(pc::BoundAction::Crouch); }
 
 void Autoplay::PressKey(const char* key) {
   if (!keyDown_.empty()) return;  // one key a frame: the last is released first

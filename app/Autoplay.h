@@ -56,6 +56,7 @@ class Autoplay {
   glm::vec3 NextWaypoint(pc::World& world, glm::vec3 feet, glm::vec3 goal);
   // Presses `key` for one frame, as a player's keyboard would.
   void PressKey(const char* key);
+  static std::string CrouchKey();
   // Turns the view so the tool's ray points at `point`; returns the angle still off, in degrees.
   float AimAt(pc::FirstPersonController& player, const pc::Entity& rayOrigin, glm::vec3 point);
   void Hold(pc::World& world, pc::Button* button);

@@ -7,9 +7,11 @@
 
 #include "app/Autoplay.h"
 #include "platform/core/Log.h"
+#include "platform/fpskit/PlayerOptions.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/window/DeviceNames.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/WindowConsole.h"
 #include "platform/window/WorldPicker.h"
@@ -95,6 +97,7 @@ bool WindowRun::Frame() {
 
   pc::Input& input = pc::Input::Current();
   for (SDL_Event e; SDL_PollEvent(&e);) HandleEvent(e);
+  consoleKeyJustPressed_ = false;
   gamepads_->Poll(input);
   router_->SetSpace(window_->PixelsPerPoint(), glm::vec2(window_->DrawableSize()));
   script_->Frame(real);
@@ -180,8 +183,11 @@ bool WindowRun::Screenshot(const std::filesystem::path& file, std::string& error
 // ---------------------------------------------------------------- events
 
 void WindowRun::HandleEvent(const SDL_Event& e) {
-  // The backquote's own character would land in the console line it opens.
-  if (e.type == SDL_TEXTINPUT && std::strcmp(e.text.text, "`") == 0) return;
+  // The console key's own character would land in the console line it opens.
+  if (e.type == SDL_TEXTINPUT && (consoleKeyJustPressed_ || std::strcmp(e.text.text, "`") == 0)) {
+    consoleKeyJustPressed_ = false;
+    return;
+  }
   imgui_->ProcessEvent(e);
   switch (e.type) {
     case SDL_QUIT: closeRequested_ = true; return;
@@ -210,13 +216,24 @@ bool WindowRun::Hotkey(const SDL_KeyboardEvent& key) {
     window_->ToggleFullscreen();
     return true;
   }
-  if (s == SDL_SCANCODE_F12) {
+  // The player's bindings for the screenshot and the console (F12 and backquote unless rebound).
+  const std::string name = pc::KeyName(s);
+  if (!overlay_.IsOpen() && name == pc::player_options::BoundKey(pc::BoundAction::Screenshot)) {
     f12Requested_ = true;
-    return false;  // the game may bind F12 too
+    return false;  // the game may bind the same key too
   }
-  if (s == SDL_SCANCODE_GRAVE || (s == SDL_SCANCODE_ESCAPE && overlay_.IsOpen())) {
-    if (s == SDL_SCANCODE_GRAVE) overlay_.Toggle();
-    else overlay_.SetOpen(false);
+  // A console key that types (a letter, a digit, Space) opens the console but cannot close it:
+  // it is typed into the line instead.
+  const bool typesText = name.size() == 1 || name == "Space";
+  const bool consoleKey = name == pc::player_options::BoundKey(pc::BoundAction::Console) &&
+                          !(overlay_.IsOpen() && typesText);
+  if (consoleKey || (s == SDL_SCANCODE_ESCAPE && overlay_.IsOpen())) {
+    if (consoleKey) {
+      overlay_.Toggle();
+      consoleKeyJustPressed_ = true;
+    } else {
+      overlay_.SetOpen(false);
+    }
     if (overlay_.IsOpen()) router_->ReleaseAll();  // keys held now would never see their release
     return true;
   }

@@ -85,7 +85,8 @@ class WindowRun {
   bool anyFrameDrawn_ = false;
   int shownLoadFailures_ = 0;
   bool closeRequested_ = false;
-  bool f12Requested_ = false;
+  bool f12Requested_ = false;  // the screenshot key went down
+  bool consoleKeyJustPressed_ = false;  // its typed character, if any, is not for the console line
   bool timedShotDone_ = false;
   bool timedShotFailed_ = false;
   bool scriptFileMissing_ = false;

@@ -1,5 +1,8 @@
 #include "frontend/FrontendTypes.h"
 
+#include "frontend/GameSettings.h"
+#include "frontend/KeyBindButton.h"
+#include "frontend/Loading.h"
 #include "frontend/LoadingData.h"
 #include "frontend/MainMenu.h"
 
@@ -8,4 +11,7 @@ void RegisterFrontendTypes() {
   types.Register<LoadingData>("LoadingData");
   types.Register<Splash>("Splash");
   types.Register<MainMenu>("MainMenu");
+  types.Register<Loading>("Loading");
+  types.Register<GameSettings>("GameSettings");
+  types.Register<KeyBindButton>("KeyBindButton");
 }

@@ -1,3 +1,3 @@
 #pragma once
-// Registers the front end's components (start-up, splash, main menu).
+// Registers the front end's components (start-up, splash, main menu, loading and settings panels).
 void RegisterFrontendTypes();

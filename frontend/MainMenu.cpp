@@ -1,9 +1,9 @@
 #include "frontend/MainMenu.h"
 
+#include "frontend/TitleColour.h"
 #include "gameplay/PlayerPrefsManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/device/DeviceServices.h"
 #include "platform/ui/Image.h"
@@ -43,6 +43,12 @@ std::string MainMenu::RateAddress(const std::string& packageId) {
 }
 
 // ---------------------------------------------------------------- run points
+
+void MainMenu::OnCreate() {
+  // Before the music (the next component of this entity) starts playing on its activation, so a
+  // stored "Music" of 0 is silent from the first frame on.
+  initialSoundSetting();
+}
 
 void MainMenu::OnStart() {
   initialSoundSetting();
@@ -90,7 +96,7 @@ void MainMenu::initialSoundSetting() {
 
 pc::Sequence MainMenu::TitleColorChange() {
   for (;;) {
-    const pc::Color colour = pc::Random::Shared().ColorHSV(0, 1, 0.5f, 1, 0.5f, 1);
+    const pc::Color colour = RandomTitleColour();
     if (pc::Image* title = titleImg.Get()) title->color = colour;
     if (pc::Image* play = playImg.Get()) play->color = colour;
     co_await pc::Wait(0.1f);

@@ -33,6 +33,7 @@ class MainMenu : public pc::Component {
   pc::Ref<pc::Entity> settingPanel;
 
  protected:
+  void OnCreate() override;
   void OnStart() override;
   void OnGui() override;
 

@@ -92,7 +92,11 @@ void AudioSource::SetTime(float seconds) {
   if (paused_) mixer->PauseVoice(*this, true);
 }
 
-float AudioSource::EffectiveVolume() const { return volume * AudioSystem::ListenerVolume(); }
+float AudioSource::EffectiveVolume() const {
+  // The game is silent while it is in the background (its window lost focus or is minimised).
+  if (GetWorld().AppPaused()) return 0.0f;
+  return volume * AudioSystem::ListenerVolume();
+}
 
 // ---------------------------------------------------------------- helpers
 

@@ -26,7 +26,7 @@ class AudioSource : public Component {
   bool IsPaused() const { return paused_; }
   float Time() const { return time_; }  // seconds into the clip
   void SetTime(float seconds);
-  float EffectiveVolume() const;  // volume × the listener volume
+  float EffectiveVolume() const;  // volume × the listener volume; 0 while the app is in the background
 
   std::shared_ptr<const SoundClip> clip;
   UnitFloat volume = 1.0f;

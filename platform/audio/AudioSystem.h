@@ -1,8 +1,8 @@
 #pragma once
 // The world's mixer: owns the backend, advances every sounding source by the frame's unscaled
 // delta (ending clips that are done, wrapping loops) and keeps each voice's gain at source
-// volume × listener volume. The listener volume is one for the whole program, as the game's
-// options set it.
+// volume × listener volume (0 while the application is paused, as when its window loses the
+// focus). The listener volume is one for the whole program, as the game's options set it.
 #include <memory>
 #include <vector>
 

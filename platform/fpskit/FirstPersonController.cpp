@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/fpskit/KeyNames.h"
+#include "platform/fpskit/PlayerOptions.h"
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterBody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderChecks.h"
 
 namespace pc {
@@ -15,11 +18,24 @@ namespace pc {
 namespace {
 constexpr float kGroundStickSpeed = 1.0f;  // units per second
 
-bool AnyHeld(const Input& input, const std::vector<std::string>& keys) {
-  return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return input.Held(k); });
+// One way of walking: its authored keys, the first replaced by the player's binding when
+// `action` is given.
+struct MoveKeys {
+  const std::vector<std::string>& authored;
+  std::optional<BoundAction> action;
+};
+
+bool AnyHeld(const Input& input, const MoveKeys& keys) {
+  size_t first = 0;
+  if (keys.action) {
+    if (input.Held(player_options::BoundKey(*keys.action))) return true;
+    first = 1;
+  }
+  return std::any_of(keys.authored.begin() + static_cast<std::ptrdiff_t>(std::min(first, keys.authored.size())),
+                     keys.authored.end(), [&](const std::string& k) { return input.Held(k); });
 }
 
-float KeyAxis(const Input& input, const std::vector<std::string>& positive, const std::vector<std::string>& negative) {
+float KeyAxis(const Input& input, const MoveKeys& positive, const MoveKeys& negative) {
   return (AnyHeld(input, positive) ? 1.0f : 0.0f) - (AnyHeld(input, negative) ? 1.0f : 0.0f);
 }
 
@@ -53,6 +69,7 @@ void FirstPersonController::Describe(TypeBuilder<FirstPersonController>& t) {
       .Field("rightKeys", &C::rightKeys, &CheckKeyNames)
       .Field("joystick", &C::joystick)
       .Field("lookPad", &C::lookPad)
+      .Field("playerOptions", &C::playerOptions)
       .Private("yaw", &C::yaw_)
       .Private("pitch", &C::pitch_)
       .Private("crouching", &C::crouching_)
@@ -85,6 +102,7 @@ void FirstPersonController::OnFrame() {
   Turn(dt);
   Walk(dt);
   FollowEyeHeight(dt);
+  ApplyFieldOfView();
 }
 
 // ---------------------------------------------------------------- public operations
@@ -167,7 +185,11 @@ CharacterBody* FirstPersonController::Body() const { return GetEntity().GetCompo
 
 glm::vec2 FirstPersonController::MoveInput() const {
   const Input& input = Input::Current();
-  glm::vec2 move(KeyAxis(input, rightKeys, leftKeys), KeyAxis(input, forwardKeys, backKeys));
+  auto keys = [this](const std::vector<std::string>& authored, BoundAction action) {
+    return MoveKeys{authored, playerOptions ? std::optional(action) : std::nullopt};
+  };
+  glm::vec2 move(KeyAxis(input, keys(rightKeys, BoundAction::MoveRight), keys(leftKeys, BoundAction::MoveLeft)),
+                 KeyAxis(input, keys(forwardKeys, BoundAction::MoveForward), keys(backKeys, BoundAction::MoveBack)));
   move += input.MoveStick();
   if (const Joystick* stick = joystick.Get()) move += stick->Value();
   if (const float length = glm::length(move); length > 1.0f) move /= length;
@@ -181,6 +203,10 @@ void FirstPersonController::Turn(float dt) {
   if (const LookPad* pad = lookPad.Get()) turn += pad->Delta() * touchLookSensitivity;
   const glm::vec2 stick = input.LookStick();
   turn += glm::vec2(stick.x, -stick.y) * stickLookSpeed * dt;
+  if (playerOptions) {
+    turn *= player_options::LookSensitivity();
+    if (player_options::InvertLook()) turn.y = -turn.y;
+  }
   if (turn == glm::vec2(0.0f)) return;
   SetLookAngles(yaw_ - turn.x, pitch_ - turn.y);
 }
@@ -214,6 +240,14 @@ void FirstPersonController::FollowEyeHeight(float dt) {
 void FirstPersonController::ApplyLook() {
   GetTransform().SetRotation(YawRotation(yaw_));
   if (Entity* eyes = cameraRoot.Get()) eyes->GetTransform().SetLocalRotation(PitchRotation(pitch_));
+}
+
+void FirstPersonController::ApplyFieldOfView() {
+  if (!playerOptions) return;
+  const std::optional<float> chosen = player_options::FieldOfView();
+  Entity* eyes = cameraRoot.Get();
+  if (!chosen || !eyes) return;
+  eyes->ForEachComponentInChildren<Camera>([&](Camera& camera) { camera.fieldOfView = *chosen; });
 }
 
 void FirstPersonController::PlaceEyes() {

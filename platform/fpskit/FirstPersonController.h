@@ -9,6 +9,12 @@
 // (lookSensitivity degrees per pixel), the on-screen `lookPad` (touchLookSensitivity per
 // reference pixel) and the gamepad's LookStick (stickLookSpeed degrees per second). Sticks and
 // the joystick give y up = forward / look up.
+//
+// With `playerOptions` on, the player's own choices from the settings store come on top
+// (PlayerOptions.h), read every frame so a change applies at once: the first key of each move
+// list is the player's binding for that way, every way of looking is scaled by the look
+// sensitivity and turned upside down by the inverted look, and the camera under `cameraRoot`
+// takes the chosen field of view.
 #include <string>
 #include <vector>
 
@@ -61,6 +67,7 @@ class FirstPersonController : public Component {
   std::vector<std::string> rightKeys{"D", "Right"};
   Ref<Joystick> joystick;
   Ref<LookPad> lookPad;
+  bool playerOptions = false;
 
  protected:
   void OnCreate() override;
@@ -78,6 +85,7 @@ class FirstPersonController : public Component {
   void FollowEyeHeight(float dt);
   void ApplyLook();
   void PlaceEyes();
+  void ApplyFieldOfView();
   float TargetEyeHeight() const { return crouching_ ? crouchingEyeHeight : standingEyeHeight; }
 
   float yaw_ = 0.0f;

@@ -1,6 +1,7 @@
 #include "platform/fpskit/KeyBinding.h"
 
 #include "platform/fpskit/KeyNames.h"
+#include "platform/fpskit/PlayerOptions.h"
 #include "platform/input/Input.h"
 
 namespace pc {
@@ -8,22 +9,34 @@ namespace pc {
 void KeyBinding::Describe(TypeBuilder<KeyBinding>& t) {
   // Checked as a whole, so a missing key and a misspelt one each give one clear error.
   t.Field("key", &KeyBinding::key)
+      .Field("action", &KeyBinding::action)
       .Field("onPress", &KeyBinding::onPress)
       .Field("onRelease", &KeyBinding::onRelease)
       .Private("held", &KeyBinding::held_)
-      .Validate([](const KeyBinding& b) { return b.key.empty() ? "a KeyBinding needs a \"key\"" : CheckKeyName(b.key); });
+      .Validate([](const KeyBinding& b) -> std::string {
+        if (!b.action.empty())
+          return player_options::FindAction(b.action) ? "" : "unknown action \"" + b.action + "\"";
+        return b.key.empty() ? "a KeyBinding needs a \"key\" or an \"action\"" : CheckKeyName(b.key);
+      });
+}
+
+std::string KeyBinding::Key() const {
+  if (action.empty()) return key;
+  const BindableAction* bound = player_options::FindAction(action);
+  return bound ? player_options::BoundKey(bound->action) : key;
 }
 
 void KeyBinding::OnFrame() {
   const Input& input = Input::Current();
+  const std::string bound = Key();
   // Both can happen in one frame (a quick tap between two frames): press first.
-  if (input.PressedThisFrame(key)) {
+  if (input.PressedThisFrame(bound)) {
     held_ = true;
     const Ref<KeyBinding> self = this;
     onPress.Fire();
     if (!self) return;  // a hook removed this binding at once
   }
-  if (input.ReleasedThisFrame(key) && held_) {
+  if (input.ReleasedThisFrame(bound) && held_) {
     held_ = false;
     onRelease.Fire();
   }

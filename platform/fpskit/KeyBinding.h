@@ -3,7 +3,9 @@
 //   {"type": "KeyBinding", "key": "Escape", "onPress": [{"target": "/GameManager", "op": "Pause"}]}
 // onPress fires on the frame the key goes down, onRelease on the frame it comes up after a press
 // this binding saw. A binding does nothing while its entity is inactive or it is disabled; a key
-// held across a deactivation is a new press only once it has come up.
+// held across a deactivation is a new press only once it has come up. With an "action" instead of
+// a "key", the key is the player's binding for that action (PlayerOptions.h), read each frame:
+//   {"type": "KeyBinding", "action": "Pause", "onPress": [...]}
 #include <string>
 
 #include "platform/core/EventHook.h"
@@ -15,8 +17,11 @@ class KeyBinding : public Component {
   static void Describe(TypeBuilder<KeyBinding>& t);
 
   bool IsHeld() const { return held_; }
+  // The key listened to now.
+  std::string Key() const;
 
-  std::string key;  // a name from Input.h
+  std::string key;     // a name from Input.h
+  std::string action;  // a bindable action's name; wins over `key`
   EventHook onPress;
   EventHook onRelease;
 

@@ -19,6 +19,7 @@ class Input {
   bool Held(const std::string& key) const { return held_.count(key) > 0; }
   bool PressedThisFrame(const std::string& key) const { return pressed_.count(key) > 0; }
   bool ReleasedThisFrame(const std::string& key) const { return released_.count(key) > 0; }
+  const std::set<std::string>& PressedKeysThisFrame() const { return pressed_; }
   void Press(const std::string& key);
   void Release(const std::string& key);
   void ReleaseAll();

@@ -11,7 +11,9 @@ void Selectable::Describe(TypeBuilder<Selectable>& t) {
       .Field("normalColor", &Selectable::normalColor)
       .Field("pressedColor", &Selectable::pressedColor)
       .Field("disabledColor", &Selectable::disabledColor)
+      .Field("focusedColor", &Selectable::focusedColor)
       .Private("presses", &Selectable::presses_)
+      .Private("focused", &Selectable::focused_)
       .Op("SetInteractable", &Selectable::SetInteractable);
 }
 
@@ -58,9 +60,15 @@ void Selectable::SetInteractable(bool value) {
   ApplyTint();
 }
 
+void Selectable::SetFocused(bool focused) {
+  focused_ = focused;
+  ApplyTint();
+}
+
 Color Selectable::StateColor() const {
   if (!IsInteractable()) return disabledColor;
-  return IsPressed() ? pressedColor : normalColor;
+  if (IsPressed()) return pressedColor;
+  return focused_ ? focusedColor : normalColor;
 }
 
 // ---------------------------------------------------------------- helpers

@@ -2,7 +2,8 @@
 // What buttons, sliders and toggles share: the interactable switch, the pressed state (one press
 // per finger holding it) and the tint those states give their target graphic. A selectable
 // takes the pointer on its rect even without a graphic; when it is not interactable it ignores
-// presses and taps but still covers what lies under it.
+// presses and taps but still covers what lies under it. A focus navigator (FocusNavigator.h) marks
+// the widget a gamepad or the arrow keys have reached as focused, shown by `focusedColor`.
 #include "platform/core/Reflection.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
@@ -16,7 +17,9 @@ class Selectable : public Component {
   bool IsInteractable() const { return interactable && IsActiveAndEnabled(); }
   void SetInteractable(bool value);
   bool IsPressed() const { return presses_ > 0; }
-  // The tint for the current state: disabled, pressed or normal.
+  bool IsFocused() const { return focused_; }
+  void SetFocused(bool focused);
+  // The tint for the current state: disabled, pressed, focused or normal.
   Color StateColor() const;
 
   bool interactable = true;
@@ -24,6 +27,7 @@ class Selectable : public Component {
   Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  Color focusedColor{1.0f, 0.85f, 0.3f, 1.0f};
 
  protected:
   Selectable() = default;
@@ -46,6 +50,7 @@ class Selectable : public Component {
   void ApplyTint();
   void ReleaseAll();  // ends every press now, each with its release
   int presses_ = 0;
+  bool focused_ = false;
   // The entity's first Image as last found: it stays the first while it lives, since components
   // are only ever added after it.
   mutable Ref<Image> ownImage_;

@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -25,6 +26,7 @@ void RegisterUiTypes() {
   types.Register<Button>("Button");
   types.Register<Slider>("Slider");
   types.Register<Toggle>("Toggle");
+  types.Register<FocusNavigator>("FocusNavigator");
 }
 
 void AddUiSystem(World& world, const PlatformOptions&) { world.AddSystem(std::make_unique<UiSystem>(world)); }

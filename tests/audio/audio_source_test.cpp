@@ -135,6 +135,23 @@ TEST_F(AudioSourceTest, GainIsSourceVolumeTimesListenerVolume) {
   EXPECT_EQ(Voices().begin()->second.gain, 0.0f);
 }
 
+TEST_F(AudioSourceTest, TheGameIsSilentWhileItIsInTheBackground) {
+  AudioSource& s = Speaker(5);
+  s.volume = 0.5f;
+  s.Play();
+  w->SendAppPause(true);  // the window lost the focus or was minimised
+  w.Frames(1);
+  EXPECT_EQ(Voices().begin()->second.gain, 0.0f);
+  EXPECT_EQ(audio::ListenerVolume(), 1.0f);  // the player's volume stays as it was
+  AudioSource& late = Speaker(5);
+  late.Play();  // a sound started meanwhile is silent from its start
+  EXPECT_EQ(Voices().rbegin()->second.gain, 0.0f);
+  w->SendAppPause(false);
+  w.Frames(1);
+  EXPECT_FLOAT_EQ(Voices().begin()->second.gain, 0.5f);
+  EXPECT_FLOAT_EQ(Voices().rbegin()->second.gain, 1.0f);
+}
+
 TEST_F(AudioSourceTest, LeavingTheSceneStopsTheSound) {
   struct Case {
     const char* what;

@@ -9,6 +9,7 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/core/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/support/TestWorld.h"
 
@@ -76,6 +77,16 @@ class UiTest : public ::testing::Test {
   ScreenSize screen{1920, 1080};
   TestWorld w;
 };
+
+// One press of `key` in a frame of its own, released in the next.
+inline void PressOnce(TestWorld& w, const std::string& key) {
+  Input::Current().Press(key);
+  w.Frames(1);
+  Input::Current().BeginFrame();
+  Input::Current().Release(key);
+  w.Frames(1);
+  Input::Current().BeginFrame();
+}
 
 // A fixed-size element at (x, y) from its parent's top-left corner.
 inline std::string Box(float x, float y, float width, float height) {

@@ -6,6 +6,7 @@
 
 #include "app/WindowRun.h"
 #include "platform/core/Screen.h"
+#include "platform/fpskit/PlayerOptions.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
@@ -179,6 +180,41 @@ TEST_F(WindowRunTest, F12SavesAScreenshotInTheDataFolderAndF11TogglesFullscreen)
   Key(SDL_SCANCODE_F11, true);
   Frames(2);
   EXPECT_NE(run_->Window().Fullscreen(), before);
+}
+
+TEST_F(WindowRunTest, TheConsoleAndScreenshotKeysFollowThePlayersBindings) {
+  player_options::Bind(BoundAction::Screenshot, "P");
+  player_options::Bind(BoundAction::Console, "K");
+  Key(SDL_SCANCODE_F12, true);
+  Frames(1);
+  Key(SDL_SCANCODE_F12, false);
+  EXPECT_FALSE(std::filesystem::exists(data_.Path() + "/screenshots"));
+  Key(SDL_SCANCODE_P, true);
+  Frames(1);
+  Key(SDL_SCANCODE_P, false);
+  EXPECT_TRUE(std::filesystem::exists(data_.Path() + "/screenshots"));
+
+  Key(SDL_SCANCODE_GRAVE, true);
+  Frames(1);
+  Key(SDL_SCANCODE_GRAVE, false);
+  EXPECT_FALSE(run_->Overlay().IsOpen());
+  Key(SDL_SCANCODE_K, true);
+  TypeText("k");  // the key's own character never reaches the line
+  Frames(1);
+  Key(SDL_SCANCODE_K, false);
+  ASSERT_TRUE(run_->Overlay().IsOpen());
+  Key(SDL_SCANCODE_K, true);  // a typing key types once the console is open
+  TypeText("k");
+  Key(SDL_SCANCODE_P, true);  // and the screenshot key too
+  TypeText("p");
+  Frames(1);
+  EXPECT_TRUE(run_->Overlay().IsOpen());
+  Key(SDL_SCANCODE_ESCAPE, true);
+  Frames(1);
+  EXPECT_FALSE(run_->Overlay().IsOpen());
+  size_t shots = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(data_.Path() + "/screenshots")) ++shots;
+  EXPECT_EQ(shots, 1u);
 }
 
 TEST_F(WindowRunTest, ClosingTheWindowEndsTheRun) {
