@@ -63,7 +63,7 @@ void AppendContactShadows(const RenderFrame& frame, SceneGeometry& out, const Co
   for (const Entity* e : order) {
     const Bounds& b = things[e];
     const glm::vec3 size = b.Size();
-    if (std::max(size.x, size.z) > s.maxSide || IsFloor(b, s)) continue;
+    if (std::max(size.x, size.z) > s.maxSide || size.y < s.minHeight || IsFloor(b, s)) continue;
     if (const auto y = FloorUnder(b, floors, s)) AppendPatch(b, *y, out, s);
   }
 }
