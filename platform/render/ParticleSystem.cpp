@@ -6,6 +6,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "platform/core/World.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/RenderChecks.h"
 
 namespace pc {
@@ -36,6 +37,7 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
 void ParticleSystem::OnActivate() {
   // Each system gets its own stream, different from its neighbours' but the same every run.
   random_.seed(0x5eed + SlotIndex());
+  share_ = QualitySettings::Of(GetWorld()).particleShare;
   if (playOnAwake) Play();
 }
 
@@ -44,7 +46,10 @@ void ParticleSystem::OnDeactivate() {
   Clear();
 }
 
-void ParticleSystem::OnFrame() { Simulate(GetWorld().DeltaTime()); }
+void ParticleSystem::OnFrame() {
+  share_ = QualitySettings::Of(GetWorld()).particleShare;
+  Simulate(GetWorld().DeltaTime());
+}
 
 void ParticleSystem::Play() {
   if (playing_) return;
@@ -57,8 +62,12 @@ void ParticleSystem::Stop() { playing_ = false; }
 
 void ParticleSystem::Clear() { particles_.clear(); }
 
+int32_t ParticleSystem::MaxLive() const {
+  return static_cast<int32_t>(std::lround(std::max(0, maxParticles) * share_));
+}
+
 void ParticleSystem::Emit(int32_t count) {
-  const auto room = static_cast<int64_t>(std::max(0, maxParticles)) - static_cast<int64_t>(particles_.size());
+  const auto room = static_cast<int64_t>(MaxLive()) - static_cast<int64_t>(particles_.size());
   for (int64_t i = 0; i < std::min<int64_t>(count, room); ++i) EmitOne();
 }
 
@@ -77,10 +86,10 @@ void ParticleSystem::Simulate(float dt) {
   const float emitting = looping ? dt : std::clamp(duration - playTime_, 0.0f, dt);
   playTime_ += dt;
   if (looping && duration > 0.0f) playTime_ = std::fmod(playTime_, duration);
-  emitCarry_ += static_cast<double>(rate) * emitting;
+  emitCarry_ += static_cast<double>(rate) * share_ * emitting;
   const double whole = std::floor(emitCarry_ + 1e-4);  // 0.4 × 100 frames is 40, not 39
   emitCarry_ -= whole;
-  Emit(static_cast<int32_t>(std::min(whole, static_cast<double>(std::max(0, maxParticles)))));
+  Emit(static_cast<int32_t>(std::min(whole, static_cast<double>(MaxLive()))));
   if (!looping && playTime_ >= duration) playing_ = false;
 }
 
@@ -128,7 +137,7 @@ glm::vec3 ParticleSystem::RandomOffset(glm::vec3 forward) {
 }
 
 void ParticleSystem::EmitOne() {
-  if (particles_.size() >= static_cast<size_t>(std::max(0, maxParticles))) return;
+  if (particles_.size() >= static_cast<size_t>(MaxLive())) return;
   const Transform& t = GetTransform();
   const glm::vec3 forward = t.Forward();
   const glm::vec3 origin = t.Position() + RandomOffset(forward);

@@ -6,7 +6,8 @@
 // Particles leave along the entity's forward (-Z) within a cone of half-angle `angle` (or in every
 // direction for the sphere shape), from a point or a disc/ball of `radius`. Each one's colour
 // goes from startColor to endColor over its life. Stop ends emission; live particles age out.
-// Deactivating the entity stops it and clears its particles.
+// Deactivating the entity stops it and clears its particles. The graphics quality level's
+// particle share scales the rate and the maximum (QualitySettings).
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -55,7 +56,7 @@ class ParticleSystem : public Component {
   void Stop();
   // Removes every particle at once.
   void Clear();
-  // Emits `count` particles now, playing or not.
+  // Emits `count` particles now, playing or not, up to the maximum the quality level allows.
   void Emit(int32_t count);
   // Advances the particles and emission by `dt` seconds (called every frame with the scaled delta).
   void Simulate(float dt);
@@ -75,6 +76,7 @@ class ParticleSystem : public Component {
 
  private:
   void EmitOne();
+  int32_t MaxLive() const;  // maxParticles × the quality level's particle share
   glm::vec3 RandomDirection(glm::vec3 forward);
   glm::vec3 RandomOffset(glm::vec3 forward);
   float Uniform(float min, float max);
@@ -83,6 +85,7 @@ class ParticleSystem : public Component {
   bool playing_ = false;
   float playTime_ = 0.0f;        // seconds since Play, within the current cycle
   double emitCarry_ = 0.0;       // fraction of a particle owed to the next frame
+  float share_ = 1.0f;           // the quality level's particle share, taken every frame
   std::minstd_rand random_{0x5eed};  // own stream: effects never shift the game's random numbers
 };
 

@@ -7,6 +7,7 @@
 #include "platform/core/Entity.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/QualitySettings.h"
 
 namespace pc {
 
@@ -69,6 +70,7 @@ struct CameraDraw {
 
 struct RenderFrame {
   CameraDraw camera;
+  QualitySettings quality;  // of the world's graphics quality level when collected
   Color ambient{0.0f};
   std::vector<MeshDraw> meshes;  // opaque ones in scene order, then blended ones far to near
   std::vector<ParticleDraw> particles;

@@ -43,6 +43,22 @@ void SortForBlending(std::vector<MeshDraw>& draws, glm::vec3 eye) {
                    [&](const MeshDraw& a, const MeshDraw& b) { return distance(a) > distance(b); });
 }
 
+// How far `bounds` is from `eye` at its nearest point (0 inside it).
+float DistanceTo(const Bounds& bounds, glm::vec3 eye) {
+  return bounds.IsEmpty() ? 0.0f : glm::distance(glm::clamp(eye, bounds.min, bounds.max), eye);
+}
+
+// Drops the draws from `first` on that lie wholly beyond the draw distance; true when any stays.
+bool KeepNear(std::vector<MeshDraw>& draws, size_t first, glm::vec3 eye, float distance) {
+  const auto beyond = [&](const MeshDraw& d) { return DistanceTo(d.bounds, eye) > distance; };
+  draws.erase(std::remove_if(draws.begin() + static_cast<std::ptrdiff_t>(first), draws.end(), beyond), draws.end());
+  return draws.size() > first;
+}
+
+void KeepNear(ParticleDraw& draw, glm::vec3 eye, float distance) {
+  std::erase_if(draw.particles, [&](const ParticleVertex& p) { return glm::distance(p.position, eye) > distance; });
+}
+
 }  // namespace
 
 RenderFrame RenderSystem::Collect(World& world, float aspect) {
@@ -52,12 +68,21 @@ RenderFrame RenderSystem::Collect(World& world, float aspect) {
   }
   RenderFrame frame;
   frame.camera = CameraOf(world, aspect);
+  frame.quality = QualitySettings::Of(world);
   frame.ambient = RenderSettings::Ambient(world);
+  const glm::vec3 eye = frame.camera.position;
+  const float reach = frame.quality.drawDistance;
   WalkRunning<Component>(world, [&](const Component& c) {
     if (const auto* r = dynamic_cast<const MeshRenderer*>(&c)) {
-      if (r->AppendDraws(frame.meshes) > 0) ++frame.renderers;
+      const size_t first = frame.meshes.size();
+      if (r->AppendDraws(frame.meshes) > 0 && KeepNear(frame.meshes, first, eye, reach)) ++frame.renderers;
     } else if (const auto* p = dynamic_cast<const ParticleSystem*>(&c)) {
+      const size_t first = frame.particles.size();
       p->AppendDraw(frame.particles);
+      if (frame.particles.size() > first) {
+        KeepNear(frame.particles.back(), eye, reach);
+        if (frame.particles.back().particles.empty()) frame.particles.pop_back();
+      }
     } else if (const auto* l = dynamic_cast<const LineRenderer*>(&c)) {
       l->AppendDraw(frame.lines);
     } else if (const auto* light = dynamic_cast<const Light*>(&c)) {

@@ -23,13 +23,18 @@ struct UiDrawRect {
   glm::vec2 uvMax{1.0f};
 };
 
-// A text placed in `rect` by `alignment`; fontSize is in screen pixels.
+enum class FontStyle { Regular, Bold };
+
+// A text placed in `rect` by `alignment`; fontSize is in screen pixels. An outline whose alpha is
+// above 0 is drawn around every letter.
 struct UiDrawText {
   PixelRect rect;
   std::string text;
   float fontSize = 0.0f;
   Color color{1.0f};
   TextAlignment alignment;
+  FontStyle style = FontStyle::Regular;
+  Color outline{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 struct UiDrawItem {

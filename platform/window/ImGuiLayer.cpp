@@ -14,12 +14,7 @@ std::unique_ptr<ImGuiLayer> ImGuiLayer::Create(const GameWindow& window, std::st
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // the console window has a fixed place; nothing to remember
   io.LogFilename = nullptr;
-  io.Fonts->AddFontDefault();
-  ImFontConfig big;
-  big.SizePixels = kUiFontPixels;
-  big.OversampleH = 3;
-  big.OversampleV = 2;
-  layer->uiFont_ = io.Fonts->AddFontDefault(&big);
+  layer->fonts_ = std::make_unique<UiFonts>();
   ImGui::StyleColorsDark();
   layer->sdlBackend_ = ImGui_ImplSDL2_InitForOpenGL(window.Handle(), window.Context());
   layer->glBackend_ = layer->sdlBackend_ && ImGui_ImplOpenGL3_Init("#version 330 core");
@@ -31,6 +26,7 @@ std::unique_ptr<ImGuiLayer> ImGuiLayer::Create(const GameWindow& window, std::st
 }
 
 ImGuiLayer::~ImGuiLayer() {
+  fonts_.reset();
   if (glBackend_) ImGui_ImplOpenGL3_Shutdown();
   if (sdlBackend_) ImGui_ImplSDL2_Shutdown();
   if (context_) ImGui::DestroyContext(context_);
@@ -39,6 +35,7 @@ ImGuiLayer::~ImGuiLayer() {
 void ImGuiLayer::ProcessEvent(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); }
 
 void ImGuiLayer::NewFrame() {
+  fonts_->Update();
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   // A screenshot between frames builds a second UI frame at once; ImGui wants time to pass.

@@ -1,12 +1,13 @@
 #pragma once
-// Dear ImGui over the window: its context, the SDL2 and OpenGL3 backends, and the fonts (the
-// default font at its own size for the console, and again at a large size with oversampling for
-// the game's UI texts, which are drawn from it at any size).
+// Dear ImGui over the window: its context, the SDL2 and OpenGL3 backends, and the fonts (ImGui's
+// own for the console, the game's UiFonts for its texts).
 #include <memory>
 #include <string>
 
 #include <SDL2/SDL.h>
 #include <imgui.h>
+
+#include "platform/window/UiFonts.h"
 
 namespace pc {
 
@@ -14,8 +15,6 @@ class GameWindow;
 
 class ImGuiLayer {
  public:
-  static constexpr float kUiFontPixels = 32.0f;
-
   static std::unique_ptr<ImGuiLayer> Create(const GameWindow& window, std::string& error);
   ~ImGuiLayer();
   ImGuiLayer(const ImGuiLayer&) = delete;
@@ -26,7 +25,7 @@ class ImGuiLayer {
   // Draws everything built since NewFrame into the bound framebuffer.
   void Render();
 
-  ImFont* UiFont() const { return uiFont_; }
+  UiFonts& Fonts() { return *fonts_; }
   bool WantsKeyboard() const { return ImGui::GetIO().WantCaptureKeyboard; }
   bool WantsMouse() const { return ImGui::GetIO().WantCaptureMouse; }
 
@@ -35,7 +34,7 @@ class ImGuiLayer {
   ImGuiContext* context_ = nullptr;
   bool sdlBackend_ = false;
   bool glBackend_ = false;
-  ImFont* uiFont_ = nullptr;
+  std::unique_ptr<UiFonts> fonts_;
 };
 
 }  // namespace pc

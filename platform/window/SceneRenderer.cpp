@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/window/ContactShadows.h"
+
 namespace pc {
 
 namespace {
@@ -20,13 +22,40 @@ const Material& OrDefault(const std::shared_ptr<const Material>& m, const std::s
 std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
   auto shader = SceneShader::Build(error);
   if (!shader) return nullptr;
-  return std::unique_ptr<SceneRenderer>(new SceneRenderer(std::move(*shader)));
+  auto shadows = ShadowMaps::Create(error);
+  if (!shadows) return nullptr;
+  return std::unique_ptr<SceneRenderer>(new SceneRenderer(std::move(*shader), std::move(*shadows)));
 }
 
-SceneRenderer::SceneRenderer(SceneShader shader) : shader_(std::move(shader)), dynamic_(GpuGeometry::Make()) {}
+SceneRenderer::SceneRenderer(SceneShader shader, ShadowMaps shadows)
+    : shader_(std::move(shader)), shadows_(std::move(shadows)), dynamic_(GpuGeometry::Make()) {}
 
 void SceneRenderer::Draw(const RenderFrame& frame) {
   stats_ = {};
+  GLint window = 0;
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const glm::ivec2 size{viewport[2], viewport[3]};
+  lights_ = SelectLights(frame);
+  const bool shadowed = frame.camera.present && frame.quality.Shadows();
+  if (shadowed) {
+    shadows_.Render(frame, lights_, frame.quality.shadowMapSize, meshes_);
+    stats_.shadowCasterDraws = shadows_.CasterDraws();
+  }
+  const bool offscreen = NeedsSceneTarget(frame.quality) && target_.Begin(size, frame.quality);
+  if (!offscreen) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  }
+  stats_.scenePixels = offscreen ? target_.Size() : size;
+  stats_.samples = offscreen ? target_.Samples() : 0;
+  DrawScene(frame);
+  if (offscreen) target_.End(static_cast<GLuint>(window));
+}
+
+void SceneRenderer::DrawScene(const RenderFrame& frame) {
+  const bool shadowed = frame.camera.present && frame.quality.Shadows();
   const Color& clear = frame.camera.clearColor;
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -43,10 +72,11 @@ void SceneRenderer::Draw(const RenderFrame& frame) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glActiveTexture(GL_TEXTURE0);
-  lights_ = SelectLights(frame);
-  shader_.BeginFrame(frame.camera.projection * frame.camera.view, frame.camera.position, lights_);
+  shader_.BeginFrame(frame.camera.projection * frame.camera.view, frame.camera.position, lights_,
+                     shadowed ? &shadows_ : nullptr);
   for (const bool blended : {false, true}) {
     SetBlending(blended);
+    if (blended) DrawContactShadows(frame);
     DrawMeshes(frame, blended);
     DrawBillboards(frame, blended);
   }
@@ -115,6 +145,25 @@ void SceneRenderer::DrawMeshes(const RenderFrame& frame, bool blended) {
     CountDraw();
   }
   glFrontFace(GL_CCW);
+}
+
+void SceneRenderer::DrawContactShadows(const RenderFrame& frame) {
+  scratch_.Clear();
+  AppendContactShadows(frame, scratch_);
+  if (scratch_.indices.empty()) return;
+  stats_.contactShadows = static_cast<int>(scratch_.indices.size() / 30);  // five quads each
+  static const auto material = [] {
+    auto m = std::make_shared<Material>();
+    m->shader = std::string(Material::kUnlit);
+    m->transparent = true;
+    return m;
+  }();
+  dynamic_.Upload(scratch_, GL_STREAM_DRAW);
+  glBindVertexArray(dynamic_.vertexArray.Get());
+  BindMaterial(*material, LightsTouching(lights_, Bounds{}));
+  shader_.SetModel(glm::mat4(1.0f));
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(scratch_.indices.size()), GL_UNSIGNED_INT, nullptr);
+  CountDraw();
 }
 
 void SceneRenderer::DrawBillboards(const RenderFrame& frame, bool blended) {

@@ -1,20 +1,28 @@
 #pragma once
-// Draws a RenderFrame with OpenGL: clear colour, opaque meshes nearest first (so hidden pixels
-// are rejected by depth before they are shaded), opaque lines and particles, then the blended
-// ones (no depth writes) in the order the frame gives them, far to near. Meshes and textures are
-// uploaded once; lines and particles are rebuilt on the CPU every frame.
+// Draws a RenderFrame with OpenGL: the main lights' shadow maps when the frame's quality level has
+// them, clear colour, opaque meshes nearest first (so hidden pixels are rejected by depth before
+// they are shaded), opaque lines and particles, the contact shadows under things on the floor,
+// then the blended draws (no depth writes) in the order the frame gives them, far to near. The
+// quality level's render scale and multisampling decide whether it draws through a SceneTarget.
+// Meshes and textures are uploaded once; lines and particles are rebuilt on the CPU every frame.
 #include <memory>
 #include <string>
 
 #include "platform/render/RenderFrame.h"
 #include "platform/window/GpuCache.h"
 #include "platform/window/SceneShader.h"
+#include "platform/window/SceneTarget.h"
+#include "platform/window/ShadowMaps.h"
 
 namespace pc {
 
 struct SceneDrawStats {
   int draws = 0;
   int flushes = 0;
+  int shadowCasterDraws = 0;
+  int contactShadows = 0;
+  glm::ivec2 scenePixels{0};  // the size the scene was drawn at
+  int samples = 0;            // multisampling it was drawn with
 };
 
 class SceneRenderer {
@@ -28,14 +36,16 @@ class SceneRenderer {
   // Needs a current GL 3.3 context; nullptr with the shader log when the shader does not build.
   static std::unique_ptr<SceneRenderer> Create(std::string& error);
 
-  // Draws into the bound framebuffer, whose viewport is already set.
+  // Draws into the bound framebuffer, whose viewport (the whole window) is already set.
   void Draw(const RenderFrame& frame);
   const SceneDrawStats& LastStats() const { return stats_; }
   TextureCache& Textures() { return textures_; }
   const MeshCache& Meshes() const { return meshes_; }
 
  private:
-  explicit SceneRenderer(SceneShader shader);
+  SceneRenderer(SceneShader shader, ShadowMaps shadows);
+  void DrawScene(const RenderFrame& frame);
+  void DrawContactShadows(const RenderFrame& frame);
   void DrawMeshes(const RenderFrame& frame, bool blended);
   void DrawBillboards(const RenderFrame& frame, bool blended);
   void SetBlending(bool blended);
@@ -43,6 +53,8 @@ class SceneRenderer {
   void CountDraw();
 
   SceneShader shader_;
+  ShadowMaps shadows_;
+  SceneTarget target_;
   MeshCache meshes_{kLightCellSize};
   TextureCache textures_;
   GpuGeometry dynamic_;

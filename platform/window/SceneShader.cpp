@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/Log.h"
+
 namespace pc {
 
 namespace {
@@ -32,7 +34,7 @@ void main() {
 }
 )";
 
-// LIT, POINT_LIGHTS and TEXTURED are defined in front of it.
+// LIT, POINT_LIGHTS, TEXTURED and SHADOWS are defined in front of it.
 constexpr const char* kFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -49,7 +51,33 @@ uniform vec3 uSunColor;
 uniform vec4 uPointPositionFade[POINT_LIGHTS];
 uniform vec3 uPointColor[POINT_LIGHTS];
 #endif
+#if SHADOWS && POINT_LIGHTS > 0
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix[POINT_LIGHTS];
+uniform vec4 uShadowTile[POINT_LIGHTS];  // offset xy and scale in the map; w 1 with a map
+#endif
 out vec4 fragColor;
+
+#if SHADOWS && POINT_LIGHTS > 0
+// How much of point light i reaches this pixel: 1 outside its map (above the lamp).
+float Unshadowed(int i, vec3 n) {
+  if (uShadowTile[i].w == 0.0) return 1.0;
+  // A few centimetres out along the normal keeps a lit face from shadowing itself.
+  vec4 c = uShadowMatrix[i] * vec4(vWorld + n * 0.03, 1.0);
+  if (c.w <= 0.0) return 1.0;
+  vec3 p = c.xyz / c.w * 0.5 + 0.5;
+  if (p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+  return texture(uShadowMap, vec3(uShadowTile[i].xy + p.xy * uShadowTile[i].z, p.z));
+}
+#endif
+
+// Lit colours up to the knee stay as they are; brighter ones roll off smoothly towards white
+// instead of clipping, so the ceiling around a lamp keeps its shading.
+vec3 ToneMap(vec3 c) {
+  const float knee = 0.75;
+  vec3 over = max(c - knee, 0.0);
+  return min(c, vec3(knee)) + over * (1.0 - knee) / (over + (1.0 - knee));
+}
 
 vec3 Shine(vec3 n, vec3 v, vec3 l, vec3 radiance) {
   float diffuse = max(dot(n, l), 0.0);
@@ -79,21 +107,32 @@ void main() {
     float dist2 = dot(d, d);
     // Falls smoothly to nothing at the light's range (w holds 1 / range²).
     float fade = max(1.0 - dist2 * uPointPositionFade[i].w, 0.0);
-    light += uPointColor[i] * (fade * fade * max(dot(n, d), 0.0) * inversesqrt(max(dist2, 1e-8)));
+    vec3 add = uPointColor[i] * (fade * fade * max(dot(n, d), 0.0) * inversesqrt(max(dist2, 1e-8)));
+#if SHADOWS
+    add *= Unshadowed(i, n);
+#endif
+    light += add;
   }
 #endif
   rgb = base.rgb * light;
 #endif
-  fragColor = vec4(rgb + uEmission, base.a);
+  // Unlit colours (sprites, particles, glowing parts) are shown as authored.
+#if LIT
+  rgb = ToneMap(rgb + uEmission);
+#else
+  rgb += uEmission;
+#endif
+  fragColor = vec4(rgb, base.a);
 }
 )";
 
 }  // namespace
 
 std::optional<SceneShader::Variant> SceneShader::BuildVariant(bool lit, size_t pointLights, bool textured,
-                                                              std::string& error) {
-  const std::string fragment = fmt::format("#version 330 core\n#define LIT {}\n#define POINT_LIGHTS {}\n#define TEXTURED {}\n{}",
-                                           lit ? 1 : 0, pointLights, textured ? 1 : 0, kFragment);
+                                                              bool shadowed, std::string& error) {
+  const std::string fragment =
+      fmt::format("#version 330 core\n#define LIT {}\n#define POINT_LIGHTS {}\n#define TEXTURED {}\n#define SHADOWS {}\n{}",
+                  lit ? 1 : 0, pointLights, textured ? 1 : 0, shadowed ? 1 : 0, kFragment);
   auto program = GlProgram::Build(kVertex, fragment, error);
   if (!program) return std::nullopt;
   Variant v;
@@ -103,33 +142,58 @@ std::optional<SceneShader::Variant> SceneShader::BuildVariant(bool lit, size_t p
           p.Uniform("uUvTransform"), p.Uniform("uColor"),        p.Uniform("uEmission"),
           p.Uniform("uAmbient"),     p.Uniform("uEye"),          p.Uniform("uTowardsSun"),
           p.Uniform("uSunColor"),    p.Uniform("uPointPositionFade"), p.Uniform("uPointColor"),
-          p.Uniform("uTexture")};
+          p.Uniform("uTexture"),     p.Uniform("uShadowMap"),    p.Uniform("uShadowMatrix"),
+          p.Uniform("uShadowTile")};
   glUseProgram(p.Get());
   glUniform1i(v.at.texture, 0);
+  glUniform1i(v.at.shadowMap, kShadowUnit);
   glUseProgram(0);
   return v;
 }
 
+bool SceneShader::Make(size_t index, std::string& error) {
+  const size_t plain = index % kPlainVariants;
+  const size_t lighting = plain / 2;
+  auto v = BuildVariant(lighting > 0, lighting > 0 ? lighting - 1 : 0, plain % 2 == 1, index >= kPlainVariants, error);
+  if (!v) return false;
+  variants_[index] = std::move(*v);
+  return true;
+}
+
 std::optional<SceneShader> SceneShader::Build(std::string& error) {
   SceneShader s;
-  for (size_t i = 0; i < s.variants_.size(); ++i) {
-    const size_t lighting = i / 2;
-    auto v = BuildVariant(lighting > 0, lighting > 0 ? lighting - 1 : 0, i % 2 == 1, error);
-    if (!v) return std::nullopt;
-    s.variants_[i] = std::move(*v);
-  }
+  // The shadowed variants are made when shadows are first drawn.
+  for (size_t i = 0; i < kPlainVariants; ++i)
+    if (!s.Make(i, error)) return std::nullopt;
   return s;
 }
 
-void SceneShader::BeginFrame(const glm::mat4& viewProjection, glm::vec3 eye, const SceneLights& lights) {
+void SceneShader::BeginFrame(const glm::mat4& viewProjection, glm::vec3 eye, const SceneLights& lights,
+                             const ShadowMaps* shadows) {
   ++frame_;
   viewProjection_ = viewProjection;
   eye_ = eye;
   lights_ = lights;
+  shadows_ = shadowsFailed_ ? nullptr : shadows;
   current_ = variants_.size();
+  if (shadows_) {
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadows_->Texture());
+    glActiveTexture(GL_TEXTURE0);
+  }
 }
 
 void SceneShader::Select(size_t index) {
+  if (!variants_[index].program.Get()) {
+    std::string error;
+    if (!Make(index, error)) {
+      // Drawn without shadows from now on rather than not at all.
+      log::Warning("render: shadows are off, their shader did not build: {}", error);
+      shadowsFailed_ = true;
+      shadows_ = nullptr;
+      index %= kPlainVariants;
+    }
+  }
   Variant& v = variants_[index];
   if (current_ != index) glUseProgram(v.program.Get());
   current_ = index;
@@ -145,8 +209,21 @@ void SceneShader::Select(size_t index) {
 void SceneShader::Use(const Material& m, bool textured, const DrawLights& draw) {
   // Every shader name but the two unlit ones is shaded.
   const bool lit = m.shader != Material::kUnlit && m.shader != Material::kSpritesDefault;
-  Select(2 * (lit ? 1 + draw.count : 0) + (textured ? 1 : 0));
+  const bool shadowed = lit && draw.count > 0 && shadows_;
+  Select((shadowed ? kPlainVariants : 0) + 2 * (lit ? 1 + draw.count : 0) + (textured ? 1 : 0));
   const Locations& at = variants_[current_].at;
+  if (shadows_ && current_ >= kPlainVariants) {
+    std::array<glm::mat4, DrawLights::kMax> matrix{};
+    std::array<glm::vec4, DrawLights::kMax> tile{};
+    for (size_t i = 0; i < draw.count; ++i) {
+      const ShadowTile t = shadows_->TileOf(draw.index[i]);
+      matrix[i] = t.lightViewProjection;
+      tile[i] = t.tile;
+    }
+    const auto n = static_cast<GLsizei>(draw.count);
+    glUniformMatrix4fv(at.shadowMatrix, n, GL_FALSE, glm::value_ptr(matrix[0]));
+    glUniform4fv(at.shadowTile, n, glm::value_ptr(tile[0]));
+  }
   if (lit && draw.count > 0) {
     std::array<glm::vec4, DrawLights::kMax> positionFade{};
     std::array<glm::vec3, DrawLights::kMax> color{};
@@ -176,6 +253,11 @@ void SceneShader::SetModel(const glm::mat4& model) const {
 
 void SceneShader::End() {
   glUseProgram(0);
+  if (shadows_) {
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+  }
   current_ = variants_.size();
 }
 

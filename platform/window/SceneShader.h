@@ -1,11 +1,14 @@
 #pragma once
 // The shader every scene draw uses: lit (Lambert, one directional light with a little
-// Blinn-Phong highlight, up to DrawLights::kMax point lights, ambient) or unlit, a colour, a texture
-// with offset and scale, vertex colours and emission. GLSL 3.30 kept to what GLSL ES 3.00 has.
+// Blinn-Phong highlight, up to DrawLights::kMax point lights, optionally shadowed by ShadowMaps,
+// ambient) or unlit, a colour, a texture with offset and scale, vertex colours and emission,
+// tone-mapped so bright light rolls off instead of burning out. GLSL 3.30 kept to what GLSL ES
+// 3.00 has.
 //
 // It is built in variants: unlit or lit with 0..kMax point lights, each with and without a
-// texture. Software GL runs both sides of a branch and every turn of a loop whose length is not
-// known when it compiles, so each draw picks the variant with exactly what it needs.
+// texture, and each of those with and without shadows. Software GL runs both sides of a branch
+// and every turn of a loop whose length is not known when it compiles, so each draw picks the
+// variant with exactly what it needs.
 #include <array>
 #include <optional>
 #include <string>
@@ -15,6 +18,7 @@
 #include "platform/render/Material.h"
 #include "platform/window/GlProgram.h"
 #include "platform/window/SceneLights.h"
+#include "platform/window/ShadowMaps.h"
 
 namespace pc {
 
@@ -22,8 +26,12 @@ class SceneShader {
  public:
   static std::optional<SceneShader> Build(std::string& error);
 
-  // What stays the same for every draw of a frame.
-  void BeginFrame(const glm::mat4& viewProjection, glm::vec3 eye, const SceneLights& lights);
+  // The texture unit the shadow maps are bound to (materials use unit 0).
+  static constexpr int kShadowUnit = 1;
+  // What stays the same for every draw of a frame; `shadows` (rendered for `lights`, or nullptr)
+  // shadow the lit draws' point lights.
+  void BeginFrame(const glm::mat4& viewProjection, glm::vec3 eye, const SceneLights& lights,
+                  const ShadowMaps* shadows = nullptr);
   // Selects the variant for `material` (lit or not) with `draw`'s point lights, and sets the
   // material's colour, emission and main texture offset and scale. The texture itself is bound
   // by the caller to unit 0.
@@ -34,16 +42,20 @@ class SceneShader {
  private:
   struct Locations {
     GLint model, normalMatrix, viewProjection, uvTransform, color, emission, ambient, eye, towardsSun, sunColor,
-        pointPositionFade, pointColor, texture;
+        pointPositionFade, pointColor, texture, shadowMap, shadowMatrix, shadowTile;
   };
   struct Variant {
     GlProgram program;
     Locations at{};
     uint64_t frame = 0;  // the frame whose frame-wide values it holds
   };
-  // Variant i: textured when i is odd; unlit for i / 2 == 0, else lit with i / 2 - 1 point lights.
-  static constexpr size_t kVariants = 2 * (DrawLights::kMax + 2);
-  static std::optional<Variant> BuildVariant(bool lit, size_t pointLights, bool textured, std::string& error);
+  // Variant i < kPlainVariants: textured when i is odd; unlit for i / 2 == 0, else lit with
+  // i / 2 - 1 point lights. Variant kPlainVariants + i: the same with shadows.
+  static constexpr size_t kPlainVariants = 2 * (DrawLights::kMax + 2);
+  static constexpr size_t kVariants = 2 * kPlainVariants;
+  static std::optional<Variant> BuildVariant(bool lit, size_t pointLights, bool textured, bool shadowed,
+                                             std::string& error);
+  bool Make(size_t variant, std::string& error);
   void Select(size_t variant);
 
   std::array<Variant, kVariants> variants_;
@@ -52,6 +64,8 @@ class SceneShader {
   glm::mat4 viewProjection_{1.0f};
   glm::vec3 eye_{0.0f};
   SceneLights lights_;
+  const ShadowMaps* shadows_ = nullptr;
+  bool shadowsFailed_ = false;
 };
 
 }  // namespace pc

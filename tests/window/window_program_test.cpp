@@ -2,6 +2,9 @@
 // running frame by frame, and the clear refusals without a display or a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "tests/support/Process.h"
 #include "tests/window/WindowTestSupport.h"
 
@@ -18,6 +21,12 @@ class WindowProgram : public ::testing::Test {
   VirtualDisplay display_;
   TempDir data_;
 };
+
+// A lit channel as the tone curve shows it: unchanged up to 0.75, then rolling off towards 1.
+int ToneMapped(int channel) {
+  const double c = channel / 255.0, knee = 0.75, over = std::max(c - knee, 0.0);
+  return static_cast<int>(std::lround(255.0 * (std::min(c, knee) + over * (1 - knee) / (over + (1 - knee)))));
+}
 
 struct Probe {
   const char* what;
@@ -47,13 +56,13 @@ TEST_F(WindowProgram, AScriptedScreenshotShowsTheSceneAsShaded) {
       {"clear colour", 20, 20, {0, 128, 0}, 0},
       {"unlit red box", 600, 330, {255, 0, 0}, 0},
       {"sun on a white box, 45 degrees off", 224, 360, {180, 0, 0}, 6},
-      {"point light adds blue where it reaches", 1056, 360, {235, 0, 143}, 8},
+      {"point light adds blue where it reaches", 1056, 360, {ToneMapped(235), 0, 143}, 8},
       {"half-transparent blue over the red box", 680, 400, {128, 0, 128}, 3},
       {"half-transparent blue over the clear colour", 760, 480, {0, 64, 128}, 3},
       {"texture's top row at the top of the face", 640, 65, {223, 0, 32}, 12},
       {"texture's bottom row at the bottom", 640, 170, {30, 0, 225}, 12},
       {"texture offset and scale show its top half", 362, 170, {142, 0, 113}, 12},
-      {"emission on a black lit box", 917, 110, {0, 255, 255}, 0},
+      {"emission on a black lit box, rolled off", 917, 110, {0, ToneMapped(255), ToneMapped(255)}, 1},
       {"line ribbon with its colour", 297, 578, {255, 255, 0}, 0},
   };
   for (const Probe& p : probes) {

@@ -1,0 +1,28 @@
+#pragma once
+// What each graphics quality level (World::QualityLevel, 0..kQualityLevelCount-1) makes the
+// renderer do. The render system puts the active level's settings into every frame it collects
+// (headless too, so tests and the console see them); particle systems scale their emission by
+// the level's particle share; the window's renderer reads the rest.
+#include <string>
+
+namespace pc {
+
+class World;
+
+struct QualitySettings {
+  int level = 2;
+  float renderScale = 1.0f;      // of the window's pixels the 3D scene is drawn at, then scaled up
+  int msaaSamples = 0;           // multisampling of the 3D scene; 0: none
+  int shadowMapSize = 0;         // pixels per side of each main light's shadow map; 0: no shadows
+  float particleShare = 1.0f;    // of the authored particle emission (rate and maximum)
+  float drawDistance = 30.0f;    // metres: meshes, lines and particles farther away are not drawn
+
+  bool Shadows() const { return shadowMapSize > 0; }
+  // The settings of `level` (clamped to the levels there are).
+  static const QualitySettings& ForLevel(int level);
+  static const QualitySettings& Of(const World& world);
+  // "quality 2 (Medium) scale 1 msaa 0 shadows off particles 1 distance 30"
+  std::string Describe() const;
+};
+
+}  // namespace pc

@@ -1,0 +1,43 @@
+#pragma once
+// Where the 3D scene is drawn when the quality level asks for fewer pixels than the window has or
+// for multisampling: a framebuffer of colour and depth at a scale of the window's size, with the
+// level's samples, resolved and scaled into the window's framebuffer afterwards. At full scale
+// without multisampling the scene goes straight into the window (a copy costs software GL about
+// a quarter of a frame), and no target is made.
+#include <glm/glm.hpp>
+
+#include "platform/render/QualitySettings.h"
+#include "platform/window/GlHandle.h"
+
+namespace pc {
+
+// The size the scene is drawn at for a window of `window` pixels (at least 1 x 1).
+glm::ivec2 ScenePixels(glm::ivec2 window, float renderScale);
+// True when the scene needs a target of its own at these settings.
+bool NeedsSceneTarget(const QualitySettings& quality);
+
+class SceneTarget {
+ public:
+  // Binds a framebuffer of ScenePixels(window, quality.renderScale) with quality.msaaSamples
+  // (remade when either changes) and sets the viewport to it. False when the driver refuses the
+  // framebuffer; the caller then draws straight into the window.
+  bool Begin(glm::ivec2 window, const QualitySettings& quality);
+  // Resolves and scales what was drawn into framebuffer `into` (the window's) and binds that with
+  // a viewport over the whole window.
+  void End(GLuint into);
+
+  glm::ivec2 Size() const { return size_; }
+  int Samples() const { return samples_; }
+
+ private:
+  bool Make(glm::ivec2 size, int samples);
+  GlFramebuffer framebuffer_;
+  GlRenderbuffer color_;
+  GlRenderbuffer depth_;
+  glm::ivec2 size_{0};
+  glm::ivec2 window_{0};
+  int samples_ = -1;
+  bool failed_ = false;  // for this size and sample count
+};
+
+}  // namespace pc
