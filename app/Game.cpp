@@ -13,6 +13,8 @@
 #include "platform/input/Input.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavMeshWorld.h"
+#include "platform/remoteconfig/RemoteConfigService.h"
+#include "platform/device/DeviceServices.h"
 #include "platform/store/SettingsStore.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +55,7 @@ bool Game::Start(std::string& error) {
   pc::AddPlatformSystems(*world_, platform);
   if (auto* nav = world_->GetSystem<pc::NavMeshWorld>()) nav->UseBakes(NavMeshBakeFolder(contentDir));
   pc::InstallContent(*world_, content_);
+  ConfigureRemoteServices(contentDir);
 
   pc::Console::Host host;
   host.frameDelta = options_.frameDelta;
@@ -72,6 +75,19 @@ bool Game::Start(std::string& error) {
     return false;
   }
   return true;
+}
+
+// The remote configuration comes from the server named on the command line (which then counts as
+// reachable), else from the content's embedded default.
+void Game::ConfigureRemoteServices(const fs::path& contentDir) {
+  auto* config = world_->GetSystem<pc::RemoteConfigService>();
+  if (!config) return;
+  if (options_.remoteConfig.empty()) {
+    config->UseFile(contentDir / "remote-config.json");
+  } else {
+    config->UseServer(options_.remoteConfig);
+    if (auto* device = world_->GetSystem<pc::DeviceServices>()) device->SetInternetReachable(true);
+  }
 }
 
 int Game::BakeNavMeshes(std::ostream& out) {

@@ -27,6 +27,8 @@ struct GameOptions {
   std::string startScene = "Startup";
   int autoplayActivities = -1;  // >= 0: the bot plays (0: until quit), stopping after that many activities
   std::filesystem::path autoplayShots;  // in the window: where the bot's moments are saved as PNGs
+  std::string remoteConfig;  // the configuration server's address; empty: content/remote-config.json
+  std::string ads = "fill";  // how the ads stand-in answers: fill, nofill, slow or flaky
 };
 
 class Autoplay;
@@ -66,6 +68,7 @@ class Game {
 
  private:
   bool RunLine(const std::string& line, std::ostream& out);
+  void ConfigureRemoteServices(const std::filesystem::path& contentDir);
   GameOptions options_;
   std::shared_ptr<pc::ContentLibrary> content_;
   std::unique_ptr<pc::World> world_;

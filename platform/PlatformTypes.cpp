@@ -7,6 +7,7 @@
 #include "platform/render/RenderLayer.h"
 #include "platform/ui/UiLayer.h"
 #include "platform/device/DeviceLayer.h"
+#include "platform/remoteconfig/RemoteConfigLayer.h"
 #include "platform/fpskit/FpsKitLayer.h"
 #include "platform/fpskit/PlayerConsole.h"
 #include "platform/input/InputConsole.h"
@@ -24,6 +25,7 @@ void RegisterPlatformTypes() {
   RegisterRenderTypes();
   RegisterUiTypes();
   RegisterDeviceTypes();
+  RegisterRemoteConfigTypes();
   RegisterFpsKitTypes();
 }
 
@@ -35,6 +37,7 @@ void AddPlatformSystems(World& world, const PlatformOptions& options) {
   AddRenderSystem(world, options);
   AddUiSystem(world, options);
   AddDeviceSystem(world, options);
+  AddRemoteConfigSystem(world, options);
 }
 
 void AddPlatformConsoleCommands(Console& console) {
@@ -45,6 +48,7 @@ void AddPlatformConsoleCommands(Console& console) {
   AddRenderConsoleCommands(console);
   AddUiConsoleCommands(console);
   AddDeviceConsoleCommands(console);
+  AddRemoteConfigConsoleCommands(console);
   AddInputConsoleCommands(console);
   AddPlayerConsoleCommands(console);
 }
