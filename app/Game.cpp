@@ -14,6 +14,7 @@
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavMeshWorld.h"
 #include "platform/remoteconfig/RemoteConfigService.h"
+#include "platform/ads/AdsService.h"
 #include "platform/device/DeviceServices.h"
 #include "platform/store/SettingsStore.h"
 
@@ -80,6 +81,11 @@ bool Game::Start(std::string& error) {
 // The remote configuration comes from the server named on the command line (which then counts as
 // reachable), else from the content's embedded default.
 void Game::ConfigureRemoteServices(const fs::path& contentDir) {
+  if (auto* ads = world_->GetSystem<pc::ads::AdsService>()) {
+    pc::ads::FillMode mode = pc::ads::FillMode::Fill;
+    pc::ads::ParseFillMode(options_.ads, mode);
+    ads->SetFillMode(mode);
+  }
   auto* config = world_->GetSystem<pc::RemoteConfigService>();
   if (!config) return;
   if (options_.remoteConfig.empty()) {

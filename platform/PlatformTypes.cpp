@@ -8,6 +8,7 @@
 #include "platform/ui/UiLayer.h"
 #include "platform/device/DeviceLayer.h"
 #include "platform/remoteconfig/RemoteConfigLayer.h"
+#include "platform/ads/AdsLayer.h"
 #include "platform/fpskit/FpsKitLayer.h"
 #include "platform/fpskit/PlayerConsole.h"
 #include "platform/input/InputConsole.h"
@@ -26,6 +27,7 @@ void RegisterPlatformTypes() {
   RegisterUiTypes();
   RegisterDeviceTypes();
   RegisterRemoteConfigTypes();
+  RegisterAdsTypes();
   RegisterFpsKitTypes();
 }
 
@@ -38,6 +40,7 @@ void AddPlatformSystems(World& world, const PlatformOptions& options) {
   AddUiSystem(world, options);
   AddDeviceSystem(world, options);
   AddRemoteConfigSystem(world, options);
+  AddAdsSystem(world, options);
 }
 
 void AddPlatformConsoleCommands(Console& console) {
@@ -49,6 +52,7 @@ void AddPlatformConsoleCommands(Console& console) {
   AddUiConsoleCommands(console);
   AddDeviceConsoleCommands(console);
   AddRemoteConfigConsoleCommands(console);
+  AddAdsConsoleCommands(console);
   AddInputConsoleCommands(console);
   AddPlayerConsoleCommands(console);
 }
