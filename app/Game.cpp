@@ -14,6 +14,9 @@
 #include "platform/input/Input.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavMeshWorld.h"
+#include "platform/remoteconfig/RemoteConfigService.h"
+#include "platform/ads/AdsService.h"
+#include "platform/device/DeviceServices.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
 
@@ -60,6 +63,7 @@ bool Game::Start(std::string& error) {
   pc::AddPlatformSystems(*world_, platform);
   if (auto* nav = world_->GetSystem<pc::NavMeshWorld>()) nav->UseBakes(NavMeshBakeFolder(contentDir));
   pc::InstallContent(*world_, content_);
+  ConfigureRemoteServices(contentDir);
 
   pc::Console::Host host;
   host.frameDelta = options_.frameDelta;
@@ -179,6 +183,24 @@ int Game::RunReplay(std::ostream& out) {
   if (!last.empty()) out << "statehash " << last << (mismatches ? " (the replay differs)" : "") << '\n';
   out.flush();
   return mismatches ? 1 : 0;
+}
+
+// The remote configuration comes from the server named on the command line (which then counts as
+// reachable), else from the content's embedded default.
+void Game::ConfigureRemoteServices(const fs::path& contentDir) {
+  if (auto* ads = world_->GetSystem<pc::ads::AdsService>()) {
+    pc::ads::FillMode mode = pc::ads::FillMode::Fill;
+    pc::ads::ParseFillMode(options_.ads, mode);
+    ads->SetFillMode(mode);
+  }
+  auto* config = world_->GetSystem<pc::RemoteConfigService>();
+  if (!config) return;
+  if (options_.remoteConfig.empty()) {
+    config->UseFile(contentDir / "remote-config.json");
+  } else {
+    config->UseServer(options_.remoteConfig);
+    if (auto* device = world_->GetSystem<pc::DeviceServices>()) device->SetInternetReachable(true);
+  }
 }
 
 int Game::BakeNavMeshes(std::ostream& out) {

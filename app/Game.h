@@ -30,6 +30,8 @@ struct GameOptions {
   std::filesystem::path autoplayShots;  // in the window: where the bot's moments are saved as PNGs
   std::filesystem::path recordFile;     // writes the run's journal here
   std::filesystem::path replayFile;     // plays this journal instead of reading inputs
+  std::string remoteConfig;  // the configuration server's address; empty: content/remote-config.json
+  std::string ads = "fill";  // how the ads stand-in answers: fill, nofill, slow or flaky
 };
 
 class Autoplay;
@@ -77,6 +79,7 @@ class Game {
   bool RunLine(const std::string& line, std::ostream& out);
   bool OpenSettings(const std::filesystem::path& dataDir, std::string& error);
   void StartRecording(std::string& error);
+  void ConfigureRemoteServices(const std::filesystem::path& contentDir);
   GameOptions options_;
   std::unique_ptr<pc::JournalWriter> recorder_;
   bool inCommand_ = false;  // a console line is running (its own pointer events are not recorded)

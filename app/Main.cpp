@@ -94,6 +94,10 @@ int RunMain(int argc, char** argv) {
       ->excludes(app.get_option("--record"));
   std::string autoplayShots;
   app.add_option("--autoplay-shots", autoplayShots, "with --autoplay in the window: save the bot's moments as PNGs here");
+  app.add_option("--remote-config", options.remoteConfig,
+                 "URL of the configuration server (default: the content's remote-config.json)");
+  app.add_option("--ads", options.ads, "how the ads stand-in answers: fill, nofill, slow or flaky")
+      ->check(CLI::IsMember({"fill", "nofill", "slow", "flaky"}));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

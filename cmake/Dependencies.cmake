@@ -12,6 +12,7 @@ find_package(nlohmann_json 3.11 REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(fmt REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
+find_package(OpenSSL REQUIRED)
 # Bullet's shipped CONFIG file is broken; the module finder works.
 find_package(Bullet REQUIRED MODULE)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)

@@ -7,6 +7,8 @@
 #include "platform/render/RenderLayer.h"
 #include "platform/ui/UiLayer.h"
 #include "platform/device/DeviceLayer.h"
+#include "platform/remoteconfig/RemoteConfigLayer.h"
+#include "platform/ads/AdsLayer.h"
 #include "platform/fpskit/FpsKitLayer.h"
 #include "platform/fpskit/PlayerConsole.h"
 #include "platform/input/InputConsole.h"
@@ -24,6 +26,8 @@ void RegisterPlatformTypes() {
   RegisterRenderTypes();
   RegisterUiTypes();
   RegisterDeviceTypes();
+  RegisterRemoteConfigTypes();
+  RegisterAdsTypes();
   RegisterFpsKitTypes();
 }
 
@@ -35,6 +39,8 @@ void AddPlatformSystems(World& world, const PlatformOptions& options) {
   AddRenderSystem(world, options);
   AddUiSystem(world, options);
   AddDeviceSystem(world, options);
+  AddRemoteConfigSystem(world, options);
+  AddAdsSystem(world, options);
 }
 
 void AddPlatformConsoleCommands(Console& console) {
@@ -45,6 +51,8 @@ void AddPlatformConsoleCommands(Console& console) {
   AddRenderConsoleCommands(console);
   AddUiConsoleCommands(console);
   AddDeviceConsoleCommands(console);
+  AddRemoteConfigConsoleCommands(console);
+  AddAdsConsoleCommands(console);
   AddInputConsoleCommands(console);
   AddPlayerConsoleCommands(console);
 }

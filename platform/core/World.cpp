@@ -284,7 +284,7 @@ void World::Step(float unscaledDelta) {
   ++clock_.frame;
   unscaledDeltaTime_ = unscaledDelta < 0 ? 0 : unscaledDelta;
   unscaledClock_ += unscaledDeltaTime_;
-  const float scaled = unscaledDeltaTime_ * timeScale_;
+  const float scaled = covered_ ? 0.0f : unscaledDeltaTime_ * timeScale_;
   clock_.gameClock += scaled;
 
   queue_->Drain();

@@ -98,6 +98,10 @@ class World {
   float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
   double Clock() const { return clock_.gameClock; }
   double UnscaledClock() const { return unscaledClock_; }
+  // While a full-screen ad covers the game, the game stands still beneath it: frames go on with
+  // no scaled time at all (the ads service sets this).
+  void SetCovered(bool covered) { covered_ = covered; }
+  bool Covered() const { return covered_; }
   uint64_t FrameCount() const { return clock_.frame; }
   Scheduler& GetScheduler() { return scheduler_; }
   std::shared_ptr<MainThreadQueue> Queue() const { return queue_; }
@@ -222,6 +226,7 @@ class World {
   double physicsAccumulator_ = 0.0;
   bool quitRequested_ = false;
   bool appPaused_ = false;
+  bool covered_ = false;
   int qualityLevel_ = 2;
   int iterating_ = 0;
   bool activeDirty_ = false;

@@ -7,6 +7,7 @@
 #include "platform/content/EntityBuilder.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/remoteconfig/RemoteConfigService.h"
 
 namespace pc::test {
 
@@ -59,6 +60,8 @@ void TestWorld::UseContent(const std::string& contentDir) {
   content_ = ContentLibrary::Open(contentDir.empty() ? SourceContentDir() : contentDir, errors);
   for (const auto& e : errors) log::Error("{}", e);
   InstallContent(*world_, content_);
+  if (auto* config = world_->GetSystem<RemoteConfigService>())
+    config->UseFile(std::filesystem::path(contentDir.empty() ? SourceContentDir() : contentDir) / "remote-config.json");
 }
 
 }  // namespace pc::test
