@@ -21,6 +21,8 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
       .Private("isPlaying", &AudioSource::isPlaying_)
       .Private("isPaused", &AudioSource::paused_)
       .Private("time", &AudioSource::time_)
+      .Private("heardGain", &AudioSource::appliedGain_)
+      .Private("heardPan", &AudioSource::appliedPan_)
       .Op("Play", &AudioSource::Play)
       .Op("Stop", &AudioSource::Stop)
       .Op("Pause", &AudioSource::Pause)

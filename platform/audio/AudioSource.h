@@ -30,6 +30,10 @@ class AudioSource : public Component {
   float Time() const { return time_; }  // seconds into the clip
   void SetTime(float seconds);
   float EffectiveVolume() const;  // volume × the listener volume
+  // What the mixer gives the sounding voice now: the effective volume, ducked and attenuated
+  // by distance, and its pan (-1 left .. 1 right). 0 and 0 while silent.
+  float HeardGain() const { return voice_ ? appliedGain_ : 0.0f; }
+  float HeardPan() const { return voice_ ? appliedPan_ : 0.0f; }
 
   std::shared_ptr<const SoundClip> clip;
   UnitFloat volume = 1.0f;
