@@ -7,6 +7,7 @@
 #include "pests/PestHealth.h"
 #include "pests/PestMovementRoam.h"
 #include "pests/PestSetup.h"
+#include "pests/PestSounds.h"
 
 void RegisterPestsTypes() {
   auto& types = pc::TypeRegistry::Instance();
@@ -17,4 +18,5 @@ void RegisterPestsTypes() {
   types.Register<PestMovementRoam>("PestMovementRoam");
   types.Register<PestAnimatorController>("PestAnimatorController");
   types.Register<PestSetup>("PestSetup");
+  types.Register<PestSounds>("PestSounds");
 }

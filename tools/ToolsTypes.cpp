@@ -5,6 +5,7 @@
 #include "tools/SwatterTool.h"
 #include "tools/ToolManager.h"
 #include "tools/VacuumCleaner.h"
+#include "tools/VacuumPullEffect.h"
 
 void RegisterToolsTypes() {
   auto& types = pc::TypeRegistry::Instance();
@@ -13,4 +14,5 @@ void RegisterToolsTypes() {
   types.Register<VacuumCleaner>("VacuumCleaner");
   types.Register<ToolManager>("ToolManager");
   types.Register<EffectLifetime>("EffectLifetime");
+  types.Register<VacuumPullEffect>("VacuumPullEffect");
 }

@@ -24,6 +24,8 @@ class AudioBackend {
   virtual void Stop(VoiceId voice) = 0;
   virtual void SetPaused(VoiceId voice, bool paused) = 0;
   virtual void SetGain(VoiceId voice, float gain) = 0;
+  // -1 all left, 0 centred (the start), 1 all right; see audio::PanGains.
+  virtual void SetPan(VoiceId voice, float pan) = 0;
   // Once a frame.
   virtual void Update() {}
 };

@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "platform/PlatformTypes.h"
+#include "platform/audio/AudioDuck.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -28,6 +30,8 @@ std::unique_ptr<AudioBackend> MakeBackend(const PlatformOptions& options) {
 void RegisterAudioTypes() {
   TypeRegistry::Instance().RegisterAsset<SoundClip>("SoundClip");
   TypeRegistry::Instance().Register<AudioSource>("AudioSource");
+  TypeRegistry::Instance().Register<AudioListener>("AudioListener");
+  TypeRegistry::Instance().Register<AudioDuck>("AudioDuck");
 }
 
 void AddAudioSystem(World& world, const PlatformOptions& options) {

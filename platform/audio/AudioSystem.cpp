@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioDuck.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SpatialSound.h"
 #include "platform/audio/SoundClip.h"
 #include "platform/core/World.h"
 
@@ -12,6 +15,7 @@ namespace pc {
 namespace {
 float listenerVolume = 1.0f;        // game thread only
 constexpr float kEndEpsilon = 1e-4f;  // so 0.01 × 30 frames ends a 0.3 s clip on the 30th
+constexpr float kDuckSpeed = 4.0f;    // duck level change per second: a full dip takes ~0.2 s
 }  // namespace
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {}
@@ -39,16 +43,12 @@ void AudioSystem::SceneLoaded(World& world, const std::string&) {
 
 void AudioSystem::FrameStart(World& world) {
   const float delta = world.UnscaledDeltaTime();
+  EaseDuck(delta);
   for (const auto& ref : sounding_) {
     AudioSource* s = ref.Get();
     if (!s || !s->voice_) continue;
     if (s->isPlaying_) Advance(*s, delta);
-    if (!s->voice_) continue;
-    const float gain = s->EffectiveVolume();
-    if (gain != s->appliedGain_) {
-      backend_->SetGain(s->voice_, gain);
-      s->appliedGain_ = gain;
-    }
+    if (s->voice_) Apply(*s);
   }
   std::erase_if(sounding_, [](const Ref<AudioSource>& ref) {
     AudioSource* s = ref.Get();
@@ -59,9 +59,11 @@ void AudioSystem::FrameStart(World& world) {
 }
 
 void AudioSystem::StartVoice(AudioSource& source) {
-  source.appliedGain_ = source.EffectiveVolume();
-  source.voice_ =
-      backend_->Start(source.playingClip_, source.time_, source.playingLoop_, source.playingPitch_, source.appliedGain_);
+  const Mix mix = MixOf(source);
+  source.appliedGain_ = mix.gain;
+  source.voice_ = backend_->Start(source.playingClip_, source.time_, source.playingLoop_, source.playingPitch_, mix.gain);
+  source.appliedPan_ = mix.pan;
+  if (mix.pan != 0) backend_->SetPan(source.voice_, mix.pan);
   if (!source.listed_) {
     sounding_.push_back(&source);
     source.listed_ = true;
@@ -75,6 +77,50 @@ void AudioSystem::StopVoice(AudioSource& source) {
 
 void AudioSystem::PauseVoice(AudioSource& source, bool paused) {
   if (source.voice_) backend_->SetPaused(source.voice_, paused);
+}
+
+void AudioSystem::SetListener(AudioListener& listener) { listener_ = &listener; }
+
+void AudioSystem::AddDuck(AudioDuck& duck) {
+  RemoveDuck(duck);
+  ducks_.push_back(&duck);
+}
+
+void AudioSystem::RemoveDuck(const AudioDuck& duck) {
+  std::erase_if(ducks_, [&](const Ref<AudioDuck>& ref) { return !ref || ref.Get() == &duck; });
+}
+
+void AudioSystem::EaseDuck(float unscaledDelta) {
+  float target = 1;
+  for (const auto& ref : ducks_)
+    if (const AudioDuck* d = ref.Get(); d && d->IsActiveAndEnabled()) target = std::min(target, float(d->level));
+  const float step = kDuckSpeed * unscaledDelta;
+  duck_ = duck_ < target ? std::min(target, duck_ + step) : std::max(target, duck_ - step);
+}
+
+AudioSystem::Mix AudioSystem::MixOf(const AudioSource& s) const {
+  Mix mix{s.EffectiveVolume(), 0};
+  if (s.duckable) mix.gain *= duck_;
+  const AudioListener* ears = listener_.Get();
+  if (!s.spatial || !ears || !ears->IsActiveAndEnabled()) return mix;
+  const Transform& head = ears->GetTransform();
+  const audio::Placement p = audio::PlaceSound(head.Position(), head.Right(), s.GetTransform().Position(),
+                                               s.minDistance, s.maxDistance);
+  mix.gain *= p.gain;
+  mix.pan = p.pan;
+  return mix;
+}
+
+void AudioSystem::Apply(AudioSource& s) {
+  const Mix mix = MixOf(s);
+  if (mix.gain != s.appliedGain_) {
+    backend_->SetGain(s.voice_, mix.gain);
+    s.appliedGain_ = mix.gain;
+  }
+  if (mix.pan != s.appliedPan_) {
+    backend_->SetPan(s.voice_, mix.pan);
+    s.appliedPan_ = mix.pan;
+  }
 }
 
 void AudioSystem::Advance(AudioSource& s, float unscaledDelta) {

@@ -2,7 +2,9 @@
 // The world's mixer: owns the backend, advances every sounding source by the frame's unscaled
 // delta (ending clips that are done, wrapping loops) and keeps each voice's gain at source
 // volume × listener volume (0 while the application is paused, as when its window loses the
-// focus). The listener volume is one for the whole program, as the game's options set it.
+// focus), × the duck level for duckable sources, × distance attenuation for spatial ones, whose
+// pan follows the AudioListener. The listener volume is one for the whole program, as the
+// game's options set it.
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,8 @@
 
 namespace pc {
 
+class AudioDuck;
+class AudioListener;
 class AudioSource;
 
 class AudioSystem final : public System {
@@ -32,10 +36,30 @@ class AudioSystem final : public System {
   void StopVoice(AudioSource& source);
   void PauseVoice(AudioSource& source, bool paused);
 
+  // The listener that hears spatial sounds from now on.
+  void SetListener(AudioListener& listener);
+  // Ducks lowering duckable sources while they are active.
+  void AddDuck(AudioDuck& duck);
+  void RemoveDuck(const AudioDuck& duck);
+  // The share of their volume duckable sources play at now (eases toward the ducks' level).
+  float DuckLevel() const { return duck_; }
+
  private:
   void Advance(AudioSource& source, float unscaledDelta);
+  void EaseDuck(float unscaledDelta);
+  // The source's gain and pan as heard now.
+  struct Mix {
+    float gain = 0;
+    float pan = 0;
+  };
+  Mix MixOf(const AudioSource& source) const;
+  void Apply(AudioSource& source);
+
   std::unique_ptr<AudioBackend> backend_;
   std::vector<Ref<AudioSource>> sounding_;
+  Ref<AudioListener> listener_;
+  std::vector<Ref<AudioDuck>> ducks_;
+  float duck_ = 1;
 };
 
 namespace audio {

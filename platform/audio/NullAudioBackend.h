@@ -13,6 +13,7 @@ class NullAudioBackend final : public AudioBackend {
     std::shared_ptr<const SoundClip> clip;
     float offset = 0;
     float gain = 0;
+    float pan = 0;
     bool loop = false;
     bool paused = false;
   };
@@ -22,6 +23,7 @@ class NullAudioBackend final : public AudioBackend {
   void Stop(VoiceId voice) override { voices_.erase(voice); }
   void SetPaused(VoiceId voice, bool paused) override;
   void SetGain(VoiceId voice, float gain) override;
+  void SetPan(VoiceId voice, float pan) override;
 
   // The voices still sounding or paused.
   const std::map<VoiceId, Voice>& Voices() const { return voices_; }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/audio/SoundClip.h"
+#include "platform/audio/SpatialSound.h"
 
 namespace pc {
 
@@ -15,16 +16,21 @@ bool deviceOpen = false;
 constexpr size_t kFirstChannels = 16;
 constexpr size_t kMaxChannels = 256;
 
-// Playing `pitch` times faster is playing a copy with 1/pitch as many samples.
-std::vector<int16_t> Resample(const std::vector<int16_t>& in, float pitch) {
-  const auto count = static_cast<size_t>(double(in.size()) / pitch);
-  std::vector<int16_t> out(count);
+// The device's left/right pairs of a mono clip played `pitch` times faster (1/pitch as many).
+std::vector<int16_t> StereoFrames(const std::vector<int16_t>& in, float pitch) {
+  const bool same = std::abs(pitch - 1.0f) <= 1e-3f;
+  const auto count = same ? in.size() : static_cast<size_t>(double(in.size()) / pitch);
+  std::vector<int16_t> out(count * 2);
   for (size_t i = 0; i < count; ++i) {
-    const double pos = double(i) * pitch;
-    const size_t a = std::min(static_cast<size_t>(pos), in.size() - 1);
-    const size_t b = std::min(a + 1, in.size() - 1);
-    const double mix = pos - double(a);
-    out[i] = static_cast<int16_t>(std::lround(in[a] * (1 - mix) + in[b] * mix));
+    int16_t sample = in[i < in.size() ? i : in.size() - 1];
+    if (!same) {
+      const double pos = double(i) * pitch;
+      const size_t a = std::min(static_cast<size_t>(pos), in.size() - 1);
+      const size_t b = std::min(a + 1, in.size() - 1);
+      const double mix = pos - double(a);
+      sample = static_cast<int16_t>(std::lround(in[a] * (1 - mix) + in[b] * mix));
+    }
+    out[2 * i] = out[2 * i + 1] = sample;
   }
   return out;
 }
@@ -42,8 +48,8 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
     error = SDL_GetError();
     return nullptr;
   }
-  // No format changes allowed: SDL converts, so chunks can be the clips' own mono 16-bit samples.
-  if (Mix_OpenAudioDevice(SoundClip::kSampleRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
+  // No format changes allowed: SDL converts, so chunks are always 16-bit stereo at the clips' rate.
+  if (Mix_OpenAudioDevice(SoundClip::kSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
     error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
@@ -67,26 +73,22 @@ AudioBackend::VoiceId SdlAudioBackend::Start(std::shared_ptr<const SoundClip> cl
                                              float gain) {
   const VoiceId id = next_++;
   Voice& v = voices_[id];  // built in place: the chunks point into its samples
-  v.clip = std::move(clip);
   v.loop = loop;
-  const std::vector<int16_t>* samples = &v.clip->Samples();
-  if (std::abs(pitch - 1.0f) > 1e-3f && !samples->empty()) {
-    v.pitched = Resample(*samples, pitch);
-    samples = &v.pitched;
-  }
-  const size_t count = samples->size();
+  if (!clip->Samples().empty()) v.frames = StereoFrames(clip->Samples(), pitch);
+  const size_t count = v.frames.size() / 2;
   size_t first = static_cast<size_t>(std::max(0.0, std::floor(double(offset) * SoundClip::kSampleRate / pitch)));
   if (first >= count) first = loop ? 0 : count;
   if (first == count) return id;  // nothing left to hear
-  // SDL_mixer only reads the samples; its API is just not const.
-  auto* data = reinterpret_cast<Uint8*>(const_cast<int16_t*>(samples->data()));
-  v.head.reset(Mix_QuickLoad_RAW(data + first * 2, static_cast<Uint32>((count - first) * 2)));
-  if (loop && first > 0) v.whole.reset(Mix_QuickLoad_RAW(data, static_cast<Uint32>(count * 2)));
+  constexpr size_t kFrameBytes = 4;
+  auto* data = reinterpret_cast<Uint8*>(v.frames.data());
+  v.head.reset(Mix_QuickLoad_RAW(data + first * kFrameBytes, static_cast<Uint32>((count - first) * kFrameBytes)));
+  if (loop && first > 0) v.whole.reset(Mix_QuickLoad_RAW(data, static_cast<Uint32>(count * kFrameBytes)));
   v.inHead = loop && first > 0;
   SetGain(id, gain);
   if (!v.head) return id;
   v.channel = PlayOnFreeChannel(v.head.get(), loop && first == 0 ? -1 : 0);
   if (v.channel >= 0) channelOwner_[static_cast<size_t>(v.channel)] = id;
+  ApplyPan(v);
   return id;
 }
 
@@ -117,11 +119,26 @@ void SdlAudioBackend::SetGain(VoiceId voice, float gain) {
     if (chunk) Mix_VolumeChunk(chunk, MixerVolume(gain));
 }
 
+void SdlAudioBackend::SetPan(VoiceId voice, float pan) {
+  auto it = voices_.find(voice);
+  if (it == voices_.end()) return;
+  it->second.pan = pan;
+  if (Owns(it->second, voice)) ApplyPan(it->second);
+}
+
+void SdlAudioBackend::ApplyPan(const Voice& v) {
+  if (v.channel < 0) return;
+  const audio::StereoGains g = audio::PanGains(v.pan);
+  const auto level = [](float gain) { return static_cast<Uint8>(std::lround(std::clamp(gain, 0.0f, 1.0f) * 255)); };
+  Mix_SetPanning(v.channel, level(g.left), level(g.right));  // 255, 255 takes the effect off
+}
+
 void SdlAudioBackend::Update() {
   // A loop started part-way plays its head once, then loops the whole clip.
   for (auto& [id, v] : voices_)
     if (v.inHead && !v.paused && Owns(v, id) && !Mix_Playing(v.channel)) {
       Mix_PlayChannel(v.channel, v.whole.get(), -1);
+      ApplyPan(v);
       v.inHead = false;
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// SDL2_mixer: one mixer channel per voice, a chunk over the clip's own samples (SDL_mixer does
-// not copy them, so each voice keeps its clip alive). Pitch is rendered by resampling the clip
-// when the voice starts. Only one can be open in a process.
+// SDL2_mixer on a stereo device: one mixer channel per voice, playing chunks over the voice's own
+// stereo copy of its clip (SDL_mixer does not copy samples), made when the voice starts, with the
+// clip resampled for its pitch. Pan is the channel's panning effect. Only one can be open in a
+// process.
 #include <SDL2/SDL_mixer.h>
 
 #include <map>
@@ -27,6 +28,7 @@ class SdlAudioBackend final : public AudioBackend {
   void Stop(VoiceId voice) override;
   void SetPaused(VoiceId voice, bool paused) override;
   void SetGain(VoiceId voice, float gain) override;
+  void SetPan(VoiceId voice, float pan) override;
   void Update() override;
 
   // The voice's channel is playing and not paused (tests).
@@ -39,19 +41,21 @@ class SdlAudioBackend final : public AudioBackend {
   using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkFree>;
   // Members in this order: chunks go before the samples they point into.
   struct Voice {
-    std::shared_ptr<const SoundClip> clip;
-    std::vector<int16_t> pitched;  // the clip resampled, when pitch is not 1
+    std::vector<int16_t> frames;  // the clip as left/right pairs, resampled for the pitch
     ChunkPtr head;                 // from the start offset to the end
     ChunkPtr whole;                // a loop's later rounds
     int channel = -1;
     bool loop = false;
     bool paused = false;
     bool inHead = true;
+    float pan = 0;
   };
 
   SdlAudioBackend() = default;
   bool Owns(const Voice& v, VoiceId id) const;
   int PlayOnFreeChannel(Mix_Chunk* chunk, int loops);
+  // SDL_mixer drops a channel's effects whenever a chunk ends: set again after every play.
+  static void ApplyPan(const Voice& v);
 
   std::map<VoiceId, Voice> voices_;
   std::vector<VoiceId> channelOwner_;

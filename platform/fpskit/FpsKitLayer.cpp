@@ -1,6 +1,7 @@
 #include "platform/fpskit/FpsKitLayer.h"
 
 #include "platform/fpskit/FirstPersonController.h"
+#include "platform/fpskit/FootstepSounds.h"
 #include "platform/fpskit/Joystick.h"
 #include "platform/fpskit/KeyBinding.h"
 #include "platform/fpskit/LookPad.h"
@@ -14,6 +15,7 @@ void RegisterFpsKitTypes() {
   // After the widgets, so its reference fields know their types.
   types.Register<FirstPersonController>("FirstPersonController");
   types.Register<KeyBinding>("KeyBinding");
+  types.Register<FootstepSounds>("FootstepSounds");
 }
 
 }  // namespace pc

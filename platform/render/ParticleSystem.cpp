@@ -19,6 +19,8 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
       .Field("lifetime", &ParticleSystem::lifetime, checks::Positive)
       .Field("speed", &ParticleSystem::speed, checks::Finite)
       .Field("size", &ParticleSystem::size, checks::NotNegative)
+      .Field("endSizeScale", &ParticleSystem::endSizeScale, checks::NotNegative)
+      .Field("drag", &ParticleSystem::drag, checks::NotNegative)
       .Field("startColor", &ParticleSystem::startColor)
       .Field("endColor", &ParticleSystem::endColor)
       .Enum("shape", &ParticleSystem::shape, {"cone", "sphere"})
@@ -74,9 +76,10 @@ void ParticleSystem::Emit(int32_t count) {
 void ParticleSystem::Simulate(float dt) {
   if (!(dt > 0.0f)) return;  // paused (time scale 0), or nonsense
   const glm::vec3 gravity{0.0f, -kGravity * gravityModifier, 0.0f};
+  const float keep = std::exp(-drag * dt);
   for (Particle& p : particles_) {
     p.age += dt;
-    p.velocity += gravity * dt;
+    p.velocity = p.velocity * keep + gravity * dt;
     p.position += p.velocity * dt;
     p.color = glm::mix(startColor, endColor, std::clamp(p.age / p.lifetime, 0.0f, 1.0f));
   }
@@ -97,7 +100,10 @@ void ParticleSystem::AppendDraw(std::vector<ParticleDraw>& out) const {
   if (particles_.empty()) return;
   ParticleDraw draw{material ? material : Material::DefaultSprites(), {}, GetEntity().Layer(), &GetEntity()};
   draw.particles.reserve(particles_.size());
-  for (const Particle& p : particles_) draw.particles.push_back({p.position, p.size, p.color});
+  for (const Particle& p : particles_) {
+    const float grown = std::lerp(1.0f, endSizeScale, std::clamp(p.age / p.lifetime, 0.0f, 1.0f));
+    draw.particles.push_back({p.position, p.size * grown, p.color});
+  }
   out.push_back(std::move(draw));
 }
 

@@ -5,9 +5,11 @@
 //    "size": 0.05, "angle": 15, "playOnAwake": false}
 // Particles leave along the entity's forward (-Z) within a cone of half-angle `angle` (or in every
 // direction for the sphere shape), from a point or a disc/ball of `radius`. Each one's colour
-// goes from startColor to endColor over its life. Stop ends emission; live particles age out.
-// Deactivating the entity stops it and clears its particles. The graphics quality level's
-// particle share scales the rate and the maximum (QualitySettings).
+// goes from startColor to endColor over its life, and its size from `size` to size × endSizeScale
+// (a puff of mist swells as it fades); `drag` slows it by that share of its speed per second.
+// Stop ends emission; live particles age out. Deactivating the entity stops it and clears its
+// particles. The graphics quality level's particle share scales the rate and the maximum
+// (QualitySettings).
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -24,7 +26,7 @@ struct Particle {
   glm::vec3 velocity{0.0f};
   float age = 0.0f;
   float lifetime = 1.0f;
-  float size = 0.0f;
+  float size = 0.0f;  // at birth
   Color color{1.0f};
 };
 
@@ -41,6 +43,8 @@ class ParticleSystem : public Component {
   float lifetime = 1.0f;
   float speed = 5.0f;
   float size = 0.1f;
+  float endSizeScale = 1.0f;
+  float drag = 0.0f;
   Color startColor{1, 1, 1, 1};
   Color endColor{1, 1, 1, 0};
   EmitShape shape = EmitShape::Cone;

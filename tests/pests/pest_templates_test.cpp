@@ -9,6 +9,7 @@
 #include "pests/PestSetup.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/PoseBinding.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -116,6 +117,41 @@ TEST(PestTemplates, DeathShowsTheMarkerOfGroundPestsAndTurnsTheBodyOver) {
     if (c.kind != Kind::Flying) {
       EXPECT_EQ(body->Child(0)->ActiveSelf(), c.kind == Kind::Ground);
     }
+  }
+}
+
+TEST(PestTemplates, SoundsAtDeathAndShrinksSpinningIntoTheVacuum) {
+  for (const TemplateCase& c : kTemplates) {
+    SCOPED_TRACE(c.name);
+    TestWorld w;
+    ASSERT_TRUE(w.LoadSceneJson(FloorSceneJson()));
+    Entity* pest = Spawn(w.world(), c.name, {0, c.kind == Kind::Flying ? 1.5f : 0.0f, 0});
+    ASSERT_NE(pest, nullptr);
+    w.Frames(2);
+    const auto* buzz = pest->FindChild("Buzz") ? pest->FindChild("Buzz")->GetComponent<AudioSource>() : nullptr;
+    const auto* kill = pest->FindChild("KillSound")->GetComponent<AudioSource>();
+    ASSERT_NE(kill, nullptr);
+    EXPECT_EQ(buzz != nullptr, c.kind == Kind::Flying) << "only fliers buzz";
+    if (buzz) {
+      EXPECT_TRUE(buzz->IsPlaying());
+      EXPECT_TRUE(buzz->spatial) << "heard from where it flies";
+    }
+    EXPECT_FALSE(kill->IsPlaying());
+
+    auto& health = *pest->GetComponent<PestHealth>();
+    health.TakeDamage(2);
+    w.Frames(1);
+    EXPECT_TRUE(kill->IsPlaying());
+    if (buzz) EXPECT_FALSE(buzz->IsPlaying());
+    w.Seconds(1);
+
+    Entity* body = pest->Child(0);
+    const glm::vec3 scaleBefore = body->GetTransform().LocalScale();
+    const glm::quat turnBefore = pest->GetTransform().Rotation();
+    health.isBeingSucked = true;  // as the vacuum cleaner marks the body it takes
+    w.Seconds(0.8f);
+    EXPECT_LT(body->GetTransform().LocalScale().x, 0.7f * scaleBefore.x);
+    EXPECT_LT(std::abs(glm::dot(pest->GetTransform().Rotation(), turnBefore)), 0.99f) << "it spins";
   }
 }
 

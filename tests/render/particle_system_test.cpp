@@ -131,5 +131,21 @@ TEST_F(RenderParticlesTest, LeavesAlongForwardWithinTheConeAndFalls) {
   EXPECT_NEAR(p.Particles().front().velocity.y - vy, -ParticleSystem::kGravity * 0.5f, 1e-3f);
 }
 
+TEST_F(RenderParticlesTest, PuffsSwellAsTheyAgeAndDragSlowsThem) {
+  ParticleSystem& p = Load(R"("rate": 0, "lifetime": 1, "speed": 4, "size": 0.1, "endSizeScale": 5,
+                              "drag": 2, "angle": 0, "playOnAwake": false)");
+  p.Emit(1);
+  auto drawnSize = [&] {
+    std::vector<ParticleDraw> draws;
+    p.AppendDraw(draws);
+    return draws.at(0).particles.at(0).size;
+  };
+  EXPECT_NEAR(drawnSize(), 0.1f, 1e-5f);
+  w_.Seconds(0.5f);
+  EXPECT_NEAR(drawnSize(), 0.3f, 0.01f) << "half-way from 1x to 5x";
+  EXPECT_NEAR(glm::length(p.Particles()[0].velocity), 4 * std::exp(-2 * 0.5f), 0.05f);
+  EXPECT_FLOAT_EQ(p.Particles()[0].size, 0.1f) << "a particle keeps its birth size";
+}
+
 }  // namespace
 }  // namespace pc

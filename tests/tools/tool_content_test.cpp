@@ -1,4 +1,7 @@
 // The tools as the shipped "GamePlay" scene joins them to their controls.
+#include <filesystem>
+#include <set>
+
 #include "gameplay/GameManager.h"
 #include "pests/MosquitoFall.h"
 #include "pests/PestHealth.h"
@@ -111,7 +114,8 @@ TEST_F(ToolManagerInGamePlay, TheSwatterChosenFromThePanelGlowsAndSwatsAMosquito
   E("/Mosquito").GetTransform().SetPosition(inNet);
   w.Frames(3);
   EXPECT_TRUE(C<PestHealth>("/Mosquito").isDead);
-  EXPECT_NE(w->FindPath("/SwatterSplash"), nullptr);
+  ASSERT_NE(w->FindPath("/SwatterSplash"), nullptr);
+  EXPECT_GT(C<ParticleSystem>("/SwatterSplash/Spark").ParticleCount(), 0u) << "the kill sparks";
   w.Seconds(1.2f);
   EXPECT_EQ(w->FindPath("/SwatterSplash"), nullptr);  // the splash clears itself away
 }
@@ -174,6 +178,24 @@ TEST_F(ToolManagerInGamePlay, AHeldToolButtonLetsGoWhenThePauseOrTheFailedPanelH
   w.Seconds(2);
   EXPECT_FALSE(working(cases[0]));
   ui.PointerUp(at);
+}
+
+TEST_F(ToolManagerInGamePlay, EachToolIconIsAPictureOfItsOwn) {
+  std::set<const Texture*> pictures;
+  for (const char* icon : {"SprayToolIcon", "SwatterToolIcon", "VacuumToolIcon"}) {
+    SCOPED_TRACE(icon);
+    const auto sprite = Asset<Sprite>(icon);
+    ASSERT_TRUE(sprite && sprite->texture);
+    EXPECT_EQ(sprite->texture->pattern, "picture");
+    EXPECT_EQ(sprite->color, Color(1, 1, 1, 1)) << "drawn in its own colours";
+    const auto& px = sprite->texture->Pixels();
+    size_t opaque = 0;
+    for (size_t i = 3; i < px.size(); i += 4) opaque += px[i] == 255;
+    EXPECT_GT(opaque, px.size() / 4 / 5) << "a drawing, not an empty square";
+    EXPECT_LT(opaque, px.size() / 4) << "a shape, not a filled square";
+    pictures.insert(sprite->texture.get());
+  }
+  EXPECT_EQ(pictures.size(), 3u);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#include "pests/PestSounds.h"
+
+#include "pests/PestHealth.h"
+#include "platform/audio/AudioSource.h"
+
+void PestSounds::Describe(pc::TypeBuilder<PestSounds>& t) {
+  t.Field("aliveSound", &PestSounds::aliveSound).Field("killSound", &PestSounds::killSound);
+}
+
+void PestSounds::OnStart() { health = GetEntity().GetComponent<PestHealth>(); }
+
+void PestSounds::OnFrame() {
+  const PestHealth* pest = health.Get();
+  if (!pest || !pest->isDead || heardDead) return;
+  heardDead = true;
+  if (pc::AudioSource* alive = aliveSound.Get()) alive->Stop();
+  if (pc::AudioSource* kill = killSound.Get()) kill->Play();
+}
