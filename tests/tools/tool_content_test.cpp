@@ -198,5 +198,30 @@ TEST_F(ToolManagerInGamePlay, EachToolIconIsAPictureOfItsOwn) {
   EXPECT_EQ(pictures.size(), 3u);
 }
 
+TEST_F(ToolManagerInGamePlay, ATankOrBatteryLastsAboutAMinuteOfUseThenOffersItsRefill) {
+  struct Case {
+    const char* choice;
+    const char* button;
+    const char* refill;
+  };
+  const Case cases[] = {{"SprayChoice", "SprayButton", "SprayRefill"},
+                        {"SwatterChoice", "SwatButton", "SwatterRecharge"},
+                        {"VacuumChoice", "VacuumButton", "VacuumRecharge"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    Choose(c.choice);
+    UiButton(c.button).onPointerDown.Fire();
+    w.Seconds(50);
+    EXPECT_FALSE(UiShown(c.refill)) << "empty within 50 s";
+    w.Seconds(20);
+    EXPECT_TRUE(UiShown(c.refill)) << "still not empty after 70 s";
+    UiButton(c.button).onPointerUp.Fire();
+  }
+  // The spray gun's refill went away with the gun and comes back with it.
+  EXPECT_FALSE(UiShown("SprayRefill"));
+  Choose("SprayChoice");
+  EXPECT_TRUE(UiShown("SprayRefill"));
+}
+
 }  // namespace
 }  // namespace pc::test
