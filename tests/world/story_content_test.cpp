@@ -108,6 +108,7 @@ TEST(StoryContent, WalkingUpToTheBathroomDoorOpensItAndLeavingClosesIt) {
 
 class StoryRules : public ::testing::Test {
  protected:
+  TestWorld w;  // registers every type the content names
   // A content folder with one scene built from `entities`, checked as --check-content does.
   std::vector<std::string> Check(const std::string& entities) {
     const auto dir = std::filesystem::temp_directory_path() / ("pc_story_rules_" + std::to_string(::getpid()));
