@@ -364,12 +364,20 @@ pc::Entity* Autoplay::NextErrand(pc::World& world, glm::vec3 from) const {
       best = e;
     }
   };
+  // A key in hand is used on its door before another is picked up (one replaces the other).
+  for (pc::Component* c : world.FindAll(*doorType)) {
+    auto* door = static_cast<DoorController*>(c);
+    auto* leaf = door->GetEntity().GetComponentInChildren<ClickableObject>();
+    if (leaf && !door->isDoorOpen && !door->correctKey.empty() && !door->Unlocked() && carried == door->correctKey)
+      consider(&leaf->GetEntity());
+  }
+  if (best) return best;
   for (pc::Component* c : world.FindAll(*doorType)) {
     auto* door = static_cast<DoorController*>(c);
     if (door->isDoorOpen || door->correctKey.empty()) continue;  // doors without a key open as one walks up
     auto* leaf = door->GetEntity().GetComponentInChildren<ClickableObject>();
     if (!leaf) continue;
-    if (door->Unlocked() || carried == door->correctKey) {
+    if (door->Unlocked()) {
       consider(&leaf->GetEntity());
       continue;
     }
