@@ -14,6 +14,7 @@
 #include "platform/fpskit/ViewAngles.h"
 #include "platform/input/Input.h"
 #include "platform/navigation/NavMeshWorld.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
@@ -317,9 +318,12 @@ bool Autoplay::RunErrand(pc::World& world, pc::FirstPersonController& player) {
     errand_.Reset();
     return false;
   }
-  const glm::vec3 where = thing->GetTransform().Position();
+  // Look at the middle of what a ray can hit (a drawer's front, not the point it slides from).
+  const auto* body = thing->GetComponent<pc::Collider>();
+  const glm::vec3 where =
+      body ? glm::vec3(thing->GetTransform().WorldMatrix() * glm::vec4(body->center, 1.0f)) : thing->GetTransform().Position();
   if (glm::length(Flat(where - feet)) > kTapReach) {
-    if (Tracing()) fmt::print(stderr, "{:.2f} errand walk {}\n", world.Clock(), thing->Path());
+    if (Tracing()) fmt::print(stderr, "{:.2f} errand walk {} feet=({:.2f},{:.2f})\n", world.Clock(), thing->Path(), feet.x, feet.z);
     WalkToward(world, player, where);
     return true;
   }
@@ -360,12 +364,20 @@ pc::Entity* Autoplay::NextErrand(pc::World& world, glm::vec3 from) const {
       best = e;
     }
   };
+  // A key in hand is used on its door before another is picked up (one replaces the other).
+  for (pc::Component* c : world.FindAll(*doorType)) {
+    auto* door = static_cast<DoorController*>(c);
+    auto* leaf = door->GetEntity().GetComponentInChildren<ClickableObject>();
+    if (leaf && !door->isDoorOpen && !door->correctKey.empty() && !door->Unlocked() && carried == door->correctKey)
+      consider(&leaf->GetEntity());
+  }
+  if (best) return best;
   for (pc::Component* c : world.FindAll(*doorType)) {
     auto* door = static_cast<DoorController*>(c);
     if (door->isDoorOpen || door->correctKey.empty()) continue;  // doors without a key open as one walks up
     auto* leaf = door->GetEntity().GetComponentInChildren<ClickableObject>();
     if (!leaf) continue;
-    if (door->Unlocked() || carried == door->correctKey) {
+    if (door->Unlocked()) {
       consider(&leaf->GetEntity());
       continue;
     }
