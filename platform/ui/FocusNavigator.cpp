@@ -8,6 +8,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiEvents.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 
 namespace pc {
@@ -31,6 +32,8 @@ void FocusNavigator::Describe(TypeBuilder<FocusNavigator>& t) {
   t.Field("firstSelected", &FocusNavigator::firstSelected)
       .Field("sliderStep", &FocusNavigator::sliderStep,
              [](float v) { return v > 0.0f && v <= 1.0f ? "" : "sliderStep must be above 0 and at most 1"; })
+      .Field("marker", &FocusNavigator::marker)
+      .Field("markerPadding", &FocusNavigator::markerPadding)
       .Field("onCancel", &FocusNavigator::onCancel)
       .Private("focused", &FocusNavigator::focused_)
       .Private("held", &FocusNavigator::held_);
@@ -43,7 +46,12 @@ void FocusNavigator::OnActivate() {
   stickDirection_ = glm::vec2(0.0f);
 }
 
-void FocusNavigator::OnDeactivate() { Focus(nullptr); }
+void FocusNavigator::OnDeactivate() {
+  Focus(nullptr);
+  if (Entity* m = marker.Get()) m->SetActive(false);
+}
+
+void FocusNavigator::OnLateFrame() { PlaceMarker(); }
 
 void FocusNavigator::OnFrame() {
   if (!Listening()) return;
@@ -144,6 +152,26 @@ void FocusNavigator::Submit() {
   Selectable* current = focused_.Get();
   if (!current || !Usable(*current)) return;
   SendToComponents(current->GetEntity(), ComponentEvents::Tap);
+}
+
+void FocusNavigator::PlaceMarker() {
+  Entity* m = marker.Get();
+  if (!m) return;
+  Selectable* focus = focused_.Get();
+  UiSystem* ui = GetWorld().GetSystem<UiSystem>();
+  auto* rect = m->GetComponent<UiRect>();
+  PixelRect widget, parent;
+  const bool shown = focus && Usable(*focus) && Listening() && ui && rect && m->Parent() &&
+                     ui->RectOf(focus->GetEntity(), widget) && ui->RectOf(*m->Parent(), parent) &&
+                     parent.Size().x > 0 && parent.Size().y > 0;
+  if (m->ActiveSelf() != shown) m->SetActive(shown);
+  if (!shown) return;
+  // The widget's rect as anchors in the marker's parent, grown by the padding.
+  rect->anchorMin = (widget.min - parent.min) / parent.Size();
+  rect->anchorMax = (widget.max - parent.min) / parent.Size();
+  rect->pivot = glm::vec2(0.5f);
+  rect->anchoredPosition = glm::vec2(0.0f);
+  rect->sizeDelta = glm::vec2(2.0f * markerPadding);
 }
 
 glm::vec2 FocusNavigator::StickStep(float unscaledDt) {
