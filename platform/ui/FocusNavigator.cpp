@@ -57,7 +57,7 @@ void FocusNavigator::OnFrame() {
   if (!Listening()) return;
   const Input& input = Input::Current();
   const Ref<FocusNavigator> self = this;
-  if (input.PressedThisFrame("PadB")) {
+  if (input.PressedThisFrame("PadB") || input.PressedThisFrame("Escape")) {
     onCancel.Fire();
     return;
   }

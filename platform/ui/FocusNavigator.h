@@ -3,7 +3,7 @@
 // d-pad or left stick (and the arrow keys, which the d-pad reports as well) step to the nearest
 // interactable button, slider or toggle in that direction on screen; A (or Return) presses the
 // focused one as a tap would; left and right move a focused slider by `sliderStep` of its range;
-// B fires `onCancel` (a panel binds its close there). The focused widget shows its focusedColor,
+// B (or Escape) fires `onCancel` (a panel binds its close there). The focused widget shows its focusedColor,
 // and an optional `marker` (a frame drawn over the UI) is fitted around it, `markerPadding`
 // reference pixels out, while this navigator listens.
 //

@@ -88,6 +88,8 @@ TEST_F(FocusNav, APressesTheFocusedWidgetSlidersMoveSidewaysAndBCancels) {
   EXPECT_TRUE(C<Toggle>("/Canvas/Panel/Mute").IsOn());
   Press("PadB");
   EXPECT_EQ(ProbeNotes().back(), "cancel");
+  Press("Escape");
+  EXPECT_EQ(ProbeNotes(), Notes({"B", "B", "cancel", "cancel"}));
 }
 
 TEST_F(FocusNav, AHeldStickStepsOnceThenRepeats) {
