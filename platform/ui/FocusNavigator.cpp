@@ -1,5 +1,6 @@
 #include "platform/ui/FocusNavigator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +19,11 @@ constexpr float kStickThreshold = 0.5f;
 constexpr float kStickFirstRepeat = 0.4f;  // seconds a held stick waits before stepping again
 constexpr float kStickRepeat = 0.15f;
 uint64_t activations = 0;  // game thread only
+// The running navigators of every world, so the one listening is found without a search.
+std::vector<FocusNavigator*>& Running() {
+  static std::vector<FocusNavigator*> running;
+  return running;
+}
 
 struct Step {
   const char* key;
@@ -41,12 +47,16 @@ void FocusNavigator::Describe(TypeBuilder<FocusNavigator>& t) {
 
 // ---------------------------------------------------------------- run points
 
+FocusNavigator::~FocusNavigator() { std::erase(Running(), this); }
+
 void FocusNavigator::OnActivate() {
   activatedAt_ = ++activations;
+  Running().push_back(this);
   stickDirection_ = glm::vec2(0.0f);
 }
 
 void FocusNavigator::OnDeactivate() {
+  std::erase(Running(), this);
   Focus(nullptr);
   if (Entity* m = marker.Get()) m->SetActive(false);
 }
@@ -83,11 +93,10 @@ void FocusNavigator::Hold(bool held) {
 
 bool FocusNavigator::Listening() const {
   if (held_ || releasedOnFrame_ == GetWorld().FrameCount() || !IsActiveAndEnabled()) return false;
-  for (Component* c : GetWorld().FindAll(*Type()))
-    if (auto* other = static_cast<FocusNavigator*>(c); other != this && other->IsActiveAndEnabled() &&
-                                                       other->activatedAt_ > activatedAt_)
-      return false;
-  return true;
+  const World& world = GetWorld();
+  return std::none_of(Running().begin(), Running().end(), [&](const FocusNavigator* other) {
+    return other->activatedAt_ > activatedAt_ && &other->GetWorld() == &world;
+  });
 }
 
 // ---------------------------------------------------------------- helpers

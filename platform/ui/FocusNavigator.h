@@ -20,6 +20,7 @@ class Selectable;
 class FocusNavigator : public Component {
  public:
   static void Describe(TypeBuilder<FocusNavigator>& t);
+  ~FocusNavigator() override;
 
   Selectable* Focused() const { return focused_.Get(); }
   void Focus(Selectable* widget);
