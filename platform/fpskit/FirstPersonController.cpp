@@ -94,6 +94,7 @@ void FirstPersonController::OnCreate() {
   eyeHeight_ = TargetEyeHeight();
   ApplyLook();
   PlaceEyes();
+  ApplyFieldOfView();
 }
 
 void FirstPersonController::OnFrame() {

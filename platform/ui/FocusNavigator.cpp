@@ -1,5 +1,6 @@
 #include "platform/ui/FocusNavigator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -8,6 +9,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiEvents.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 
 namespace pc {
@@ -17,6 +19,11 @@ constexpr float kStickThreshold = 0.5f;
 constexpr float kStickFirstRepeat = 0.4f;  // seconds a held stick waits before stepping again
 constexpr float kStickRepeat = 0.15f;
 uint64_t activations = 0;  // game thread only
+// The running navigators of every world, so the one listening is found without a search.
+std::vector<FocusNavigator*>& Running() {
+  static std::vector<FocusNavigator*> running;
+  return running;
+}
 
 struct Step {
   const char* key;
@@ -31,6 +38,8 @@ void FocusNavigator::Describe(TypeBuilder<FocusNavigator>& t) {
   t.Field("firstSelected", &FocusNavigator::firstSelected)
       .Field("sliderStep", &FocusNavigator::sliderStep,
              [](float v) { return v > 0.0f && v <= 1.0f ? "" : "sliderStep must be above 0 and at most 1"; })
+      .Field("marker", &FocusNavigator::marker)
+      .Field("markerPadding", &FocusNavigator::markerPadding)
       .Field("onCancel", &FocusNavigator::onCancel)
       .Private("focused", &FocusNavigator::focused_)
       .Private("held", &FocusNavigator::held_);
@@ -38,18 +47,27 @@ void FocusNavigator::Describe(TypeBuilder<FocusNavigator>& t) {
 
 // ---------------------------------------------------------------- run points
 
+FocusNavigator::~FocusNavigator() { std::erase(Running(), this); }
+
 void FocusNavigator::OnActivate() {
   activatedAt_ = ++activations;
+  Running().push_back(this);
   stickDirection_ = glm::vec2(0.0f);
 }
 
-void FocusNavigator::OnDeactivate() { Focus(nullptr); }
+void FocusNavigator::OnDeactivate() {
+  std::erase(Running(), this);
+  Focus(nullptr);
+  if (Entity* m = marker.Get()) m->SetActive(false);
+}
+
+void FocusNavigator::OnLateFrame() { PlaceMarker(); }
 
 void FocusNavigator::OnFrame() {
   if (!Listening()) return;
   const Input& input = Input::Current();
   const Ref<FocusNavigator> self = this;
-  if (input.PressedThisFrame("PadB")) {
+  if (input.PressedThisFrame("PadB") || input.PressedThisFrame("Escape")) {
     onCancel.Fire();
     return;
   }
@@ -75,11 +93,10 @@ void FocusNavigator::Hold(bool held) {
 
 bool FocusNavigator::Listening() const {
   if (held_ || releasedOnFrame_ == GetWorld().FrameCount() || !IsActiveAndEnabled()) return false;
-  for (Component* c : GetWorld().FindAll(*Type()))
-    if (auto* other = static_cast<FocusNavigator*>(c); other != this && other->IsActiveAndEnabled() &&
-                                                       other->activatedAt_ > activatedAt_)
-      return false;
-  return true;
+  const World& world = GetWorld();
+  return std::none_of(Running().begin(), Running().end(), [&](const FocusNavigator* other) {
+    return other->activatedAt_ > activatedAt_ && &other->GetWorld() == &world;
+  });
 }
 
 // ---------------------------------------------------------------- helpers
@@ -144,6 +161,26 @@ void FocusNavigator::Submit() {
   Selectable* current = focused_.Get();
   if (!current || !Usable(*current)) return;
   SendToComponents(current->GetEntity(), ComponentEvents::Tap);
+}
+
+void FocusNavigator::PlaceMarker() {
+  Entity* m = marker.Get();
+  if (!m) return;
+  Selectable* focus = focused_.Get();
+  UiSystem* ui = GetWorld().GetSystem<UiSystem>();
+  auto* rect = m->GetComponent<UiRect>();
+  PixelRect widget, parent;
+  const bool shown = focus && Usable(*focus) && Listening() && ui && rect && m->Parent() &&
+                     ui->RectOf(focus->GetEntity(), widget) && ui->RectOf(*m->Parent(), parent) &&
+                     parent.Size().x > 0 && parent.Size().y > 0;
+  if (m->ActiveSelf() != shown) m->SetActive(shown);
+  if (!shown) return;
+  // The widget's rect as anchors in the marker's parent, grown by the padding.
+  rect->anchorMin = (widget.min - parent.min) / parent.Size();
+  rect->anchorMax = (widget.max - parent.min) / parent.Size();
+  rect->pivot = glm::vec2(0.5f);
+  rect->anchoredPosition = glm::vec2(0.0f);
+  rect->sizeDelta = glm::vec2(2.0f * markerPadding);
 }
 
 glm::vec2 FocusNavigator::StickStep(float unscaledDt) {

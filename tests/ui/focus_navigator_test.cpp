@@ -14,7 +14,8 @@ namespace pc::test {
 namespace {
 
 // A 2x2 grid of buttons above a slider and a toggle; the grid's last button is disabled.
-std::string Panel(const std::string& navigatorFields = "") {
+// `besidePanel`: more canvas children, each after a comma.
+std::string Panel(const std::string& navigatorFields = "", const std::string& besidePanel = "") {
   auto button = [](const std::string& name, float x, float y, const std::string& extra = "") {
     return fmt::format(R"({{"name": "{}", "components": [{}, {{"type": "Image"}},
       {{"type": "Button", {} "onClick": [{{"target": "/Probe", "op": "Note", "arg": "{}"}}]}}]}},)",
@@ -31,7 +32,7 @@ std::string Panel(const std::string& navigatorFields = "") {
         {"name": "Volume", "components": [)" + Box(100, 500, 500, 40) + R"(,
           {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0.5}]},
         {"name": "Mute", "components": [)" + Box(100, 700, 60, 60) + R"(, {"type": "Toggle", "isOn": false}]}
-      ]}]}]})";
+      ]})" + besidePanel + R"(]}]})";
 }
 
 class FocusNav : public UiTest {
@@ -87,6 +88,8 @@ TEST_F(FocusNav, APressesTheFocusedWidgetSlidersMoveSidewaysAndBCancels) {
   EXPECT_TRUE(C<Toggle>("/Canvas/Panel/Mute").IsOn());
   Press("PadB");
   EXPECT_EQ(ProbeNotes().back(), "cancel");
+  Press("Escape");
+  EXPECT_EQ(ProbeNotes(), Notes({"B", "B", "cancel", "cancel"}));
 }
 
 TEST_F(FocusNav, AHeldStickStepsOnceThenRepeats) {
@@ -123,6 +126,23 @@ TEST_F(FocusNav, ThePanelOpenedLastTakesThePadAndHandsItBack) {
   EXPECT_FALSE(E("/Canvas/Dialog").ActiveSelf());
   EXPECT_TRUE(Nav("/Canvas/Menu").Listening());
   EXPECT_FALSE(C<Button>("/Canvas/Dialog/Ok").IsFocused());  // a closed panel keeps no focus
+}
+
+TEST_F(FocusNav, TheMarkerFramesTheFocusOnlyWhileItsNavigatorListens) {
+  Load(Panel(R"("marker": "/Canvas/Frame", "markerPadding": 10,)",
+             R"(, {"name": "Frame", "active": false, "components": [{"type": "UiRect"}]})"));
+  w.Frames(1);
+  EXPECT_FALSE(E("/Canvas/Frame").ActiveSelf());
+  Press("Down");
+  Press("Right");
+  ASSERT_TRUE(E("/Canvas/Frame").ActiveSelf());
+  Ui().Refresh();
+  PixelRect frame;
+  ASSERT_TRUE(Ui().RectOf(E("/Canvas/Frame"), frame));
+  EXPECT_EQ(frame, (PixelRect{{390, 90}, {610, 190}}));  // B at (400, 100), 200x80, and 10 around
+  Nav().SetEnabled(false);
+  w.Frames(1);
+  EXPECT_FALSE(E("/Canvas/Frame").ActiveSelf());
 }
 
 TEST_F(FocusNav, AHeldNavigatorIgnoresInputUntilLetGo) {
