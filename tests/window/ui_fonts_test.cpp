@@ -23,15 +23,13 @@ TEST_F(UiFontsTest, SizesAskedForAreBakedExactlyByTheNextFrame) {
   UiFonts fonts;
   ASSERT_TRUE(fonts.HasTrueType()) << "fonts-dejavu-core is not installed";
   // Before any bake a text still gets a font to draw with.
-  const UiFonts::Choice first = fonts.Get(FontStyle::Regular, 26.6f);
-  ASSERT_NE(first.font, nullptr);
-  EXPECT_FLOAT_EQ(first.size, 26.6f);
+  ASSERT_NE(fonts.Get(FontStyle::Regular, 26.6f), nullptr);
   fonts.Get(FontStyle::Bold, 42.7f);
   fonts.Update();  // the first frame: bakes without a GL texture to replace
   EXPECT_EQ(fonts.BakedSizes(), 2u);
-  EXPECT_FLOAT_EQ(fonts.Get(FontStyle::Regular, 26.6f).font->FontSize, 27.0f);
-  EXPECT_FLOAT_EQ(fonts.Get(FontStyle::Bold, 42.7f).font->FontSize, 43.0f);
-  EXPECT_NE(fonts.Get(FontStyle::Regular, 26.6f).font, fonts.Get(FontStyle::Bold, 42.7f).font);
+  EXPECT_FLOAT_EQ(fonts.Get(FontStyle::Regular, 26.6f)->FontSize, 27.0f);
+  EXPECT_FLOAT_EQ(fonts.Get(FontStyle::Bold, 42.7f)->FontSize, 43.0f);
+  EXPECT_NE(fonts.Get(FontStyle::Regular, 26.6f), fonts.Get(FontStyle::Bold, 42.7f));
 }
 
 TEST(UiFontFiles, EveryStyleLooksInTheDebianFontFolder) {
