@@ -1,6 +1,7 @@
 // The window: frames per second of a furnished four-room house drawn at 1280x720 (software GL
-// under Xvfb on the development machine), and the memory the window process holds meanwhile.
-// Skipped without a display. Two cores of software rendering, e.g.:
+// under Xvfb on the development machine) at graphics quality levels 0, 2 and 4, and the memory
+// the window process holds meanwhile. Skipped without a display. Two cores of software
+// rendering, e.g.:
 //   LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24"
 //     build/bench/pestcontrol_bench --benchmark_filter=Window
 #include <benchmark/benchmark.h>
@@ -124,7 +125,8 @@ double ResidentMegabytes() {
   return 0.0;
 }
 
-// One whole windowed frame each iteration: events, the world's step, scene and UI, swap.
+// One whole windowed frame each iteration: events, the world's step, scene and UI, swap; the
+// argument is the graphics quality level.
 void BM_WindowHouseFrame(benchmark::State& state) {
   const HouseContent content;
   GameOptions game;
@@ -139,6 +141,7 @@ void BM_WindowHouseFrame(benchmark::State& state) {
     state.SkipWithError(("no window: " + error).c_str());
     return;
   }
+  run->GetGame().GetWorld().SetQualityLevel(static_cast<int>(state.range(0)));
   for (int i = 0; i < 10; ++i) run->Frame();  // uploads and the first layouts
   const double cpuBefore = ProcessCpuMs();
   for (auto _ : state)
@@ -150,6 +153,6 @@ void BM_WindowHouseFrame(benchmark::State& state) {
   state.counters["width"] = size.x;
   state.counters["height"] = size.y;
 }
-BENCHMARK(BM_WindowHouseFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_WindowHouseFrame)->DenseRange(0, pc::World::kQualityLevelCount - 1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace

@@ -11,15 +11,15 @@ namespace pc {
 
 namespace {
 
-// Low levels draw fewer pixels, no multisampling and no shadows, and see less far; the high ones
-// add multisampled edges, shadows of the main lights and a denser mist.
+// Low levels draw fewer pixels with fewer lights each, no multisampling and no shadows, and see
+// less far; the high ones add multisampled edges, shadows of the main lights and a denser mist.
 constexpr std::array<QualitySettings, World::kQualityLevelCount> kLevels{{
-    {0, 0.5f, 0, 0, 0.3f, 12.0f},
-    {1, 0.75f, 0, 0, 0.6f, 18.0f},
-    {2, 1.0f, 0, 0, 1.0f, 30.0f},
-    {3, 1.0f, 2, 512, 1.0f, 45.0f},
-    {4, 1.0f, 4, 1024, 1.5f, 70.0f},
-    {5, 1.0f, 8, 2048, 2.0f, 100.0f},
+    {.level = 0, .renderScale = 0.5f, .particleShare = 0.3f, .drawDistance = 12.0f, .lightsPerDraw = 1},
+    {.level = 1, .renderScale = 0.75f, .particleShare = 0.6f, .drawDistance = 18.0f, .lightsPerDraw = 2},
+    {.level = 2, .drawDistance = 30.0f},
+    {.level = 3, .shadowMapSize = 512, .drawDistance = 45.0f},
+    {.level = 4, .msaaSamples = 2, .shadowMapSize = 1024, .particleShare = 1.5f, .drawDistance = 70.0f},
+    {.level = 5, .msaaSamples = 4, .shadowMapSize = 2048, .particleShare = 2.0f, .drawDistance = 100.0f},
 }};
 
 }  // namespace
@@ -32,8 +32,9 @@ const QualitySettings& QualitySettings::Of(const World& world) { return ForLevel
 
 std::string QualitySettings::Describe() const {
   const std::string shadows = Shadows() ? fmt::format("{}px", shadowMapSize) : "off";
-  return fmt::format("quality {} ({}) scale {:g} msaa {} shadows {} particles {:g} distance {:g}", level,
-                     World::QualityName(level), renderScale, msaaSamples, shadows, particleShare, drawDistance);
+  return fmt::format("quality {} ({}) scale {:g} msaa {} shadows {} particles {:g} distance {:g} lights {}", level,
+                     World::QualityName(level), renderScale, msaaSamples, shadows, particleShare, drawDistance,
+                     lightsPerDraw);
 }
 
 }  // namespace pc

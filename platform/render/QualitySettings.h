@@ -15,13 +15,14 @@ struct QualitySettings {
   int msaaSamples = 0;           // multisampling of the 3D scene; 0: none
   int shadowMapSize = 0;         // pixels per side of each main light's shadow map; 0: no shadows
   float particleShare = 1.0f;    // of the authored particle emission (rate and maximum)
-  float drawDistance = 30.0f;    // metres: meshes, lines and particles farther away are not drawn
+  float drawDistance = 30.0f;    // metres: meshes and particles farther away are not drawn
+  int lightsPerDraw = 4;         // point lights that shade one draw, nearest first
 
   bool Shadows() const { return shadowMapSize > 0; }
   // The settings of `level` (clamped to the levels there are).
   static const QualitySettings& ForLevel(int level);
   static const QualitySettings& Of(const World& world);
-  // "quality 2 (Medium) scale 1 msaa 0 shadows off particles 1 distance 30"
+  // "quality 2 (Medium) scale 1 msaa 0 shadows off particles 1 distance 30 lights 4"
   std::string Describe() const;
 };
 

@@ -137,7 +137,8 @@ void SceneRenderer::DrawMeshes(const RenderFrame& frame, bool blended) {
     const MeshDraw& d = *p.draw;
     // A mirrored transform turns the winding inside out.
     glFrontFace(glm::determinant(glm::mat3(d.transform)) < 0.0f ? GL_CW : GL_CCW);
-    BindMaterial(OrDefault(d.material, fallback), LightsTouching(lights_, p.bounds));
+    BindMaterial(OrDefault(d.material, fallback),
+                 LightsTouching(lights_, p.bounds, static_cast<size_t>(std::max(frame.quality.lightsPerDraw, 0))));
     shader_.SetModel(d.transform);
     glBindVertexArray(p.mesh->geometry.vertexArray.Get());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.part->indexCount), GL_UNSIGNED_INT,

@@ -35,7 +35,9 @@ bool SceneTarget::Begin(glm::ivec2 window, const QualitySettings& quality) {
 void SceneTarget::End(GLuint into) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_.Get());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
-  const GLenum filter = size_ == window_ ? GL_NEAREST : GL_LINEAR;
+  // Whole multiples (half scale) copy each pixel to a block: sharp, and cheaper than blending.
+  const bool whole = size_ == window_ || (window_.x % size_.x == 0 && window_.y % size_.y == 0);
+  const GLenum filter = whole ? GL_NEAREST : GL_LINEAR;
   glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, window_.x, window_.y, GL_COLOR_BUFFER_BIT, filter);
   glBindFramebuffer(GL_FRAMEBUFFER, into);
   glViewport(0, 0, window_.x, window_.y);

@@ -1,5 +1,7 @@
 #include "platform/window/ShadowMaps.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -65,16 +67,17 @@ void ShadowMaps::Resize(int tileSize) {
 }
 
 void ShadowMaps::Render(const RenderFrame& frame, const SceneLights& lights, int tileSize, MeshCache& meshes) {
-  tiles_ = {};
   casterDraws_ = 0;
-  if (tileSize <= 0 || lights.points.empty()) return;
-  if (tileSize != tileSize_) Resize(tileSize);
+  const size_t count = std::min(lights.points.size(), kMaxLights);
+  for (size_t i = count; i < kMaxLights; ++i) tiles_[i] = {};
+  if (tileSize <= 0 || count == 0) return;
+  if (tileSize != tileSize_) {
+    Resize(tileSize);
+    for (ShadowTile& t : tiles_) t = {};
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.Get());
-  const int side = tileSize_ * kTilesPerSide;
-  glViewport(0, 0, side, side);
-  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   // Both faces cast, and every depth is pushed back a little so lit surfaces do not shadow
@@ -83,32 +86,45 @@ void ShadowMaps::Render(const RenderFrame& frame, const SceneLights& lights, int
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(program_.Get());
-  const float scale = 1.0f / kTilesPerSide;
-  for (size_t i = 0; i < lights.points.size() && i < kMaxLights; ++i) {
+  // A map whose light moved (or is new) is drawn now; of the rest one a frame is drawn again, so
+  // moving pests' shadows follow them at a share of the cost of drawing every map every frame.
+  const size_t due = next_++ % count;
+  for (size_t i = 0; i < count; ++i) {
     const ShaderPointLight& light = lights.points[i];
-    const glm::ivec2 cell{static_cast<int>(i) % kTilesPerSide, static_cast<int>(i) / kTilesPerSide};
-    glViewport(cell.x * tileSize_, cell.y * tileSize_, tileSize_, tileSize_);
-    ShadowTile& tile = tiles_[i];
-    tile.lightViewProjection = DownwardLightMatrix(light.position, light.range);
-    tile.tile = glm::vec4(glm::vec2(cell) * scale, scale, 1.0f);
-    glUniformMatrix4fv(viewProjectionAt_, 1, GL_FALSE, glm::value_ptr(tile.lightViewProjection));
-    for (const MeshDraw& d : frame.meshes) {
-      if (!d.mesh || d.mesh->indices.empty() || (d.material && (d.material->Blends() || d.material->Emits()))) continue;
-      if (d.bounds.IsEmpty() || d.bounds.Contains(light.position)) continue;
-      // Only what is below the lamp and within its reach shadows anything it lights.
-      if (d.bounds.min.y > light.position.y) continue;
-      if (glm::distance(glm::clamp(light.position, d.bounds.min, d.bounds.max), light.position) > light.range) continue;
-      const GpuMesh& gpu = meshes.Get(d.mesh);
-      glUniformMatrix4fv(modelAt_, 1, GL_FALSE, glm::value_ptr(d.transform));
-      glBindVertexArray(gpu.geometry.vertexArray.Get());
-      glDrawElements(GL_TRIANGLES, gpu.geometry.indexCount, GL_UNSIGNED_INT, nullptr);
-      if (++casterDraws_ % 50 == 0) glFlush();
-    }
+    const glm::mat4 matrix = DownwardLightMatrix(light.position, light.range);
+    if (i != due && tiles_[i].tile.w != 0.0f && tiles_[i].lightViewProjection == matrix) continue;
+    RenderTile(frame, i, light, matrix, meshes);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glUseProgram(0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void ShadowMaps::RenderTile(const RenderFrame& frame, size_t index, const ShaderPointLight& light,
+                            const glm::mat4& matrix, MeshCache& meshes) {
+  const glm::ivec2 cell{static_cast<int>(index) % kTilesPerSide, static_cast<int>(index) / kTilesPerSide};
+  glViewport(cell.x * tileSize_, cell.y * tileSize_, tileSize_, tileSize_);
+  glScissor(cell.x * tileSize_, cell.y * tileSize_, tileSize_, tileSize_);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  const float scale = 1.0f / kTilesPerSide;
+  ShadowTile& tile = tiles_[index];
+  tile.lightViewProjection = matrix;
+  tile.tile = glm::vec4(glm::vec2(cell) * scale, scale, 1.0f);
+  glUniformMatrix4fv(viewProjectionAt_, 1, GL_FALSE, glm::value_ptr(matrix));
+  for (const MeshDraw& d : frame.meshes) {
+    if (!d.mesh || d.mesh->indices.empty() || (d.material && (d.material->Blends() || d.material->Emits()))) continue;
+    if (d.bounds.IsEmpty() || d.bounds.Contains(light.position)) continue;
+    // Only what is below the lamp and within its reach shadows anything it lights.
+    if (d.bounds.min.y > light.position.y) continue;
+    if (glm::distance(glm::clamp(light.position, d.bounds.min, d.bounds.max), light.position) > light.range) continue;
+    const GpuMesh& gpu = meshes.Get(d.mesh);
+    glUniformMatrix4fv(modelAt_, 1, GL_FALSE, glm::value_ptr(d.transform));
+    glBindVertexArray(gpu.geometry.vertexArray.Get());
+    glDrawElements(GL_TRIANGLES, gpu.geometry.indexCount, GL_UNSIGNED_INT, nullptr);
+    if (++casterDraws_ % 50 == 0) glFlush();
+  }
 }
 
 }  // namespace pc

@@ -33,7 +33,8 @@ class ShadowMaps {
   static std::optional<ShadowMaps> Create(std::string& error);
 
   // Renders the maps of the first kMaxLights point lights at `tileSize` pixels each (the texture
-  // is remade when the size changes). Leaves the framebuffer, viewport and program unbound.
+  // is remade when the size changes): the maps of lights that moved or are new, and one more in
+  // turn. Leaves the framebuffer, viewport and program unbound.
   void Render(const RenderFrame& frame, const SceneLights& lights, int tileSize, MeshCache& meshes);
   // The tile of point light `index` of SceneLights::points (w 0 without a map).
   ShadowTile TileOf(size_t index) const { return index < kMaxLights ? tiles_[index] : ShadowTile{}; }
@@ -43,6 +44,8 @@ class ShadowMaps {
  private:
   ShadowMaps() = default;
   void Resize(int tileSize);
+  void RenderTile(const RenderFrame& frame, size_t index, const ShaderPointLight& light, const glm::mat4& matrix,
+                  MeshCache& meshes);
 
   GlProgram program_;
   GLint viewProjectionAt_ = -1, modelAt_ = -1;
@@ -51,6 +54,7 @@ class ShadowMaps {
   int tileSize_ = 0;
   std::array<ShadowTile, kMaxLights> tiles_{};
   int casterDraws_ = 0;
+  size_t next_ = 0;  // counts frames: whose turn it is to be drawn again
 };
 
 }  // namespace pc

@@ -45,21 +45,20 @@ UiFonts::UiFonts() {
   Bake();
 }
 
-UiFonts::Choice UiFonts::Get(FontStyle style, float pixels) {
+ImFont* UiFonts::Get(FontStyle style, float pixels) {
   const Key key{static_cast<int>(style), Pixels(pixels)};
   wanted_.insert(key);
   // The nearest size baked for the style, else anything.
-  Choice best;
+  ImFont* best = nullptr;
   int bestGap = 1 << 20;
   for (const auto& [k, font] : baked_) {
     const int gap = std::abs(k.second - key.second) + (k.first == key.first ? 0 : 1000);
     if (gap < bestGap) {
       bestGap = gap;
-      best.font = font;
+      best = font;
     }
   }
-  best.size = pixels;
-  if (!best.font) best.font = ImGui::GetIO().Fonts->Fonts.empty() ? nullptr : ImGui::GetIO().Fonts->Fonts[0];
+  if (!best && !ImGui::GetIO().Fonts->Fonts.empty()) best = ImGui::GetIO().Fonts->Fonts[0];
   return best;
 }
 

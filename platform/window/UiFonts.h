@@ -5,9 +5,7 @@
 // atlas is rebuilt with it before the next. Without the font files the UI falls back to ImGui's
 // built-in font, with a warning.
 #include <filesystem>
-#include <optional>
 #include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,12 +24,9 @@ class UiFonts {
   UiFonts();
   bool HasTrueType() const { return !files_[0].empty(); }
 
-  struct Choice {
-    ImFont* font = nullptr;
-    float size = 0.0f;  // pixels to draw it at
-  };
-  // The font to draw `pixels`-tall text of `style` with; remembers the size for the next bake.
-  Choice Get(FontStyle style, float pixels);
+  // The font to draw `pixels`-tall text of `style` with (baked at that size, else the nearest
+  // there is); remembers the size for the next bake.
+  ImFont* Get(FontStyle style, float pixels);
   // Before ImGui's frame: rebakes the atlas when sizes were asked for that it lacks. The GL
   // backend's font texture is remade then. Also bakes ImGui's own font for the console.
   void Update();

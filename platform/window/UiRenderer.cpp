@@ -38,8 +38,7 @@ void UiRenderer::DrawRect(const UiDrawRect& r, ImDrawList& out, float toPoints) 
 void UiRenderer::DrawText(const UiDrawText& t, ImDrawList& out, float toPoints) {
   if (t.text.empty() || t.color.a <= 0.0f || !(t.fontSize > 0.0f)) return;
   // Baked at the screen pixels it covers, drawn at the points ImGui works in.
-  const UiFonts::Choice choice = fonts_.Get(t.style, t.fontSize);
-  ImFont* font = choice.font;
+  ImFont* font = fonts_.Get(t.style, t.fontSize);
   if (!font) return;
   const float size = t.fontSize * toPoints;
   const TextWidth width = [&](std::string_view s) {

@@ -36,6 +36,7 @@ TEST(QualitySettings, LevelsGrowFromCheapToFine) {
     EXPECT_GE(q.shadowMapSize, lower.shadowMapSize) << level;
     EXPECT_GE(q.particleShare, lower.particleShare) << level;
     EXPECT_GT(q.drawDistance, lower.drawDistance) << level;
+    EXPECT_GE(q.lightsPerDraw, lower.lightsPerDraw) << level;
   }
   // The low levels draw no shadows; the settings panel's high level does, multisampled.
   EXPECT_FALSE(QualitySettings::ForLevel(0).Shadows());
@@ -74,6 +75,7 @@ TEST(QualitySettings, EachLevelReachesTheFrame) {
     EXPECT_EQ(f.quality.renderScale, q.renderScale);
     EXPECT_EQ(f.quality.msaaSamples, q.msaaSamples);
     EXPECT_EQ(f.quality.shadowMapSize, q.shadowMapSize);
+    EXPECT_EQ(f.quality.lightsPerDraw, q.lightsPerDraw);
     std::vector<std::string> drawn;
     for (const MeshDraw& d : f.meshes) drawn.push_back(d.entity->Name());
     EXPECT_EQ(drawn, c.drawn);
@@ -101,9 +103,9 @@ TEST(QualitySettings, ConsoleNamesTheActiveLevelAndItsValues) {
   AddRenderConsoleCommands(console);
   Console::Output out;
   const std::pair<int, std::string> cases[] = {
-      {0, "quality 0 (Very Low) scale 0.5 msaa 0 shadows off particles 0.3 distance 12"},
-      {2, "quality 2 (Medium) scale 1 msaa 0 shadows off particles 1 distance 30"},
-      {4, "quality 4 (Very High) scale 1 msaa 4 shadows 1024px particles 1.5 distance 70"},
+      {0, "quality 0 (Very Low) scale 0.5 msaa 0 shadows off particles 0.3 distance 12 lights 1"},
+      {2, "quality 2 (Medium) scale 1 msaa 0 shadows off particles 1 distance 30 lights 4"},
+      {4, "quality 4 (Very High) scale 1 msaa 2 shadows 1024px particles 1.5 distance 70 lights 4"},
   };
   for (const auto& [level, expected] : cases) {
     w->SetQualityLevel(level);

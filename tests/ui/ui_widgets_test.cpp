@@ -115,6 +115,23 @@ TEST_F(UiWidgets, TextShowsWhatWasLastSetInItsColourSizeAndAlignment) {
   EXPECT_EQ(drawn.rect, (PixelRect{{0, 0}, {1920, 1080}}));
 }
 
+TEST_F(UiWidgets, AnOutlinedTextKeepsItsStyleAndFadesItsOutlineWithIt) {
+  Text& title = C<Text>("/Canvas/Title");
+  Ui().Refresh();
+  const auto plain = std::get<UiDrawText>(Ui().DrawList().items.back().shape);
+  EXPECT_EQ(plain.style, FontStyle::Regular);
+  EXPECT_EQ(plain.outline.a, 0.0f) << "no outline unless asked for";
+
+  title.fontStyle = FontStyle::Bold;
+  title.outlineColor = Color(0, 0, 0, 0.8f);
+  title.color.a = 0.5f;
+  Ui().Refresh();
+  const auto drawn = std::get<UiDrawText>(Ui().DrawList().items.back().shape);
+  EXPECT_EQ(drawn.style, FontStyle::Bold);
+  EXPECT_FLOAT_EQ(drawn.outline.a, 0.4f);
+  EXPECT_FLOAT_EQ(drawn.color.a, 0.5f);
+}
+
 TEST(UiImageFill, APartlyFilledImageDrawsThatPartOfItsRectAndTexture) {
   struct Case {
     UiDirection direction;
