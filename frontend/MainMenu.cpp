@@ -1,5 +1,6 @@
 #include "frontend/MainMenu.h"
 
+#include "ads/AdSteps.h"
 #include "gameplay/PlayerPrefsManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -106,6 +107,10 @@ pc::Sequence MainMenu::LoadScene(std::string sceneName) {
 }
 
 pc::AudioSource* MainMenu::Music() const { return GetEntity().GetComponent<pc::AudioSource>(); }
+
+void MainMenu::InterstitialStep() { ads::InterstitialStep(GetWorld()); }
+void MainMenu::BannerOnStep() { ads::BannerOnStep(GetWorld()); }
+void MainMenu::BannerOffStep() { ads::BannerOffStep(GetWorld()); }
 
 void MainMenu::OpenPage(const std::string& address) {
   if (auto* device = GetWorld().GetSystem<pc::DeviceServices>()) device->OpenUrl(address);
