@@ -8,6 +8,7 @@
 #include "gameplay/LevelMissionManager.h"
 #include "gameplay/PlayerPrefsManager.h"
 #include "pests/PestHealth.h"
+#include "platform/ads/AdsService.h"
 #include "platform/core/Reflection.h"
 #include "platform/fpskit/FirstPersonController.h"
 #include "platform/fpskit/PlayerOptions.h"
@@ -134,6 +135,11 @@ void Autoplay::BeforeFrame(pc::World& world) {
     keyDown_.clear();
   }
   if (done_) return;
+  // A full-screen ad covers the game: the player watches it to its end, then closes it.
+  if (auto* ads = world.GetSystem<pc::ads::AdsService>(); ads && ads->FullScreen()) {
+    if (ads->FullScreen()->Finished() && Ready(world) && ads->CloseFullScreen()) lastTap_ = world.UnscaledClock();
+    return;
+  }
   // A scene load replaces every root: a reload of the same scene is a new start too.
   if (world.SceneName() != scene_ || !sceneMarker_) OnSceneStart(world);
 

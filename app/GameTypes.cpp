@@ -1,5 +1,6 @@
 #include "app/GameTypes.h"
 
+#include "ads/AdvertisingTypes.h"
 #include "frontend/FrontendTypes.h"
 #include "gameplay/GameplayTypes.h"
 #include "pests/PestsTypes.h"
@@ -17,4 +18,5 @@ void RegisterGameTypes() {
   RegisterToolsTypes();
   RegisterFrontendTypes();
   RegisterWorldTypes();
+  RegisterAdvertisingTypes();
 }

@@ -110,6 +110,10 @@ bool WindowRun::Frame() {
   const bool fixedSteps = gameOptions_.autoplayActivities >= 0;
   game_->Advance(fixedSteps ? gameOptions_.frameDelta : std::min(real, kMaxDelta));
   ShowSceneLoadFailure();
+  // A full-screen ad came over the game: what was held is let go, as the ad takes the input.
+  const bool covered = pc::AdsOverlay::Covering(game_->GetWorld());
+  if (covered && !adCovered_) router_->ReleaseAll();
+  adCovered_ = covered;
   if (drawing_) {
     DrawUi(true);
     frameInBackBuffer_ = anyFrameDrawn_ = true;
@@ -199,7 +203,20 @@ void WindowRun::HandleEvent(const SDL_Event& e) {
   }
   if (gamepads_->Handle(e, pc::Input::Current())) return;
   if (ForConsoleOnly(e)) return;
+  if (ForAds(e)) return;
   router_->Handle(e);
+}
+
+bool WindowRun::ForAds(const SDL_Event& e) {
+  pc::World& world = game_->GetWorld();
+  const bool covering = pc::AdsOverlay::Covering(world);
+  if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+    const float ppp = window_->PixelsPerPoint();
+    const glm::vec2 px(static_cast<float>(e.button.x) * ppp, static_cast<float>(e.button.y) * ppp);
+    if (ads_.PointerDown(world, px, glm::vec2(window_->DrawableSize()))) return true;
+  }
+  return covering && (IsPointerEvent(e.type) || IsKeyboardEvent(e.type) || e.type == SDL_FINGERDOWN ||
+                      e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION);
 }
 
 bool WindowRun::ForConsoleOnly(const SDL_Event& e) const {
@@ -263,6 +280,8 @@ void WindowRun::DrawUi(bool withConsole) {
   imgui_->NewFrame();
   if (const auto* ui = game_->GetWorld().GetSystem<pc::UiSystem>())
     ui_->Draw(ui->DrawList(), *ImGui::GetBackgroundDrawList(), window_->PixelsPerPoint());
+  ads_.Draw(game_->GetWorld(), *ImGui::GetBackgroundDrawList(), glm::vec2(window_->DrawableSize()),
+            window_->PixelsPerPoint());
   if (withConsole) overlay_.Draw(ImGui::GetIO().DisplaySize.x);
   imgui_->Render();
 }

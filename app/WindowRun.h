@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/Game.h"
+#include "platform/window/AdsOverlay.h"
 #include "platform/window/AppFocus.h"
 #include "platform/window/ConsoleOverlay.h"
 #include "platform/window/FrameScript.h"
@@ -56,6 +57,8 @@ class WindowRun {
   bool Hotkey(const SDL_KeyboardEvent& key);
   void OnWindowEvent(const SDL_WindowEvent& event);
   bool ForConsoleOnly(const SDL_Event& event) const;
+  // Pointers and keys that the ads on screen take (all of them while a full-screen ad shows).
+  bool ForAds(const SDL_Event& event);
   void BeginDrawing();
   void DrawUi(bool withConsole);
   void TakeF12Screenshot();
@@ -74,6 +77,8 @@ class WindowRun {
   std::unique_ptr<pc::Gamepads> gamepads_;
   std::unique_ptr<pc::InputRouter> router_;
   pc::ConsoleOverlay overlay_;
+  pc::AdsOverlay ads_;
+  bool adCovered_ = false;
   pc::AppFocus focus_;
   std::unique_ptr<Game> game_;
   std::unique_ptr<pc::FrameScript> script_;         // --exec files, answers on standard output

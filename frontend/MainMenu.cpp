@@ -1,5 +1,6 @@
 #include "frontend/MainMenu.h"
 
+#include "ads/AdSteps.h"
 #include "frontend/TitleColour.h"
 #include "gameplay/PlayerPrefsManager.h"
 #include "platform/audio/AudioSource.h"
@@ -112,6 +113,10 @@ pc::Sequence MainMenu::LoadScene(std::string sceneName) {
 }
 
 pc::AudioSource* MainMenu::Music() const { return GetEntity().GetComponent<pc::AudioSource>(); }
+
+void MainMenu::InterstitialStep() { ads::InterstitialStep(GetWorld()); }
+void MainMenu::BannerOnStep() { ads::BannerOnStep(GetWorld()); }
+void MainMenu::BannerOffStep() { ads::BannerOffStep(GetWorld()); }
 
 void MainMenu::OpenPage(const std::string& address) {
   if (auto* device = GetWorld().GetSystem<pc::DeviceServices>()) device->OpenUrl(address);

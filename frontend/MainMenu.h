@@ -44,8 +44,8 @@ class MainMenu : public pc::Component {
   pc::AudioSource* Music() const;
   void OpenPage(const std::string& address);
 
-  // Ad steps: filled in by the advertising layer.
-  void InterstitialStep() {}
-  void BannerOnStep() {}
-  void BannerOffStep() {}
+  // Ad steps: each tests the ads condition first and returns at once.
+  void InterstitialStep();
+  void BannerOnStep();
+  void BannerOffStep();
 };

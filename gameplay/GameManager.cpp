@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "ads/AdSteps.h"
 #include "gameplay/LevelTimerManager.h"
 #include "gameplay/PlayerPrefsManager.h"
 #include "platform/audio/AudioSource.h"
@@ -284,10 +285,10 @@ void GameManager::TimerStep() {
 void GameManager::ToolStep() {
   if (auto* tools = GetWorld().FindOne<ToolManager>()) tools->InitializeTool();
 }
-// Ad steps: filled in by the advertising layer.
-void GameManager::InterstitialStep() {}
-void GameManager::BannerOnStep() {}
-void GameManager::BannerOffStep() {}
+// Ad steps: each tests the ads condition first and returns at once.
+void GameManager::InterstitialStep() { ads::InterstitialStep(GetWorld()); }
+void GameManager::BannerOnStep() { ads::BannerOnStep(GetWorld()); }
+void GameManager::BannerOffStep() { ads::BannerOffStep(GetWorld()); }
 
 // ---------------------------------------------------------------- helpers
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/AdSteps.h"
 #include "gameplay/LevelTimerManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -119,7 +120,7 @@ void ToolManager::RefillAfterRewardAd() {
 
 // ---------------------------------------------------------------- marked steps
 
-void ToolManager::ShowInterAds() {}
+void ToolManager::ShowInterAds() { ads::InterstitialStep(GetWorld()); }
 
 // ---------------------------------------------------------------- helpers
 

@@ -17,7 +17,12 @@ void RegisterDeviceTypes() {}  // services only, no components
 void AddDeviceSystem(World& world, const PlatformOptions& options) {
   auto& services = world.AddSystem(std::make_unique<DeviceServices>(world, options.headless));
   constexpr std::string_view probeAddress = PESTCONTROL_REMOTE_CONFIG_ADDRESS;
-  if (!options.headless && !probeAddress.empty()) services.ProbeInternet(probeAddress);
+  // The window build without an address to probe counts as online: the embedded remote
+  // configuration and the ads stand-in need no outside network.
+  if (!options.headless) {
+    if (probeAddress.empty()) services.SetInternetReachable(true);
+    else services.ProbeInternet(probeAddress);
+  }
 }
 
 void AddDeviceConsoleCommands(Console& console) {

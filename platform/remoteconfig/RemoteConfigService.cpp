@@ -62,12 +62,14 @@ std::shared_ptr<RemoteCall> RemoteConfigService::Fetch() {
 std::shared_ptr<RemoteCall> RemoteConfigService::Call(
     const char* what, std::function<bool(remoteconfig::RemoteConfigClient&, std::string&)> work) {
   auto client = client_;
-  return std::make_shared<RemoteCall>([what, client, work = std::move(work)] {
-    std::string error;
-    if (work(*client, error)) return true;
-    log::Warning("Remote configuration {} from {} failed: {}", what, client->Source(), error);
-    return false;
-  });
+  return std::make_shared<RemoteCall>(
+      [what, client, work = std::move(work)] {
+        std::string error;
+        if (work(*client, error)) return true;
+        log::Warning("Remote configuration {} from {} failed: {}", what, client->Source(), error);
+        return false;
+      },
+      !client->UsesServer());
 }
 
 void RemoteConfigService::Apply(remoteconfig::ConfigValues values, const std::string& source) {
@@ -79,6 +81,7 @@ void RemoteConfigService::Apply(remoteconfig::ConfigValues values, const std::st
 }
 
 std::string RemoteConfigService::GetString(std::string_view key, const std::string& fallback) const {
+  reads_.emplace_back(key);
   const auto it = values_.find(key);
   if (it == values_.end()) return fallback;
   if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
@@ -86,6 +89,7 @@ std::string RemoteConfigService::GetString(std::string_view key, const std::stri
 }
 
 bool RemoteConfigService::GetBool(std::string_view key, bool fallback) const {
+  reads_.emplace_back(key);
   const auto it = values_.find(key);
   if (it == values_.end()) return fallback;
   if (const auto* flag = std::get_if<bool>(&it->second)) return *flag;

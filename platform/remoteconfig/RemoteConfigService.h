@@ -3,20 +3,24 @@
 // sign-in, fetch with user and app attributes, the fetch-completed event and typed reads of the
 // current app configuration. One per world: `world.GetSystem<pc::RemoteConfigService>()`.
 //
-// The slow operations return a RemoteCall whose job a timed sequence awaits off the game thread:
+// The slow operations return a RemoteCall that a timed sequence awaits:
 //   auto call = service.Initialize();
-//   co_await pc::RunJob(call->Job());
+//   co_await pc::AwaitRemote(call);
 //   if (!call->Succeeded()) co_return;
-// A completed fetch stores its values and raises the fetch-completed event on the game thread
-// (through the world's hand-over queue) before the awaiting sequence resumes. A failed call is
-// logged once here and changes nothing.
+// A call to a server runs off the game thread and the sequence resumes on the game thread in a
+// later frame; a call on the embedded default file finishes at once, so a run without a server
+// has its values from its first frame, the same every run. A completed fetch stores its values
+// and raises the fetch-completed event on the game thread (through the world's hand-over queue)
+// before the awaiting sequence resumes. A failed call is logged once here and changes nothing.
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/MainThreadQueue.h"
+#include "platform/core/Sequence.h"
 #include "platform/core/System.h"
 #include "platform/remoteconfig/ConfigValues.h"
 #include "platform/remoteconfig/RemoteConfigClient.h"
@@ -28,14 +32,29 @@ class World;
 // One asynchronous operation. Its job may run once, off the game thread.
 class RemoteCall : public std::enable_shared_from_this<RemoteCall> {
  public:
-  explicit RemoteCall(std::function<bool()> work) : work_(std::move(work)) {}
+  RemoteCall(std::function<bool()> work, bool atOnce) : work_(std::move(work)), atOnce_(atOnce) {}
+  bool FinishesAtOnce() const { return atOnce_; }
   // The job keeps the call alive, so a sequence that ends meanwhile leaves nothing dangling.
   std::function<void()> Job();
   bool Succeeded() const { return succeeded_.load(); }  // read after the awaiting sequence resumed
 
  private:
   std::function<bool()> work_;
+  bool atOnce_;
   std::atomic<bool> succeeded_{false};
+};
+
+// co_await AwaitRemote(call): runs the call, off the game thread unless it finishes at once.
+struct AwaitRemote {
+  explicit AwaitRemote(std::shared_ptr<RemoteCall> c) : call(std::move(c)) {}
+  std::shared_ptr<RemoteCall> call;
+  bool await_ready() const {
+    if (!call->FinishesAtOnce()) return false;
+    call->Job()();
+    return true;
+  }
+  void await_suspend(Sequence::Handle h) { RunJob(call->Job()).await_suspend(h); }
+  void await_resume() const noexcept {}
 };
 
 // What the fetch-completed event carries.
@@ -71,6 +90,8 @@ class RemoteConfigService final : public System {
   std::string GetString(std::string_view key, const std::string& fallback) const;
   bool GetBool(std::string_view key, bool fallback) const;
   const remoteconfig::ConfigValues& Values() const { return values_; }
+  // The keys read since the last call, in the order read (tests).
+  std::vector<std::string> TakeReads() { return std::exchange(reads_, {}); }
 
  private:
   struct Shared;  // what jobs post back to, alive as long as the service
@@ -84,6 +105,7 @@ class RemoteConfigService final : public System {
   std::shared_ptr<Shared> shared_;
   remoteconfig::ConfigValues values_;
   std::vector<FetchCompleted> fetchCompleted_;
+  mutable std::vector<std::string> reads_;
 };
 
 }  // namespace pc

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the advertising components.
+void RegisterAdvertisingTypes();
