@@ -11,6 +11,7 @@
 #include "platform/content/EntityBuilder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavMeshWorld.h"
@@ -163,6 +164,7 @@ int Game::RunReplay(std::ostream& out) {
         }
         break;
       case Kind::Input: recordedInput = e.input; break;
+      case Kind::Screen: pc::Screen::Current() = e.screen; break;
       case Kind::Frame:
         input.Restore(recordedInput);
         world_->Step(e.delta);
@@ -235,7 +237,7 @@ void Game::StepFrames(int frames) {
 
 void Game::Advance(float delta) {
   if (beforeFrame_) beforeFrame_(*world_);
-  if (recorder_) recorder_->Frame(pc::Input::Current().Snapshot(), delta);
+  if (recorder_) recorder_->Frame(pc::Input::Current().Snapshot(), pc::Screen::Current(), delta);
   world_->Step(delta);
 }
 

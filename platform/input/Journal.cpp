@@ -198,6 +198,12 @@ bool ParseJournal(std::string_view text, Journal& out, std::string& error) {
     } else if (kind == "input") {
       e.kind = JournalEntry::Kind::Input;
       if (!ParseInput(w, e.input)) return fail("a malformed input line");
+    } else if (kind == "screen") {
+      e.kind = JournalEntry::Kind::Screen;
+      if (w.size() != 4 || !ReadInt(w[1], e.screen.width) || !ReadInt(w[2], e.screen.height) ||
+          !ReadFloat(w[3], e.screen.dpiScale) || e.screen.width <= 0 || e.screen.height <= 0 || e.screen.width > 65536 ||
+          e.screen.height > 65536 || !(e.screen.dpiScale > 0))
+        return fail("expected screen WIDTH HEIGHT DPI-SCALE");
     } else if (kind == "frame") {
       e.kind = JournalEntry::Kind::Frame;
       if (w.size() != 2 || !ReadFloat(w[1], e.delta) || e.delta < 0 || e.delta > 1) return fail("expected frame SECONDS (0 to 1)");
@@ -267,8 +273,13 @@ void JournalWriter::Pointer(std::string_view what, glm::vec2 at, int pointer) {
   if (IsOpen()) Line(fmt::format("pointer {} {} {} {}", what, Hex(at.x), Hex(at.y), pointer));
 }
 
-void JournalWriter::Frame(const Input::State& input, float delta) {
+void JournalWriter::Frame(const Input::State& input, const Screen& screen, float delta) {
   if (!IsOpen()) return;
+  if (!lastScreen_ || lastScreen_->width != screen.width || lastScreen_->height != screen.height ||
+      lastScreen_->dpiScale != screen.dpiScale) {
+    Line(fmt::format("screen {} {} {}", screen.width, screen.height, Hex(screen.dpiScale)));
+    lastScreen_ = screen;
+  }
   if (!lastInput_ || !(*lastInput_ == input)) {
     std::string line = fmt::format("input {} {} {} {} {} {} {} {} {}", Hex(input.lookDelta.x), Hex(input.lookDelta.y),
                                    Hex(input.moveStick.x), Hex(input.moveStick.y), Hex(input.lookStick.x),

@@ -10,6 +10,7 @@
 //   command load GamePlay       a console line, run between frames
 //   pointer down X Y FINGER     a pointer event given to the UI between frames (also move, up)
 //   input LX LY MX MY SX SY H P R keys...   the input state of the next frame, when it changed
+//   screen 1280 720 0x1p+0      the drawing surface (pixels, dpi scale), when it changed
 //   frame 0x1.111112p-6         one frame of that many seconds
 //   hash 0123456789abcdef       a `statehash` answer the run printed
 //   end FRAMES CHECKSUM         the run ended: frame count and a checksum of all lines above
@@ -26,6 +27,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
 
@@ -39,11 +41,12 @@ struct JournalStart {
 };
 
 struct JournalEntry {
-  enum class Kind { Command, Pointer, Input, Frame, Hash } kind = Kind::Frame;
+  enum class Kind { Command, Pointer, Input, Screen, Frame, Hash } kind = Kind::Frame;
   std::string text;       // Command: the line; Hash: the hash; Pointer: "down", "move" or "up"
   Input::State input;     // Input
   glm::vec2 at{0.0f};     // Pointer
   int pointer = 0;        // Pointer
+  Screen screen;          // Screen
   float delta = 0;        // Frame
 };
 
@@ -66,7 +69,8 @@ class JournalWriter {
   bool IsOpen() const { return out_.is_open(); }
   void Command(std::string_view line);
   void Pointer(std::string_view what, glm::vec2 at, int pointer);
-  void Frame(const Input::State& input, float delta);  // the input line only when it changed
+  // One frame; the input and screen lines only when they changed.
+  void Frame(const Input::State& input, const Screen& screen, float delta);
   void Hash(std::string_view hash);
   void Close();  // writes the end line
   ~JournalWriter() { Close(); }
@@ -77,6 +81,7 @@ class JournalWriter {
   uint64_t checksum_ = 0xcbf29ce484222325ull;
   uint64_t frames_ = 0;
   std::optional<Input::State> lastInput_;
+  std::optional<Screen> lastScreen_;
 };
 
 }  // namespace pc

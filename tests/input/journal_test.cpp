@@ -37,8 +37,11 @@ std::string WriteSample(const fs::path& file) {
     in.pressed = {"W"};
     in.lookDelta = {0.3f, -1e-7f};
     in.moveStick = {0, 1};
-    w.Frame(in, 1.0f / 60.0f);
-    w.Frame(in, 0.1f);  // the same input: no second input line
+    Screen screen;
+    screen.width = 1920;
+    screen.dpiScale = 1.5f;
+    w.Frame(in, screen, 1.0f / 60.0f);
+    w.Frame(in, screen, 0.1f);  // the same input and screen: no second line of either
     w.Command("statehash");
     w.Hash("0123456789abcdef");
   }  // the end line
@@ -66,12 +69,15 @@ TEST(Journal, WhatIsWrittenReadsBackExactly) {
   using Kind = JournalEntry::Kind;
   std::vector<Kind> kinds;
   for (const auto& e : j.entries) kinds.push_back(e.kind);
-  EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Command, Kind::Pointer, Kind::Input, Kind::Frame, Kind::Frame, Kind::Command, Kind::Hash}));
+  EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Command, Kind::Pointer, Kind::Screen, Kind::Input, Kind::Frame, Kind::Frame,
+                                      Kind::Command, Kind::Hash}));
+  EXPECT_EQ(j.entries[2].screen.width, 1920);
+  EXPECT_EQ(j.entries[2].screen.dpiScale, 1.5f);
   EXPECT_EQ(j.entries[1].at, glm::vec2(10.25f, 700.5f));
   EXPECT_EQ(j.entries[1].pointer, -1);
-  EXPECT_EQ(j.entries[2].input.held, (std::set<std::string>{"MouseLeft", "W"}));
-  EXPECT_EQ(j.entries[2].input.lookDelta.y, -1e-7f);
-  EXPECT_EQ(j.entries[4].delta, 0.1f);
+  EXPECT_EQ(j.entries[3].input.held, (std::set<std::string>{"MouseLeft", "W"}));
+  EXPECT_EQ(j.entries[3].input.lookDelta.y, -1e-7f);
+  EXPECT_EQ(j.entries[5].delta, 0.1f);
   EXPECT_EQ(j.LastHash(), "0123456789abcdef");
 }
 
@@ -89,6 +95,7 @@ TEST(Journal, ADamagedJournalNamesTheLineAndWhy) {
       {head + "input 0 0 0 0 0 0 4000000000 0 0\n", "line 5: a malformed input line"},
       {head + "pointer down 1 2 99999999999\n", "line 5: expected pointer down|move|up X Y FINGER"},
       {head + "hash 123\n", "line 5: expected hash and 16 hexadecimal digits"},
+      {head + "screen 0 720 0x1p+0\n", "line 5: expected screen WIDTH HEIGHT DPI-SCALE"},
       {head + "frame 0x1p-6\nseed 3\n", "line 6: \"seed\" belongs before the first command or frame"},
       {"pestcontrol journal 1\nframe 0x1p-6\n", "line 2: the seed, scene and dt lines must come first"},
       {head + "frame 0x1p-6\nend 2 0000000000000000\n", "line 6: the end line counts 2 frames, the journal has 1"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "app/WindowRun.h"
 #include "platform/core/Screen.h"
@@ -133,6 +134,44 @@ TEST_F(WindowRunTest, TheConsoleLineTakesTheKeysAndRunsWhatIsTyped) {
   Key(SDL_SCANCODE_W, true);
   Frames(1);
   EXPECT_TRUE(Input::Current().Held("W"));
+}
+
+TEST_F(WindowRunTest, AFailedSceneLoadSaysWhyOnScreen) {
+  GetWorld().LoadScene("NoSuchScene");
+  Frames(2);
+  EXPECT_TRUE(run_->Overlay().IsOpen());
+  ASSERT_FALSE(run_->Overlay().Lines().empty());
+  EXPECT_EQ(run_->Overlay().Lines().back().rfind("error: Scene \"NoSuchScene\" did not load: There is no scene named", 0), 0u)
+      << run_->Overlay().Lines().back();
+  EXPECT_EQ(GetWorld().SceneName(), "Button");
+}
+
+TEST_F(WindowRunTest, AWindowRecordingReplaysHeadlessToTheSameState) {
+  run_.reset();
+  GameOptions game;
+  game.contentDir = std::string(PESTCONTROL_TEST_DATA) + "/window";
+  game.dataDir = data_.Path();
+  game.startScene = "Button";
+  game.recordFile = data_.Path() + "/window.journal";
+  std::string error;
+  run_ = WindowRun::Open(game, WindowRunOptions{}, error);
+  ASSERT_TRUE(run_) << error;
+  Frames(2);
+  Click(CenterInPoints("/Canvas/Press"));  // the click's pointer events go into the journal
+  Frames(3);
+  ASSERT_EQ(Label(), "clicked");
+  run_.reset();  // the journal's end
+
+  Screen::Current() = Screen{};  // a headless run's own surface, until the journal's says otherwise
+  GameOptions replay = game;
+  replay.headless = true;
+  replay.recordFile.clear();
+  replay.replayFile = game.recordFile;
+  Game again(replay);
+  ASSERT_TRUE(again.Start(error)) << error;
+  std::ostringstream out;
+  EXPECT_EQ(again.RunReplay(out), 0) << out.str();
+  EXPECT_EQ(again.GetWorld().FindPath("/Canvas/Label")->GetComponent<Text>()->GetText(), "clicked");
 }
 
 TEST_F(WindowRunTest, LosingFocusPausesTheGameAndLetsGoOfHeldKeys) {
