@@ -10,6 +10,7 @@
 #include "app/GameTypes.h"
 #include "app/WindowRun.h"
 #include "platform/content/ContentLibrary.h"
+#include "platform/window/SdlHandles.h"
 #include "platform/window/WindowConsole.h"
 
 namespace {
@@ -44,13 +45,16 @@ int BakeNavMeshes(GameOptions options) {
 
 // SDL falls back to its screenless drivers (offscreen, dummy) when there is no display; a player
 // would see nothing, so only a driver chosen on purpose through SDL_VIDEODRIVER counts then.
-bool DisplayAvailable() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+// Returns SDL's video started on the display, held so that the window reuses it (starting it
+// anew would connect to the display a second time), or null without a display.
+std::unique_ptr<pc::SdlSubsystem> StartDisplay() {
+  auto video = std::make_unique<pc::SdlSubsystem>(SDL_INIT_VIDEO);
+  if (video->Failed()) return nullptr;
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  SDL_Quit();
   const bool screenless = driver == "offscreen" || driver == "dummy" || driver == "evdev";
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  return !screenless || (chosen && *chosen);
+  if (screenless && !(chosen && *chosen)) return nullptr;
+  return video;
 }
 
 }  // namespace
@@ -122,7 +126,8 @@ int RunMain(int argc, char** argv) {
   }
 
   if (!options.headless) {
-    if (!DisplayAvailable()) {
+    const auto display = StartDisplay();
+    if (!display) {
       std::cerr << "pestcontrol: no display was found, so the game cannot open its window.\n"
                    "Run it without a window instead: ./run.sh --headless (commands on standard input,\n"
                    "or --exec FILE).\n";

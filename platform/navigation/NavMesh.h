@@ -55,8 +55,6 @@ class NavMesh {
   DetourMeshPtr mesh_;
   DetourQueryPtr query_;
   glm::vec3 snapExtents_;
-  // Room for the queries' answers, kept to spare an allocation per query (queries share the
-  // query object anyway, so they never run at once).
   // A corridor found into scratch_.polys: its polygon count, end point and status.
   struct CorridorEnd {
     int polys = 0;
@@ -64,6 +62,8 @@ class NavMesh {
     NavMeshPathStatus status = NavMeshPathStatus::Invalid;
   };
   CorridorEnd CorridorInScratch(const Location& start, glm::vec3 end, const dtQueryFilter& filter) const;
+  // Room for the queries' answers, kept to spare an allocation per query (queries share the
+  // query object anyway, so they never run at once).
   struct Scratch {
     std::array<dtPolyRef, kMaxCorridorPolys> polys;
     std::array<glm::vec3, kMaxCorners> corners;
