@@ -142,7 +142,9 @@ TEST(PestTemplates, SoundsAtDeathAndShrinksSpinningIntoTheVacuum) {
     health.TakeDamage(2);
     w.Frames(1);
     EXPECT_TRUE(kill->IsPlaying());
-    if (buzz) EXPECT_FALSE(buzz->IsPlaying());
+    if (buzz) {
+      EXPECT_FALSE(buzz->IsPlaying());
+    }
     w.Seconds(1);
 
     Entity* body = pest->Child(0);
