@@ -87,8 +87,13 @@ TEST_F(ToolManagerInGamePlay, TheSprayGunComesToHandWithItsControlsAndSprays) {
   w.Frames(1);
   EXPECT_FALSE(C<ParticleSystem>(std::string(kHand) + "Spray/Nozzle/Mist").IsPlaying());
 
+  // REFILL asks for a rewarded ad: with no ads service the player is told so and the tank waits;
+  // the ad's reward is what refills it.
   UiButton("SprayRefill").onClick.Fire();
   EXPECT_EQ(State(C<ToolManager>("/Canvas/Controls/ToolUI"), "refilNbr"), "0");
+  EXPECT_TRUE(E("/Canvas/AdsNotAvailablePanel").ActiveSelf());
+  EXPECT_FALSE(Flag(C<SprayTool>(std::string(kHand) + "Spray"), "isRefilling"));
+  C<ToolManager>("/Canvas/Controls/ToolUI").RefillAfterRewardAd();
   EXPECT_TRUE(Flag(C<SprayTool>(std::string(kHand) + "Spray"), "isRefilling"));
 }
 
