@@ -191,6 +191,7 @@ void Autoplay::OnSceneStart(pc::World& world) {
   route_ = {};
   errand_.Reset();
   errandsSkipped_.clear();
+  nextErrandLook_ = 0;
 }
 
 void Autoplay::Play(pc::World& world) {
@@ -312,8 +313,12 @@ void Autoplay::Play(pc::World& world) {
 bool Autoplay::RunErrand(pc::World& world, pc::FirstPersonController& player) {
   const glm::vec3 feet = player.GetTransform().Position();
   if (!errand_ || ErrandDone(*errand_)) {
+    // Looking over the level's doors and keys walks the whole scene: once a second is enough
+    // while there is nothing to do.
+    if (world.Clock() < nextErrandLook_) return false;
     errand_ = NextErrand(world, feet);
     errandSince_ = world.Clock();
+    if (!errand_) nextErrandLook_ = world.Clock() + 1.0;
   }
   pc::Entity* thing = errand_.Get();
   if (!thing || !player.cameraRoot) return false;

@@ -106,5 +106,6 @@ class Autoplay {
   CounterLabel killsLabel_;
   pc::Ref<pc::Entity> errand_;  // the door, key or drawer being walked to
   double errandSince_ = 0;
+  double nextErrandLook_ = 0;  // when to look for an errand again after finding none
   std::vector<std::pair<pc::Ref<pc::Entity>, double>> errandsSkipped_;  // out of reach, until
 };

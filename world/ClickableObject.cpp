@@ -1,6 +1,5 @@
 #include "world/ClickableObject.h"
 
-#include "platform/core/World.h"
 
 void ClickableObject::Describe(pc::TypeBuilder<ClickableObject>& t) {
   t.Field("ObjectPickTriggerEvent", &ClickableObject::ObjectPickTriggerEvent)
@@ -13,9 +12,4 @@ void ClickableObject::OnTap() {
   if (!clickableItem) return;
   if (mode == Mode::DoorOpenClose) DoorOpenCloseEvent.Fire();
   else if (mode == Mode::ObjectPick) ObjectPickTriggerEvent.Fire();
-}
-
-void ClickableObject::SetAllDetectItems(pc::World& world, bool clickable) {
-  for (pc::Entity* e : world.FindByTag("DetectItem"))
-    if (auto* c = e->GetComponent<ClickableObject>()) c->clickableItem = clickable;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // An object the player can tap. A tap counts only while `clickableItem` is set (the detectors
 // set it every frame for objects tagged "DetectItem") and fires the hook of the object's mode.
+#include <vector>
+
 #include "platform/core/EventHook.h"
+#include "platform/core/World.h"
 
 class ClickableObject : public pc::Component {
  public:
@@ -13,9 +16,26 @@ class ClickableObject : public pc::Component {
   Mode mode = Mode::ObjectPick;
   bool clickableItem = false;
 
-  // Sets the flag of every active "DetectItem" object in `world` that carries one.
-  static void SetAllDetectItems(pc::World& world, bool clickable);
+  // Calls `fn` with the clickable object of every active "DetectItem" entity of `world`.
+  template <class F>
+  static void ForEachDetectItem(const pc::World& world, F&& fn) {
+    for (ClickableObject* c : running_)
+      if (&c->GetWorld() == &world && c->GetEntity().CompareTag("DetectItem")) fn(*c);
+  }
+  // Sets the flag of every active "DetectItem" object in `world`.
+  static void SetAllDetectItems(const pc::World& world, bool clickable) {
+    ForEachDetectItem(world, [clickable](ClickableObject& c) { c.clickableItem = clickable; });
+  }
+
+  ~ClickableObject() override { std::erase(running_, this); }
 
  protected:
   void OnTap() override;
+  // The detectors look at their objects every frame: a list of the running ones spares them a
+  // walk over the whole scene.
+  void OnActivate() override { running_.push_back(this); }
+  void OnDeactivate() override { std::erase(running_, this); }
+
+ private:
+  static inline std::vector<ClickableObject*> running_;
 };

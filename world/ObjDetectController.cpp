@@ -13,7 +13,7 @@ void ObjDetectController::Describe(pc::TypeBuilder<ObjDetectController>& t) {
 void ObjDetectController::OnFrame() {
   if (!checkTargetDetection) return;
   const glm::vec3 here = GetTransform().Position();
-  for (pc::Entity* e : GetWorld().FindByTag("DetectItem"))
-    if (auto* c = e->GetComponent<ClickableObject>())
-      c->clickableItem = glm::distance(e->GetTransform().Position(), here) < distanceDetector;
+  ClickableObject::ForEachDetectItem(GetWorld(), [&](ClickableObject& c) {
+    c.clickableItem = glm::distance(c.GetTransform().Position(), here) < distanceDetector;
+  });
 }
