@@ -108,6 +108,14 @@ bool AdsService::DrawFill(double& latency) {
   return true;
 }
 
+std::optional<LoadAdError> AdsService::DrawAnswer(bool started, bool emptyId, double& latency) {
+  const bool fill = DrawFill(latency);
+  if (!started) return LoadAdError{kNotInitialisedCode, "The ads service has not been initialised."};
+  if (emptyId) return LoadAdError{kInvalidRequestCode, "Invalid request: the ad unit id is empty."};
+  if (!fill) return LoadAdError{kNoFillCode, "No fill."};
+  return std::nullopt;
+}
+
 template <class Ad>
 void AdsService::Load(AdFormat format, const std::optional<std::string>& adUnitId, LoadHandler<Ad> onDone) {
   if (!adUnitId) throw std::invalid_argument(std::string("The ") + AdFormatName(format) + " ad unit id is missing.");
@@ -117,11 +125,7 @@ void AdsService::Load(AdFormat format, const std::optional<std::string>& adUnitI
   // The fill is drawn on the worker when the load starts, the answer comes after the latency.
   Later([this, ad, onDone = std::move(onDone), started, emptyId, format] {
     double latency = 0;
-    const bool fill = DrawFill(latency);
-    std::optional<LoadAdError> error;
-    if (!started) error = LoadAdError{kNotInitialisedCode, "The ads service has not been initialised."};
-    else if (emptyId) error = LoadAdError{kInvalidRequestCode, "Invalid request: the ad unit id is empty."};
-    else if (!fill) error = LoadAdError{kNoFillCode, "No fill."};
+    const std::optional<LoadAdError> error = DrawAnswer(started, emptyId, latency);
     const ResponseInfo info{std::string("stand-in ") + AdFormatName(format) + " ad #" + std::to_string(++responses_) +
                             " for " + ad->AdUnitId() + " (pestcontrol.standin.DirectAdapter)"};
     Later(
@@ -163,11 +167,7 @@ void AdsService::LoadBanner(const std::shared_ptr<BannerView>& view) {
   std::weak_ptr<BannerView> weak = view;
   Later([this, weak, started, emptyId] {
     double latency = 0;
-    const bool fill = DrawFill(latency);
-    std::optional<LoadAdError> error;
-    if (!started) error = LoadAdError{kNotInitialisedCode, "The ads service has not been initialised."};
-    else if (emptyId) error = LoadAdError{kInvalidRequestCode, "Invalid request: the ad unit id is empty."};
-    else if (!fill) error = LoadAdError{kNoFillCode, "No fill."};
+    const std::optional<LoadAdError> error = DrawAnswer(started, emptyId, latency);
     Later([this, weak, error] {
       Report([weak, error] {
         auto v = weak.lock();

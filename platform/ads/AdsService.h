@@ -103,6 +103,8 @@ class AdsService final : public System {
   void Load(AdFormat format, const std::optional<std::string>& adUnitId, LoadHandler<Ad> onDone);
   // Worker thread: whether a load fills, and after how long.
   bool DrawFill(double& latency);
+  // Worker thread: the error a load answers with, if any.
+  std::optional<LoadAdError> DrawAnswer(bool started, bool emptyId, double& latency);
   void Close();
   void CheckAppState(World& world);
 

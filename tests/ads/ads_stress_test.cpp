@@ -31,6 +31,9 @@ TEST_F(AdsStressTest, AHundredThousandReportsFromFourThreadsAllReachTheGameThrea
     ++rewards;
     offThread |= std::this_thread::get_id() != game;
   });
+  // Watched to its end meanwhile, the ad brings its own reward too, just before it closes.
+  bool watched = false;
+  ad->OnAdFullScreenContentClosed += [&] { watched = true; };
   std::vector<int> lastSeen(kThreads, -1);
   bool outOfOrder = false;
 
@@ -56,7 +59,7 @@ TEST_F(AdsStressTest, AHundredThousandReportsFromFourThreadsAllReachTheGameThrea
   for (auto& t : threads) t.join();
   w.Frames(2);
   log::TakeLines();
-  EXPECT_EQ(rewards, kThreads * kPerThread);
+  EXPECT_EQ(rewards, kThreads * kPerThread + (watched ? 1 : 0));
   EXPECT_FALSE(offThread);
   EXPECT_FALSE(outOfOrder);
 }
