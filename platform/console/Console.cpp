@@ -255,9 +255,8 @@ void Console::RegisterBuiltins() {
     if (!ParseFloat(Trim(args), seconds) || seconds < 0) return Fail(out, "usage: wait SECONDS");
     const double frames = std::ceil(seconds / static_cast<double>(c.host_.frameDelta) - 1e-4);
     if (frames > std::numeric_limits<int32_t>::max())
-      return Fail(out, "wait " + std::string(Trim(args)) + " is too long: at most " +
-                           FormatFloat(static_cast<float>(std::numeric_limits<int32_t>::max() * c.host_.frameDelta)) +
-                           " seconds");
+      return Fail(out, fmt::format("wait {} is too long: at most {:.0f} seconds", Trim(args),
+                                   std::floor(std::numeric_limits<int32_t>::max() * static_cast<double>(c.host_.frameDelta))));
     c.host_.stepFrames(static_cast<int>(frames));
     out.push_back("ok");
     return true;

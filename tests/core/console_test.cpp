@@ -129,6 +129,7 @@ TEST_F(ConsoleTest, BadCommandsAnswerAnErrorLineAndTheRunGoesOn) {
   EXPECT_EQ(Run("scene"), "Fixture");
   EXPECT_EQ(Run("get /Canvas/Item[99999999999] name"), "error: the index of \"Item[99999999999]\" is too large");
   EXPECT_EQ(Run("get /Canvas/Item[1] name"), "Item");
+  EXPECT_EQ(Run("wait 40000000"), "error: wait 40000000 is too long: at most 21474835 seconds");
   EXPECT_EQ(w->FrameCount(), 0u);  // the refused waits stepped nothing
 }
 
