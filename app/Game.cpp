@@ -201,6 +201,7 @@ void Game::ConfigureRemoteServices(const fs::path& contentDir) {
     config->UseFile(contentDir / "remote-config.json");
   } else {
     config->UseServer(options_.remoteConfig);
+    config->FinishCallsAtOnce(options_.headless);
     if (auto* device = world_->GetSystem<pc::DeviceServices>()) device->SetInternetReachable(true);
   }
 }

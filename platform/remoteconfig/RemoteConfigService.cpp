@@ -69,7 +69,7 @@ std::shared_ptr<RemoteCall> RemoteConfigService::Call(
         log::Warning("Remote configuration {} from {} failed: {}", what, client->Source(), error);
         return false;
       },
-      !client->UsesServer());
+      callsAtOnce_ || !client->UsesServer());
 }
 
 void RemoteConfigService::Apply(remoteconfig::ConfigValues values, const std::string& source) {

@@ -9,7 +9,8 @@
 //   if (!call->Succeeded()) co_return;
 // A call to a server runs off the game thread and the sequence resumes on the game thread in a
 // later frame; a call on the embedded default file finishes at once, so a run without a server
-// has its values from its first frame, the same every run. A completed fetch stores its values
+// has its values from its first frame, the same every run (and so does a headless run with a
+// server, see FinishCallsAtOnce). A completed fetch stores its values
 // and raises the fetch-completed event on the game thread (through the world's hand-over queue)
 // before the awaiting sequence resumes. A failed call is logged once here and changes nothing.
 #include <atomic>
@@ -72,6 +73,9 @@ class RemoteConfigService final : public System {
   void UseServer(std::string url, std::string caFile = "");
   void UseFile(std::filesystem::path file);
   const std::string& Source() const;
+  // Server calls finish at once too, holding the game thread up to their time limit: for runs
+  // in fixed steps (headless), where a scene may be over before any answer could arrive.
+  void FinishCallsAtOnce(bool atOnce) { callsAtOnce_ = atOnce; }
 
   // True when the device reports the internet as reachable; answers at once.
   bool CheckConnectivity() const;
@@ -106,6 +110,7 @@ class RemoteConfigService final : public System {
   remoteconfig::ConfigValues values_;
   std::vector<FetchCompleted> fetchCompleted_;
   mutable std::vector<std::string> reads_;
+  bool callsAtOnce_ = false;
 };
 
 }  // namespace pc

@@ -118,3 +118,20 @@ TEST(RemoteConfigClient, AServerThatIsNotThereIsAnError) {
 
 }  // namespace
 }  // namespace pc::test
+
+namespace pc::test {
+namespace {
+
+TEST(RemoteConfigProgram, TheGameTakesItsValuesFromTheServerNamedOnTheCommandLine) {
+  RunningConfigServer server(R"({"Android_AdsFunctionality": false, "Android_Banner": "from-the-server"})");
+  TempDir data;
+  // Headless, the calls finish at once: the values are in from the first frame.
+  const auto r = RunGame({"--headless", "--data-dir", data.Path(), "--remote-config", server.Url()},
+                         "frames 1\nremoteconfig\nquit\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"ok", server.Url(), "Android_AdsFunctionality false",
+                                                      "Android_Banner \"from-the-server\"", "end", "ok"}));
+}
+
+}  // namespace
+}  // namespace pc::test

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/WindowRun.h"
+#include "platform/ads/AdsScreenLayout.h"
 #include "platform/core/Screen.h"
 #include "platform/fpskit/PlayerOptions.h"
 #include "platform/input/Input.h"
@@ -262,6 +263,31 @@ TEST_F(WindowRunTest, ClosingTheWindowEndsTheRun) {
   Push(e);
   EXPECT_FALSE(run_->Frame());
   EXPECT_EQ(run_->ExitStatus(), 0);
+}
+
+// The ads service stand-in draws its ads in the window: a full-screen ad takes every click (a
+// click on the game's button beneath is a click on the ad) until its close button closes it.
+TEST_F(WindowRunTest, AFullScreenAdTakesEveryClickUntilItsCloseButtonClosesIt) {
+  auto& service = *GetWorld().GetSystem<ads::AdsService>();
+  service.Initialize(nullptr);
+  std::shared_ptr<ads::RewardedAd> ad;
+  service.LoadRewarded(std::string("unit"), {}, [&](std::shared_ptr<ads::RewardedAd> a, auto) { ad = std::move(a); });
+  for (int i = 0; i < 2000 && !ad; ++i) Frames(1);
+  ASSERT_TRUE(ad);
+  int clicks = 0;
+  ad->OnAdClicked += [&] { ++clicks; };
+  ad->Show(nullptr);
+  Click(CenterInPoints("/Canvas/Press"));
+  Frames(2);
+  EXPECT_EQ(Label(), "waiting");
+  EXPECT_EQ(clicks, 1);
+  for (int i = 0; i < 5000 && !service.FullScreen()->Closable(); ++i) Frames(1);
+  const auto layout = ads::AdsScreenLayout::Of(service, glm::vec2(run_->Window().DrawableSize()));
+  ASSERT_TRUE(layout.closeButton);
+  Click((layout.closeButton->min + layout.closeButton->max) / 2.0f / run_->Window().PixelsPerPoint());
+  EXPECT_FALSE(service.FullScreen());
+  Click(CenterInPoints("/Canvas/Press"));
+  EXPECT_EQ(Label(), "clicked");
 }
 
 }  // namespace
