@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -167,8 +169,11 @@ int SettingsValues(const uint8_t* data, size_t size) {
   auto reopened = SettingsStore::OpenFile(file);
   for (const auto& [key, v] : expected) {
     const auto got = reopened->Find(key);
-    const bool same = got && got->type == v.type && got->intValue == v.intValue && got->text == v.text &&
-                      std::memcmp(&got->floatValue, &v.floatValue, sizeof v.floatValue) == 0;
+    if (!got) __builtin_trap();  // a written value was lost
+    // Floats come back to the bit, except that a NaN comes back as a NaN (SQLite keeps no payload).
+    const bool sameFloat = (std::isnan(got->floatValue) && std::isnan(v.floatValue)) ||
+                           std::memcmp(&got->floatValue, &v.floatValue, sizeof v.floatValue) == 0;
+    const bool same = got->type == v.type && got->intValue == v.intValue && got->text == v.text && sameFloat;
     if (!same) __builtin_trap();  // a value came back other than it was written
   }
   return 0;
