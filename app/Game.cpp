@@ -61,6 +61,9 @@ bool Game::Start(std::string& error) {
   pc::PlatformOptions platform;
   platform.headless = options_.headless;
   pc::AddPlatformSystems(*world_, platform);
+  // Fixed steps and journals promise the same run every time: background jobs may not finish at
+  // whatever frame the machine's speed gives them.
+  world_->GetScheduler().SetWaitForJobs(options_.headless || !options_.recordFile.empty());
   if (auto* nav = world_->GetSystem<pc::NavMeshWorld>()) nav->UseBakes(NavMeshBakeFolder(contentDir));
   pc::InstallContent(*world_, content_);
   ConfigureRemoteServices(contentDir);
