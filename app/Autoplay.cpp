@@ -324,11 +324,12 @@ bool Autoplay::RunErrand(pc::World& world, pc::FirstPersonController& player) {
     return true;
   }
   AimAt(player, *player.cameraRoot, where);
-  // The tap counts only once the game's own detector has made the thing tappable.
+  // The tap counts only once the game's own detector has made the thing tappable. It goes
+  // through the console, as every fed input of a run does, so a journal replays it.
   const auto* tappable = thing->GetComponent<ClickableObject>();
   if (tappable && tappable->clickableItem && Ready(world)) {
     if (Tracing()) fmt::print(stderr, "{:.2f} errand tap {}\n", world.Clock(), thing->Path());
-    for (const auto& c : thing->Components()) pc::ComponentEvents::Tap(*c);
+    if (command_) command_("tap " + thing->Path());
     lastTap_ = world.UnscaledClock();
   }
   return true;

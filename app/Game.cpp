@@ -75,7 +75,10 @@ bool Game::Start(std::string& error) {
   pc::AddPlatformConsoleCommands(*console_);
 
   if (options_.autoplayActivities >= 0) {
-    autoplay_ = std::make_unique<Autoplay>(options_.autoplayActivities);
+    autoplay_ = std::make_unique<Autoplay>(options_.autoplayActivities, [this](const std::string& line) {
+      pc::Console::Output out;
+      console_->Execute(line, out);
+    });
     SetBeforeFrame([this](pc::World& w) {
       autoplay_->BeforeFrame(w);
       if (autoplay_->Done()) w.Quit();
