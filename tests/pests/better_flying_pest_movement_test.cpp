@@ -226,7 +226,7 @@ TEST(BetterFlyingPestMovement, KeepsItsClearanceSquareToAWallItSkimsAlong) {
   for (const float amplitude : {0.0f, 1.0f}) {
     SCOPED_TRACE(amplitude);
     FlightScene scene;
-    scene.AddSlab({0.4f, 1, 0}, {0.2f, 4, 80});  // its face at x = 0.3
+    scene.AddSlab({0.4f, 1, 0}, {0.2f, 40, 80});  // its face at x = 0.3, above and below all flight
     auto& pest = scene.Flying(kStart + glm::vec3(1.0f, 0, 30));
     pest.zigzagAmplitude = amplitude;
     pest.changeTargetInterval = 100;
