@@ -14,6 +14,7 @@
 #include "platform/fpskit/ViewAngles.h"
 #include "platform/input/Input.h"
 #include "platform/navigation/NavMeshWorld.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
@@ -103,6 +104,26 @@ bool ErrandDone(pc::Entity& e) {
   if (auto* drawer = e.GetComponent<DrawersController>()) return drawer->isDrawerOpen;
   if (DoorController* door = DoorOf(&e)) return door->isDoorOpen;
   return false;
+}
+
+// Where to look to tap a thing: the middle of its collider (a drawer's pivot lies at its back,
+// inside the furniture; a door's at its hinge), or its position when it has none.
+glm::vec3 TapPoint(const pc::Entity& e) {
+  const auto* collider = e.GetComponent<pc::Collider>();
+  const pc::Bounds b = collider ? collider->WorldBounds() : pc::Bounds{};
+  return b.IsEmpty() ? e.GetTransform().Position() : b.Center();
+}
+
+// Where to stand to tap a thing: in front of a door on the side one comes from (the middle of a
+// doorway is as near to the room behind it, whose route may run through other shut doors), by
+// any other thing itself.
+glm::vec3 ErrandGoal(const pc::Entity& e, glm::vec3 tapPoint, glm::vec3 feet) {
+  constexpr float kInFront = 0.7f;
+  const auto* collider = e.GetComponent<pc::Collider>();
+  if (!DoorOf(const_cast<pc::Entity*>(&e)) || !collider) return tapPoint;
+  const glm::vec3 size = collider->WorldBounds().Size();
+  const glm::vec3 across = size.x < size.z ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);  // a leaf is thin across
+  return tapPoint + across * (glm::dot(feet - tapPoint, across) < 0 ? -kInFront : kInFront);
 }
 
 // The drawer whose opening reveals `hidden`.
@@ -317,10 +338,12 @@ bool Autoplay::RunErrand(pc::World& world, pc::FirstPersonController& player) {
     errand_.Reset();
     return false;
   }
-  const glm::vec3 where = thing->GetTransform().Position();
+  const glm::vec3 where = TapPoint(*thing);
   if (glm::length(Flat(where - feet)) > kTapReach) {
-    if (Tracing()) fmt::print(stderr, "{:.2f} errand walk {}\n", world.Clock(), thing->Path());
-    WalkToward(world, player, where);
+    if (Tracing())
+      fmt::print(stderr, "{:.2f} errand walk {} feet=({:.2f},{:.2f}) to=({:.2f},{:.2f}) corner {}/{}\n", world.Clock(), thing->Path(), feet.x,
+                 feet.z, where.x, where.z, route_.next, route_.corners.size());
+    WalkToward(world, player, ErrandGoal(*thing, where, feet));
     return true;
   }
   AimAt(player, *player.cameraRoot, where);
