@@ -107,6 +107,26 @@ bool ErrandDone(pc::Entity& e) {
   return false;
 }
 
+// Where to look to tap a thing: the middle of its collider (a drawer's pivot lies at its back,
+// inside the furniture; a door's at its hinge), or its position when it has none.
+glm::vec3 TapPoint(const pc::Entity& e) {
+  const auto* collider = e.GetComponent<pc::Collider>();
+  const pc::Bounds b = collider ? collider->WorldBounds() : pc::Bounds{};
+  return b.IsEmpty() ? e.GetTransform().Position() : b.Center();
+}
+
+// Where to stand to tap a thing: in front of a door on the side one comes from (the middle of a
+// doorway is as near to the room behind it, whose route may run through other shut doors), by
+// any other thing itself.
+glm::vec3 ErrandGoal(const pc::Entity& e, glm::vec3 tapPoint, glm::vec3 feet) {
+  constexpr float kInFront = 0.7f;
+  const auto* collider = e.GetComponent<pc::Collider>();
+  if (!DoorOf(const_cast<pc::Entity*>(&e)) || !collider) return tapPoint;
+  const glm::vec3 size = collider->WorldBounds().Size();
+  const glm::vec3 across = size.x < size.z ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);  // a leaf is thin across
+  return tapPoint + across * (glm::dot(feet - tapPoint, across) < 0 ? -kInFront : kInFront);
+}
+
 // The drawer whose opening reveals `hidden`.
 DrawersController* DrawerRevealing(pc::World& world, const pc::Entity& hidden) {
   const pc::TypeInfo* type = pc::TypeRegistry::Instance().Of<DrawersController>();
@@ -329,21 +349,21 @@ bool Autoplay::RunErrand(pc::World& world, pc::FirstPersonController& player) {
     errand_.Reset();
     return false;
   }
-  // Look at the middle of what a ray can hit (a drawer's front, not the point it slides from).
-  const auto* body = thing->GetComponent<pc::Collider>();
-  const glm::vec3 where =
-      body ? glm::vec3(thing->GetTransform().WorldMatrix() * glm::vec4(body->center, 1.0f)) : thing->GetTransform().Position();
+  const glm::vec3 where = TapPoint(*thing);
   if (glm::length(Flat(where - feet)) > kTapReach) {
-    if (Tracing()) fmt::print(stderr, "{:.2f} errand walk {} feet=({:.2f},{:.2f})\n", world.Clock(), thing->Path(), feet.x, feet.z);
-    WalkToward(world, player, where);
+    if (Tracing())
+      fmt::print(stderr, "{:.2f} errand walk {} feet=({:.2f},{:.2f}) to=({:.2f},{:.2f}) corner {}/{}\n", world.Clock(), thing->Path(), feet.x,
+                 feet.z, where.x, where.z, route_.next, route_.corners.size());
+    WalkToward(world, player, ErrandGoal(*thing, where, feet));
     return true;
   }
   AimAt(player, *player.cameraRoot, where);
-  // The tap counts only once the game's own detector has made the thing tappable.
+  // The tap counts only once the game's own detector has made the thing tappable. It goes
+  // through the console, as every fed input of a run does, so a journal replays it.
   const auto* tappable = thing->GetComponent<ClickableObject>();
   if (tappable && tappable->clickableItem && Ready(world)) {
     if (Tracing()) fmt::print(stderr, "{:.2f} errand tap {}\n", world.Clock(), thing->Path());
-    for (const auto& c : thing->Components()) pc::ComponentEvents::Tap(*c);
+    if (command_) command_("tap " + thing->Path());
     lastTap_ = world.UnscaledClock();
   }
   return true;

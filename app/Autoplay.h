@@ -4,6 +4,7 @@
 // it, takes the vacuum cleaner and cleans the bodies, and goes on to the next mission. It feeds
 // only the player's inputs (taps and holds on the on-screen buttons, the move stick, look
 // movement); what it knows of the scene is what a player sees.
+#include <functional>
 #include <optional>
 #include <utility>
 #include <string>
@@ -25,8 +26,10 @@ class UiSystem;
 
 class Autoplay {
  public:
+  // Runs one console line; what the bot taps in the world goes this way.
+  using Command = std::function<void(const std::string& line)>;
   // Stops after `activities` finished activities (0: never).
-  explicit Autoplay(int activities) : activities_(activities) {}
+  explicit Autoplay(int activities, Command command = {}) : activities_(activities), command_(std::move(command)) {}
 
   // Decides and feeds this frame's inputs; call before each world step.
   void BeforeFrame(pc::World& world);
@@ -72,6 +75,7 @@ class Autoplay {
   };
 
   int activities_;
+  Command command_;
   std::string shot_;
   bool playShotTaken_ = false;
   bool done_ = false;

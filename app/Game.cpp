@@ -62,6 +62,9 @@ bool Game::Start(std::string& error) {
   pc::PlatformOptions platform;
   platform.headless = options_.headless;
   pc::AddPlatformSystems(*world_, platform);
+  // Fixed steps and journals promise the same run every time: background jobs may not finish at
+  // whatever frame the machine's speed gives them.
+  world_->GetScheduler().SetWaitForJobs(options_.headless || !options_.recordFile.empty());
   if (auto* nav = world_->GetSystem<pc::NavMeshWorld>()) nav->UseBakes(NavMeshBakeFolder(contentDir));
   pc::InstallContent(*world_, content_);
   ConfigureRemoteServices(contentDir);
@@ -73,7 +76,10 @@ bool Game::Start(std::string& error) {
   pc::AddPlatformConsoleCommands(*console_);
 
   if (options_.autoplayActivities >= 0) {
-    autoplay_ = std::make_unique<Autoplay>(options_.autoplayActivities);
+    autoplay_ = std::make_unique<Autoplay>(options_.autoplayActivities, [this](const std::string& line) {
+      pc::Console::Output out;
+      console_->Execute(line, out);
+    });
     SetBeforeFrame([this](pc::World& w) {
       autoplay_->BeforeFrame(w);
       if (autoplay_->Done()) w.Quit();

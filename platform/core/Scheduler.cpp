@@ -120,6 +120,10 @@ void Scheduler::ScheduleJob(SequenceRecord& record, std::function<void()> job) {
     });
     done->store(true);
   });
+  if (waitForJobs_) {
+    worker.join();
+    return;
+  }
   jobs_.push_back({std::move(done), std::move(worker)});
 }
 

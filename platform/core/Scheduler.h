@@ -52,6 +52,12 @@ class Scheduler {
   void ScheduleNextFrame(SequenceRecord& record);
   void ScheduleJob(SequenceRecord& record, std::function<void()> job);
 
+  // A run that must play the same way every time (headless, recorded or replayed) waits for each
+  // job where it starts: the job still runs on its own thread, but what it hands over reaches the
+  // queue at a fixed point of the frame, and its sequence resumes in the next frame, however long
+  // the job took.
+  void SetWaitForJobs(bool wait) { waitForJobs_ = wait; }
+
  private:
   void Resume(SequenceRecord& record);
   void Retire(SequenceRecord& record);
@@ -66,6 +72,7 @@ class Scheduler {
   std::vector<Job> jobs_;
   uint64_t nextId_ = 1;
   int depth_ = 0;
+  bool waitForJobs_ = false;
 };
 
 }  // namespace pc

@@ -289,6 +289,32 @@ TEST(Sequences, AJobRunsOffTheGameThreadAndResumesOnIt) {
   EXPECT_EQ(resumedOn, std::this_thread::get_id());
 }
 
+TEST(Sequences, AWorldThatWaitsForJobsResumesThemInTheNextFrameHoweverSlowTheyAre) {
+  // The same run every time: a slow job still resumes its sequence exactly one frame later,
+  // after what it handed over, and still runs off the game thread.
+  class Slow : public Component {
+   public:
+    std::vector<std::string> steps;
+    std::thread::id worker;
+    Sequence Work(std::shared_ptr<MainThreadQueue> queue) {
+      co_await RunJob([this, queue] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        worker = std::this_thread::get_id();
+        queue->Post([this] { steps.push_back("handed over"); });
+      });
+      steps.push_back("resumed");
+    }
+  };
+  test::TestWorld w;
+  w->GetScheduler().SetWaitForJobs(true);
+  auto& slow = w.Create("E").AddComponent<Slow>();
+  slow.StartSequence(slow.Work(w->Queue()));
+  EXPECT_TRUE(slow.steps.empty());
+  w.Frames(1);
+  EXPECT_EQ(slow.steps, (std::vector<std::string>{"handed over", "resumed"}));
+  EXPECT_NE(slow.worker, std::this_thread::get_id());
+}
+
 TEST(Sequences, TheMainThreadQueueRunsPostedWorkAtTheNextFrame) {
   test::TestWorld w;
   int ran = 0;
