@@ -55,7 +55,7 @@ TEST_F(AdsContentTest, TheStartUpSceneStartsTheServiceAndTheMenuCoversItsSceneCh
   EXPECT_EQ(Banners(), "320x50 top-right\n320x50 top-left\nend");
 }
 
-TEST_F(AdsContentTest, TheExtraTimeButtonPlaysARewardedAdThatAddsThirtySeconds) {
+TEST_F(AdsContentTest, TheExtraTimeAndRefillButtonsPlayARewardedAdThatGrantsTheirReward) {
   g.Run("call @MainMenu Play");
   g.Seconds(7.1f);
   ASSERT_EQ(g.Run("scene"), "GamePlay");
@@ -67,6 +67,15 @@ TEST_F(AdsContentTest, TheExtraTimeButtonPlaysARewardedAdThatAddsThirtySeconds) 
   EXPECT_EQ(g.Run("ads"), "none");
   EXPECT_FLOAT_EQ(std::stof(g.Run("get @LevelTimerManager timeRemaining")), before + 30);
   EXPECT_FALSE(g.Active("/Canvas/AdsNotAvailablePanel"));
+
+  // The spray gun's refill button: the next ad refills the tank.
+  g.Run("call @GameManager ObjectiveOff");
+  g.Seconds(1.0f);
+  g.Get<Button>("/Canvas/Controls/ToolUI/SprayRefill").onClick.Fire();
+  EXPECT_EQ(g.Run("ads").rfind("rewarded", 0), 0u);
+  EXPECT_EQ(g.Run("get /Player/Head/Tools/Spray:SprayTool isRefilling"), "false");
+  g.Seconds(10.2f);
+  EXPECT_EQ(g.Run("get /Player/Head/Tools/Spray:SprayTool isRefilling"), "true");
 
   // Offline the panel says so and closes with its button.
   g.Run("net off");
