@@ -36,6 +36,7 @@ constexpr double kTapPause = 0.25;      // seconds between two taps
 constexpr float kSprayReach = 2.2f;     // how close to walk before spraying (the spray reaches 3)
 constexpr float kVacuumReach = 3.5f;    // and before vacuuming (the suction reaches 5)
 constexpr float kMaxTurnPerFrame = 9.0f;  // degrees: a quick but human turn
+constexpr float kAimGain = 0.5f;          // the share of the aim's error turned in one frame
 constexpr float kFireWithin = 4.0f;       // degrees off the pest to start using the tool
 constexpr float kStopFiringBeyond = 12.0f;  // ... and to stop again
 constexpr double kGiveUpAfter = 6.0;    // seconds without getting closer before trying another pest
@@ -497,8 +498,10 @@ float Autoplay::AimAt(pc::FirstPersonController& player, const pc::Entity& rayOr
   if (glm::length(wanted) < 1e-4f) return 0.0f;
   const pc::ViewAngles now = pc::AnglesToward(current);
   const pc::ViewAngles want = pc::AnglesToward(wanted);
-  const float yawOff = pc::WrapDegrees(want.yaw - now.yaw);
-  const float pitchOff = want.pitch - now.pitch;
+  // Part of the way each frame: the tool's ray starts off the eyes and swings with the view, so
+  // turning by the whole angle overshoots a near target and the aim would hunt about it.
+  const float yawOff = kAimGain * pc::WrapDegrees(want.yaw - now.yaw);
+  const float pitchOff = kAimGain * (want.pitch - now.pitch);
   const float s = std::max(player.lookSensitivity, 1e-4f);
   pc::Input::Current().AddLookDelta({-std::clamp(yawOff, -kMaxTurnPerFrame, kMaxTurnPerFrame) / s,
                                      -std::clamp(pitchOff, -kMaxTurnPerFrame, kMaxTurnPerFrame) / s});
