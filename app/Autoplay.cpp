@@ -456,7 +456,7 @@ void Autoplay::PressKey(const char* key) {
 
 void Autoplay::WalkToward(pc::World& world, pc::FirstPersonController& player, glm::vec3 goal) {
   const glm::vec3 feet = player.GetTransform().Position();
-  const glm::vec3 next = NextWaypoint(world, feet, goal);
+  const glm::vec3 next = RoundOpenDoor(world, feet, NextWaypoint(world, feet, goal));
   const glm::vec3 along = Flat(next - feet);
   if (glm::length(along) < 1e-3f) return;
   const pc::ViewAngles now = player.LookAngles();
@@ -467,6 +467,30 @@ void Autoplay::WalkToward(pc::World& world, pc::FirstPersonController& player, g
   pc::Input::Current().AddLookDelta({-std::clamp(yawOff, -kMaxTurnPerFrame, kMaxTurnPerFrame) / s,
                                      -std::clamp(pitchOff, -kMaxTurnPerFrame, kMaxTurnPerFrame) / s});
   pc::Input::Current().SetMoveStick({0, std::abs(yawOff) < 35.0f ? 1.0f : 0.15f});
+}
+
+glm::vec3 Autoplay::RoundOpenDoor(pc::World& world, glm::vec3 feet, glm::vec3 next) const {
+  constexpr float kLookAhead = 1.5f, kBodyRadius = 0.35f, kPastTheEnd = 0.45f;
+  const glm::vec3 along = Flat(next - feet);
+  const float length = glm::length(along);
+  if (length < 1e-3f) return next;
+  const glm::vec3 direction = along / length;
+  // Knee high, from just outside the player's own body.
+  const glm::vec3 from = feet + glm::vec3(0, 0.5f, 0) + direction * kBodyRadius;
+  pc::RaycastHit hit;
+  if (!pc::Raycast(world, from, direction, std::min(length, kLookAhead), pc::layers::RaycastDefault(), hit) || !hit.entity)
+    return next;
+  const DoorController* door = DoorOf(hit.entity);
+  const auto* leaf = hit.entity->GetComponent<pc::Collider>();
+  const pc::Entity* hinge = hit.entity->Parent();
+  if (!door || !door->isDoorOpen || !leaf || !hinge) return next;
+  // The leaf's free end lies as far beyond its middle as the hinge lies before it.
+  const glm::vec3 hingeAt = Flat(hinge->GetTransform().Position());
+  const glm::vec3 middle = Flat(leaf->WorldBounds().Center());
+  const glm::vec3 outward = middle - hingeAt;
+  if (glm::length(outward) < 1e-3f) return next;
+  const glm::vec3 around = hingeAt + 2.0f * outward + glm::normalize(outward) * kPastTheEnd;
+  return {around.x, feet.y, around.z};
 }
 
 glm::vec3 Autoplay::NextWaypoint(pc::World& world, glm::vec3 feet, glm::vec3 goal) {
