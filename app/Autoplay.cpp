@@ -118,10 +118,10 @@ glm::vec3 TapPoint(const pc::Entity& e) {
 // Where to stand to tap a thing: in front of a door on the side one comes from (the middle of a
 // doorway is as near to the room behind it, whose route may run through other shut doors), by
 // any other thing itself.
-glm::vec3 ErrandGoal(const pc::Entity& e, glm::vec3 tapPoint, glm::vec3 feet) {
+glm::vec3 ErrandGoal(pc::Entity& e, glm::vec3 tapPoint, glm::vec3 feet) {
   constexpr float kInFront = 0.7f;
   const auto* collider = e.GetComponent<pc::Collider>();
-  if (!DoorOf(const_cast<pc::Entity*>(&e)) || !collider) return tapPoint;
+  if (!DoorOf(&e) || !collider) return tapPoint;
   const glm::vec3 size = collider->WorldBounds().Size();
   const glm::vec3 across = size.x < size.z ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);  // a leaf is thin across
   return tapPoint + across * (glm::dot(feet - tapPoint, across) < 0 ? -kInFront : kInFront);
@@ -341,9 +341,7 @@ bool Autoplay::RunErrand(pc::World& world, pc::FirstPersonController& player) {
   }
   const glm::vec3 where = TapPoint(*thing);
   if (glm::length(Flat(where - feet)) > kTapReach) {
-    if (Tracing())
-      fmt::print(stderr, "{:.2f} errand walk {} feet=({:.2f},{:.2f}) to=({:.2f},{:.2f}) corner {}/{}\n", world.Clock(), thing->Path(), feet.x,
-                 feet.z, where.x, where.z, route_.next, route_.corners.size());
+    if (Tracing()) fmt::print(stderr, "{:.2f} errand walk {}\n", world.Clock(), thing->Path());
     WalkToward(world, player, ErrandGoal(*thing, where, feet));
     return true;
   }
