@@ -37,6 +37,7 @@ constexpr double kTapPause = 0.25;      // seconds between two taps
 constexpr float kSprayReach = 2.2f;     // how close to walk before spraying (the spray reaches 3)
 constexpr float kVacuumReach = 3.5f;    // and before vacuuming (the suction reaches 5)
 constexpr float kMaxTurnPerFrame = 9.0f;  // degrees: a quick but human turn
+constexpr float kAimGain = 0.5f;          // the share of the aim's error turned in one frame
 constexpr float kFireWithin = 4.0f;       // degrees off the pest to start using the tool
 constexpr float kStopFiringBeyond = 12.0f;  // ... and to stop again
 constexpr double kGiveUpAfter = 6.0;    // seconds without getting closer before trying another pest
@@ -118,10 +119,10 @@ glm::vec3 TapPoint(const pc::Entity& e) {
 // Where to stand to tap a thing: in front of a door on the side one comes from (the middle of a
 // doorway is as near to the room behind it, whose route may run through other shut doors), by
 // any other thing itself.
-glm::vec3 ErrandGoal(const pc::Entity& e, glm::vec3 tapPoint, glm::vec3 feet) {
+glm::vec3 ErrandGoal(pc::Entity& e, glm::vec3 tapPoint, glm::vec3 feet) {
   constexpr float kInFront = 0.7f;
   const auto* collider = e.GetComponent<pc::Collider>();
-  if (!DoorOf(const_cast<pc::Entity*>(&e)) || !collider) return tapPoint;
+  if (!DoorOf(&e) || !collider) return tapPoint;
   const glm::vec3 size = collider->WorldBounds().Size();
   const glm::vec3 across = size.x < size.z ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);  // a leaf is thin across
   return tapPoint + across * (glm::dot(feet - tapPoint, across) < 0 ? -kInFront : kInFront);
@@ -351,9 +352,7 @@ bool Autoplay::RunErrand(pc::World& world, pc::FirstPersonController& player) {
   }
   const glm::vec3 where = TapPoint(*thing);
   if (glm::length(Flat(where - feet)) > kTapReach) {
-    if (Tracing())
-      fmt::print(stderr, "{:.2f} errand walk {} feet=({:.2f},{:.2f}) to=({:.2f},{:.2f}) corner {}/{}\n", world.Clock(), thing->Path(), feet.x,
-                 feet.z, where.x, where.z, route_.next, route_.corners.size());
+    if (Tracing()) fmt::print(stderr, "{:.2f} errand walk {}\n", world.Clock(), thing->Path());
     WalkToward(world, player, ErrandGoal(*thing, where, feet));
     return true;
   }
@@ -474,7 +473,7 @@ void Autoplay::PressKey(const char* key) {
 
 void Autoplay::WalkToward(pc::World& world, pc::FirstPersonController& player, glm::vec3 goal) {
   const glm::vec3 feet = player.GetTransform().Position();
-  const glm::vec3 next = NextWaypoint(world, feet, goal);
+  const glm::vec3 next = RoundOpenDoor(world, feet, NextWaypoint(world, feet, goal));
   const glm::vec3 along = Flat(next - feet);
   if (glm::length(along) < 1e-3f) return;
   const pc::ViewAngles now = player.LookAngles();
@@ -485,6 +484,30 @@ void Autoplay::WalkToward(pc::World& world, pc::FirstPersonController& player, g
   pc::Input::Current().AddLookDelta({-std::clamp(yawOff, -kMaxTurnPerFrame, kMaxTurnPerFrame) / s,
                                      -std::clamp(pitchOff, -kMaxTurnPerFrame, kMaxTurnPerFrame) / s});
   pc::Input::Current().SetMoveStick({0, std::abs(yawOff) < 35.0f ? 1.0f : 0.15f});
+}
+
+glm::vec3 Autoplay::RoundOpenDoor(pc::World& world, glm::vec3 feet, glm::vec3 next) const {
+  constexpr float kLookAhead = 1.5f, kBodyRadius = 0.35f, kPastTheEnd = 0.45f;
+  const glm::vec3 along = Flat(next - feet);
+  const float length = glm::length(along);
+  if (length < 1e-3f) return next;
+  const glm::vec3 direction = along / length;
+  // Knee high, from just outside the player's own body.
+  const glm::vec3 from = feet + glm::vec3(0, 0.5f, 0) + direction * kBodyRadius;
+  pc::RaycastHit hit;
+  if (!pc::Raycast(world, from, direction, std::min(length, kLookAhead), pc::layers::RaycastDefault(), hit) || !hit.entity)
+    return next;
+  const DoorController* door = DoorOf(hit.entity);
+  const auto* leaf = hit.entity->GetComponent<pc::Collider>();
+  const pc::Entity* hinge = hit.entity->Parent();
+  if (!door || !door->isDoorOpen || !leaf || !hinge) return next;
+  // The leaf's free end lies as far beyond its middle as the hinge lies before it.
+  const glm::vec3 hingeAt = Flat(hinge->GetTransform().Position());
+  const glm::vec3 middle = Flat(leaf->WorldBounds().Center());
+  const glm::vec3 outward = middle - hingeAt;
+  if (glm::length(outward) < 1e-3f) return next;
+  const glm::vec3 around = hingeAt + 2.0f * outward + glm::normalize(outward) * kPastTheEnd;
+  return {around.x, feet.y, around.z};
 }
 
 glm::vec3 Autoplay::NextWaypoint(pc::World& world, glm::vec3 feet, glm::vec3 goal) {
@@ -516,8 +539,10 @@ float Autoplay::AimAt(pc::FirstPersonController& player, const pc::Entity& rayOr
   if (glm::length(wanted) < 1e-4f) return 0.0f;
   const pc::ViewAngles now = pc::AnglesToward(current);
   const pc::ViewAngles want = pc::AnglesToward(wanted);
-  const float yawOff = pc::WrapDegrees(want.yaw - now.yaw);
-  const float pitchOff = want.pitch - now.pitch;
+  // Part of the way each frame: the tool's ray starts off the eyes and swings with the view, so
+  // turning by the whole angle overshoots a near target and the aim would hunt about it.
+  const float yawOff = kAimGain * pc::WrapDegrees(want.yaw - now.yaw);
+  const float pitchOff = kAimGain * (want.pitch - now.pitch);
   const float s = std::max(player.lookSensitivity, 1e-4f);
   pc::Input::Current().AddLookDelta({-std::clamp(yawOff, -kMaxTurnPerFrame, kMaxTurnPerFrame) / s,
                                      -std::clamp(pitchOff, -kMaxTurnPerFrame, kMaxTurnPerFrame) / s});

@@ -57,6 +57,9 @@ class Autoplay {
   // The point to walk to next on the way to `goal`: a corner of the route, planned anew when
   // the goal has moved or the route has grown old.
   glm::vec3 NextWaypoint(pc::World& world, glm::vec3 feet, glm::vec3 goal);
+  // An open door leaf stands off the walking surface, so a route may run into it: the way to
+  // `next` then rounds the leaf's free end.
+  glm::vec3 RoundOpenDoor(pc::World& world, glm::vec3 feet, glm::vec3 next) const;
   // Presses `key` for one frame, as a player's keyboard would.
   void PressKey(const char* key);
   static std::string CrouchKey();
