@@ -29,7 +29,7 @@ TEST(StoryWindow, TheUseButtonAndTheStoryPanelShow) {
   const auto picture = Picture::Load(shot);
   ASSERT_TRUE(picture);
   // The story panel's dark backing across the bottom, its USE button on the left.
-  EXPECT_TRUE(Near(picture->At(200, 690), {20, 32, 43}, 40)) << ::testing::PrintToString(picture->At(200, 690));
+  EXPECT_TRUE(Near(picture->At(420, 700), {20, 32, 43}, 40)) << ::testing::PrintToString(picture->At(420, 700));
   EXPECT_TRUE(Near(picture->At(60, 306), {45, 106, 159}, 30)) << ::testing::PrintToString(picture->At(60, 306));
 }
 
