@@ -22,6 +22,7 @@ class LookPad : public PointerHandler {
   void PointerPressed(int pointer, glm::vec2 px) override;
   void PointerMoved(int pointer, glm::vec2 px) override;
   void PointerReleased(int pointer, glm::vec2 px) override;
+  bool PassesTapsToWorld() const override { return true; }
 
  protected:
   // The frame's readers (the controller's OnFrame) are done by now.

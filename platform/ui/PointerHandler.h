@@ -15,6 +15,9 @@ class PointerHandler : public Component {
   virtual void PointerPressed(int pointer, glm::vec2 px) = 0;
   virtual void PointerMoved(int pointer, glm::vec2 px) = 0;
   virtual void PointerReleased(int pointer, glm::vec2 px) = 0;
+  // A surface laid over the world (a look pad) lets a tap that did not drag reach what is
+  // under it, so a door or a key there can still be tapped.
+  virtual bool PassesTapsToWorld() const { return false; }
 
  protected:
   PointerHandler() = default;

@@ -184,19 +184,32 @@ void UiSystem::CollectDrawList() const {
 }
 
 bool UiSystem::Release(const Pointer& p, int pointer, glm::vec2 px) {
+  const float slop = kTapSlop * Screen::Current().dpiScale;
+  const bool still = glm::distance(px, p.downAt) <= slop;
   if (!p.onUi) {
-    const float slop = kTapSlop * Screen::Current().dpiScale;
-    if (worldPicker_ && glm::distance(px, p.downAt) <= slop && !WidgetAt(px))
-      if (Entity* picked = worldPicker_(px)) SendToComponents(*picked, &ComponentEvents::Tap);
+    if (still && !WidgetAt(px)) TapWorld(px);
     return false;
   }
   Entity* pressed = p.pressed.Get();
   if (!pressed) return true;  // gone meanwhile
   const bool tap = WidgetAt(px) == pressed;
+  if (tap && still && PassesTapsToWorld(*pressed)) TapWorld(px);
   SendRelease(p, pointer, px);
   if (Entity* still = p.pressed.Get(); tap && still && still->ActiveInHierarchy())
     SendToComponents(*still, &ComponentEvents::Tap);
   return true;
+}
+
+void UiSystem::TapWorld(glm::vec2 px) {
+  if (!worldPicker_) return;
+  if (Entity* picked = worldPicker_(px)) SendToComponents(*picked, &ComponentEvents::Tap);
+}
+
+bool UiSystem::PassesTapsToWorld(const Entity& widget) {
+  for (const auto& c : widget.Components())
+    if (auto* h = dynamic_cast<const PointerHandler*>(c.get()); h && h->IsActiveAndEnabled() && h->PassesTapsToWorld())
+      return true;
+  return false;
 }
 
 void UiSystem::SendRelease(const Pointer& p, int pointer, glm::vec2 px) {

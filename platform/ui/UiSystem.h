@@ -85,6 +85,8 @@ class UiSystem : public System {
   // Ends a pointer: release notices, then the tap when `px` lands where it was pressed.
   bool Release(const Pointer& p, int pointer, glm::vec2 px);
   void SendRelease(const Pointer& p, int pointer, glm::vec2 px);
+  void TapWorld(glm::vec2 px);  // the thing under the pixel hears a tap
+  static bool PassesTapsToWorld(const Entity& widget);
   void DragSlider(const Ref<Entity>& pressed, glm::vec2 px);
 
   std::map<int, Pointer> pointers_;

@@ -152,5 +152,23 @@ TEST_F(FpsTouchControls, SwitchingTheControlsOffHidesThemAndLetsGo) {
   EXPECT_EQ(Stick().Value(), glm::vec2(0.0f));
 }
 
+TEST_F(FpsTouchControls, ATapOnTheLookPadReachesWhatIsUnderItAndALookDragDoesNot) {
+  std::vector<glm::vec2> picked;
+  Ui().SetWorldPicker([&](glm::vec2 px) {
+    picked.push_back(px);
+    return nullptr;
+  });
+  const glm::vec2 at{1400, 400};
+  Ui().PointerDown(at, kFinger);
+  Ui().PointerUp(at + glm::vec2(2, 0), kFinger);
+  EXPECT_EQ(picked, (std::vector<glm::vec2>{at + glm::vec2(2, 0)}));
+  Ui().PointerDown(at, kFinger);
+  Ui().PointerMove(at + glm::vec2(120, 0), kFinger);
+  Ui().PointerUp(at + glm::vec2(120, 0), kFinger);
+  EXPECT_EQ(picked.size(), 1u) << "looking around is no tap";
+  Ui().Tap(kStickCentre);  // the joystick keeps its taps
+  EXPECT_EQ(picked.size(), 1u);
+}
+
 }  // namespace
 }  // namespace pc::test
