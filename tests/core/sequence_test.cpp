@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -297,11 +298,14 @@ TEST(Sequences, AWorldThatWaitsForJobsResumesThemInTheNextFrameHoweverSlowTheyAr
     std::vector<std::string> steps;
     std::thread::id worker;
     Sequence Work(std::shared_ptr<MainThreadQueue> queue) {
-      co_await RunJob([this, queue] {
+      // Named, not a temporary in the co_await: g++ 12 destroys such a temporary twice, which
+      // drops the captured queue's count once too often.
+      std::function<void()> job = [this, queue] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         worker = std::this_thread::get_id();
         queue->Post([this] { steps.push_back("handed over"); });
-      });
+      };
+      co_await RunJob(std::move(job));
       steps.push_back("resumed");
     }
   };
