@@ -67,7 +67,9 @@ struct NextFrame {
 };
 
 // co_await RunJob(fn): fn runs off the game thread; the sequence resumes on the game thread in
-// the first frame after fn has returned. fn must not touch game state.
+// the first frame after fn has returned. fn must not touch game state. Hand it a named function
+// when it captures anything that counts references: g++ 12 destroys a temporary lambda inside a
+// co_await expression twice.
 struct RunJob {
   explicit RunJob(std::function<void()> f) : fn(std::move(f)) {}
   std::function<void()> fn;
