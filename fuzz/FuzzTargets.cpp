@@ -198,20 +198,24 @@ int RemoteConfigAnswer(const uint8_t* data, size_t size) {
   const fs::path file = FreshScratchDir() / "remote-config.json";
   WriteFile(file, data, size);
 
-  // The game: the start-up scene fetches it, applies it and starts the ads with its ids.
-  Content();
-  SettingsStore::SetActive(SettingsStore::OpenInMemory());  // the fetch stores the app ids
-  auto world = PlayableWorld();
-  auto* config = world->GetSystem<RemoteConfigService>();
-  if (!config) __builtin_trap();
-  config->UseFile(file);
-  if (auto* device = world->GetSystem<DeviceServices>()) device->SetInternetReachable(true);
-  if (world->LoadSceneNow("Startup"))
-    for (int i = 0; i < kStartupFrames; ++i) world->Step(0.1f);
-
   remoteconfig::ConfigValues values;
   std::string error;
   const bool clientAccepts = remoteconfig::RemoteConfigClient::ForFile(file)->Fetch(values, error);
+
+  // The game: the start-up scene fetches it, applies it and starts the ads with its ids (a refused
+  // answer applies nothing, the same every time: not worth a scene load per input).
+  if (clientAccepts) {
+    Content();
+    SettingsStore::SetActive(SettingsStore::OpenInMemory());  // the fetch stores the app ids
+    auto world = PlayableWorld();
+    auto* config = world->GetSystem<RemoteConfigService>();
+    if (!config) __builtin_trap();
+    config->UseFile(file);
+    if (auto* device = world->GetSystem<DeviceServices>()) device->SetInternetReachable(true);
+    if (world->LoadSceneNow("Startup"))
+      for (int i = 0; i < kStartupFrames; ++i) world->Step(0.1f);
+    if (config->Values() != values) __builtin_trap();  // the game applied other values than it read
+  }
 
   // The server: the same bytes as its file, and as a token nobody signed.
   configserver::ServerOptions options;
