@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,6 +54,11 @@ std::unique_ptr<World> PlayableWorld() {
 const fs::path& ScratchDir() {
   static const fs::path dir = fs::temp_directory_path() / ("pc-fuzz-" + std::to_string(::getpid()));
   return dir;
+}
+
+// Bit for bit, but any NaN matches any NaN: the database keeps no NaN sign or payload.
+bool SameFloat(float a, float b) {
+  return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
 }
 
 // A folder of its own for this process, emptied and made again.
@@ -181,7 +187,7 @@ int SettingsValues(const uint8_t* data, size_t size) {
   for (const auto& [key, v] : expected) {
     const auto got = reopened->Find(key);
     const bool same = got && got->type == v.type && got->intValue == v.intValue && got->text == v.text &&
-                      std::memcmp(&got->floatValue, &v.floatValue, sizeof v.floatValue) == 0;
+                      SameFloat(got->floatValue, v.floatValue);
     if (!same) __builtin_trap();  // a value came back other than it was written
   }
   return 0;
