@@ -13,11 +13,14 @@
 #include "app/GameTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/console/Console.h"
+#include "platform/device/DeviceServices.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/content/EntityBuilder.h"
 #include "platform/input/Input.h"
 #include "platform/input/Journal.h"
+#include "platform/remoteconfig/RemoteConfigService.h"
 #include "platform/store/SettingsStore.h"
+#include "server/ConfigServer.h"
 
 namespace pc::fuzz {
 
@@ -27,6 +30,7 @@ namespace {
 
 constexpr int kMaxFramesPerCommand = 5;  // `frames 100000` would only make the fuzzer slow
 constexpr size_t kMaxLines = 64;
+constexpr int kStartupFrames = 26;  // at 0.1 s: past the start-up scene's ad activations at 2.2 s
 
 // The real content, opened once.
 const std::shared_ptr<ContentLibrary>& Content() {
@@ -51,6 +55,24 @@ std::unique_ptr<World> PlayableWorld() {
 const fs::path& ScratchDir() {
   static const fs::path dir = fs::temp_directory_path() / ("pc-fuzz-" + std::to_string(::getpid()));
   return dir;
+}
+
+// Bit for bit, but any NaN matches any NaN: the database keeps no NaN sign or payload.
+bool SameFloat(float a, float b) {
+  return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+// A folder of its own for this process, emptied and made again.
+fs::path FreshScratchDir() {
+  const fs::path dir = ScratchDir();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir, ec);
+  return dir;
+}
+
+void WriteFile(const fs::path& file, const uint8_t* data, size_t size) {
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 }  // namespace
@@ -118,13 +140,9 @@ int ConsoleLines(const uint8_t* data, size_t size) {
 
 int SettingsValues(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const fs::path dir = ScratchDir();
-  std::error_code ec;
-  fs::remove_all(dir, ec);
-  fs::create_directories(dir, ec);
-  const fs::path file = dir / "settings.db";
+  const fs::path file = FreshScratchDir() / "settings.db";
   if (data[0] & 1) {  // the bytes as the database file: damaged ones are moved aside, never crash
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+    WriteFile(file, data + 1, size - 1);
     auto store = SettingsStore::OpenFile(file);
     store->Entries();
     store->SetInt("Probe", 1);
@@ -169,11 +187,8 @@ int SettingsValues(const uint8_t* data, size_t size) {
   auto reopened = SettingsStore::OpenFile(file);
   for (const auto& [key, v] : expected) {
     const auto got = reopened->Find(key);
-    if (!got) __builtin_trap();  // a written value was lost
-    // Floats come back to the bit, except that a NaN comes back as a NaN (SQLite keeps no payload).
-    const bool sameFloat = (std::isnan(got->floatValue) && std::isnan(v.floatValue)) ||
-                           std::memcmp(&got->floatValue, &v.floatValue, sizeof v.floatValue) == 0;
-    const bool same = got->type == v.type && got->intValue == v.intValue && got->text == v.text && sameFloat;
+    const bool same = got && got->type == v.type && got->intValue == v.intValue && got->text == v.text &&
+                      SameFloat(got->floatValue, v.floatValue);
     if (!same) __builtin_trap();  // a value came back other than it was written
   }
   return 0;
@@ -183,6 +198,41 @@ int JournalText(const uint8_t* data, size_t size) {
   Journal journal;
   std::string error;
   ParseJournal(std::string_view(reinterpret_cast<const char*>(data), size), journal, error);
+  return 0;
+}
+
+int RemoteConfigAnswer(const uint8_t* data, size_t size) {
+  const fs::path file = FreshScratchDir() / "remote-config.json";
+  WriteFile(file, data, size);
+
+  remoteconfig::ConfigValues values;
+  std::string error;
+  const bool clientAccepts = remoteconfig::RemoteConfigClient::ForFile(file)->Fetch(values, error);
+
+  // The game: the start-up scene fetches it, applies it and starts the ads with its ids (a refused
+  // answer applies nothing, the same every time: not worth a scene load per input).
+  if (clientAccepts) {
+    Content();
+    SettingsStore::SetActive(SettingsStore::OpenInMemory());  // the fetch stores the app ids
+    auto world = PlayableWorld();
+    auto* config = world->GetSystem<RemoteConfigService>();
+    if (!config) __builtin_trap();
+    config->UseFile(file);
+    if (auto* device = world->GetSystem<DeviceServices>()) device->SetInternetReachable(true);
+    if (world->LoadSceneNow("Startup"))
+      for (int i = 0; i < kStartupFrames; ++i) world->Step(0.1f);
+    if (config->Values() != values) __builtin_trap();  // the game applied other values than it read
+  }
+
+  // The server: the same bytes as its file, and as a token nobody signed.
+  configserver::ServerOptions options;
+  options.config = file;
+  options.secret = "fuzz-secret";
+  options.log = [](const std::string&) {};
+  const bool serverAccepts = configserver::ConfigServer::Create(options, error) != nullptr;
+  if (clientAccepts != serverAccepts) __builtin_trap();  // one side would serve what the other refuses
+  const configserver::TokenSigner signer(options.secret, std::chrono::seconds(3600));
+  if (signer.Accepts(std::string(reinterpret_cast<const char*>(data), size))) __builtin_trap();  // a forged token
   return 0;
 }
 

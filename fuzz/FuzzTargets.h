@@ -18,6 +18,11 @@ int ConsoleLines(const uint8_t* data, size_t size);
 int SettingsValues(const uint8_t* data, size_t size);
 // A record/replay journal.
 int JournalText(const uint8_t* data, size_t size);
+// A remote-configuration answer: read by the game's client and applied by the start-up scene's
+// ads components (a few seconds of play, online), and read by the configuration server as its
+// file; the two must agree on whether it is valid. The same bytes as a sign-in token must be
+// refused by the server.
+int RemoteConfigAnswer(const uint8_t* data, size_t size);
 
 // Runs `target` over one input file; false when the file cannot be read.
 bool RunFile(int (*target)(const uint8_t*, size_t), const std::string& file);

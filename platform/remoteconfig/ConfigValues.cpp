@@ -12,7 +12,7 @@ bool ParseConfigValues(std::string_view text, ConfigValues& out, std::string& er
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // bad syntax, or a number out of range (1e999)
     error = std::string("not JSON: ") + e.what();
     return false;
   }

@@ -56,7 +56,7 @@ bool RemoteConfigClient::SignInAnonymously(std::string& error) {
   try {
     const auto j = nlohmann::json::parse(reply.body);
     if (j.is_object() && j.contains("token") && j["token"].is_string()) token = j["token"].get<std::string>();
-  } catch (const nlohmann::json::parse_error&) {
+  } catch (const nlohmann::json::exception&) {  // bad syntax, or a number out of range
   }
   if (token.empty()) {
     error = "sign-in answered without a token";

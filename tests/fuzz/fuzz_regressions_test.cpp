@@ -20,6 +20,7 @@ TEST(FuzzRegressions, EveryKeptInputRunsCleanly) {
       {"console", &fuzz::ConsoleLines},
       {"settings", &fuzz::SettingsValues},
       {"journal", &fuzz::JournalText},
+      {"remote", &fuzz::RemoteConfigAnswer},
   };
   int ran = 0;
   for (const auto& t : targets)

@@ -116,13 +116,15 @@ TEST(ConfigServer, RefusesToStartWithAClearMessage) {
   const std::string good = dir.Write("good.json", R"({"a": "b"})");
   const std::string malformed = dir.Write("bad.json", R"({"a": 3})");
   const std::string notJson = dir.Write("broken.json", "{ a");
+  const std::string outOfRange = dir.Write("huge.json", R"({"a": 1e999})");
   struct Case {
     std::string secret, file, expected;
   };
   for (const Case& c : std::vector<Case>{{"", good, "no signing secret"},
                                          {"s", dir.Path() + "/missing.json", "cannot read the config file"},
                                          {"s", malformed, "is malformed: the value of \"a\" is neither a text nor a flag"},
-                                         {"s", notJson, "is malformed: not JSON"}}) {
+                                         {"s", notJson, "is malformed: not JSON"},
+                                         {"s", outOfRange, "is malformed: not JSON"}}) {
     configserver::ServerOptions options;
     options.secret = c.secret;
     options.config = c.file;

@@ -49,8 +49,8 @@ TEST(RemoteConfigClient, TheShippedDefaultTurnsEveryFormatOn) {
 class OddServer {
  public:
   OddServer() {
-    http_.Post("/token", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"({"token": "tok-SHOULD-NOT-BE-LOGGED"})", "application/json");
+    http_.Post("/token", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(tokenAnswer_, "application/json");
     });
     http_.Get("/config", [this](const httplib::Request&, httplib::Response& res) { answer_(res); });
     port_ = http_.bind_to_any_port("127.0.0.1");
@@ -62,6 +62,7 @@ class OddServer {
     thread_.join();
   }
   void Answer(std::function<void(httplib::Response&)> answer) { answer_ = std::move(answer); }
+  void AnswerSignIn(std::string body) { tokenAnswer_ = std::move(body); }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
  private:
@@ -69,6 +70,7 @@ class OddServer {
   std::thread thread_;
   int port_ = 0;
   std::function<void(httplib::Response&)> answer_;
+  std::string tokenAnswer_ = R"({"token": "tok-SHOULD-NOT-BE-LOGGED"})";
 };
 
 TEST(RemoteConfigClient, RefusesMalformedOversizedFailingAndSlowAnswersAndNeverShowsTheToken) {
@@ -85,6 +87,8 @@ TEST(RemoteConfigClient, RefusesMalformedOversizedFailingAndSlowAnswersAndNeverS
       {"not json", [](httplib::Response& r) { r.set_content("{oops", "application/json"); }, "not JSON"},
       {"an array", [](httplib::Response& r) { r.set_content("[true]", "application/json"); }, "not a JSON object"},
       {"a number", [](httplib::Response& r) { r.set_content(R"({"a": 1})", "application/json"); }, "neither a text nor a flag"},
+      {"a number out of range", [](httplib::Response& r) { r.set_content(R"({"a": 6E3807})", "application/json"); },
+       "not JSON"},
       {"over 1 MB",
        [](httplib::Response& r) {
          r.set_content("{\"a\": \"" + std::string(remoteconfig::kMaxConfigBytes, 'x') + "\"}", "application/json");
@@ -105,6 +109,18 @@ TEST(RemoteConfigClient, RefusesMalformedOversizedFailingAndSlowAnswersAndNeverS
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
     EXPECT_EQ(values.size(), 1u) << c.name;
     EXPECT_EQ(error.find("SHOULD-NOT"), std::string::npos);
+  }
+}
+
+TEST(RemoteConfigClient, RefusesASignInAnswerWithoutATextToken) {
+  OddServer server;
+  auto client = RemoteConfigClient::ForServer(server.Url());
+  for (const char* answer : {"{oops", R"({"token": 1e999})", R"({"token": 7})", R"(["token"])"}) {
+    server.AnswerSignIn(answer);
+    std::string error;
+    EXPECT_FALSE(client->SignInAnonymously(error)) << answer;
+    EXPECT_EQ(error, "sign-in answered without a token") << answer;
+    EXPECT_FALSE(client->SignedIn()) << answer;
   }
 }
 
