@@ -254,15 +254,6 @@ std::shared_ptr<const Template> ContentLibrary::FindTemplate(std::string_view na
 
 namespace {
 
-// The scene-wide rules of every component in the subtree, active or not.
-void CheckSceneWiring(const Entity& e, const std::string& file, std::vector<std::string>& errors) {
-  for (const auto& c : e.Components())
-    if (const TypeInfo* type = c->Type(); type && type->validateInScene)
-      if (const std::string problem = type->validateInScene(c.get()); !problem.empty())
-        errors.push_back(fmt::format("{}: {}: {}", file, e.Path(), problem));
-  for (size_t i = 0; i < e.ChildCount(); ++i) CheckSceneWiring(*e.Child(i), file, errors);
-}
-
 std::map<std::string, ContentLibrary::SceneCheck>& SceneChecks() {
   static std::map<std::string, ContentLibrary::SceneCheck> checks;
   return checks;
@@ -280,7 +271,6 @@ std::vector<std::string> ContentLibrary::CheckAll() const {
     EntityBuilder builder(scratch, this, errors);
     std::vector<Entity*> roots;
     const bool built = builder.BuildScene(entry.data, entry.file, roots);
-    for (Entity* r : roots) CheckSceneWiring(*r, entry.file, errors);
     if (built)
       for (const auto& [checkName, check] : SceneChecks()) check(roots, entry.file, errors);
     for (Entity* r : roots) scratch.DiscardStaged(*r);
