@@ -32,4 +32,5 @@ void CheckToolGauges(const std::vector<pc::Entity*>& roots, const std::string& f
 
 }  // namespace
 
-void AddToolChecks() { pc::ContentLibrary::AddSceneCheck("tool gauges", CheckToolGauges); }
+// A tool's own reference holds or not whatever else in the scene failed to build.
+void AddToolChecks() { pc::ContentLibrary::AddSceneCheck("tool gauges", CheckToolGauges, true); }

@@ -11,7 +11,7 @@ TEST(ToolContentErrors, NegativeRatesAndToolsWithoutTheirSliderAreReported) {
   TestWorld w;  // registers every type
   struct Case {
     const char* what;
-    const char* entity;  // one entity of scenes/Bad.json
+    const char* entity;  // the entities of scenes/Bad.json
     const char* where;   // where the error points
     const char* message;
   };
@@ -31,6 +31,9 @@ TEST(ToolContentErrors, NegativeRatesAndToolsWithoutTheirSliderAreReported) {
        "SwatterTool has no batterySlider"},
       {"a vacuum cleaner without its battery slider", R"({"template": "VacuumInHand", "name": "Vac"})", "/Vac",
        "VacuumCleaner has no batterySlider"},
+      {"a spray gun without its slider in a scene with another mistake",
+       R"({"template": "SprayGunInHand", "name": "Gun"}, {"name": "X", "components": [{"type": "NoSuchType"}]})", "/Gun",
+       "SprayTool has no sprayTankSlider"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
