@@ -5,35 +5,25 @@
 //     build/bench/pestcontrol_bench --benchmark_filter=LivingRoom
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <unistd.h>
-
-#include "app/WindowRun.h"
+#include "bench/ScratchDir.h"
+#include "bench/WindowBench.h"
 #include "platform/console/Console.h"
 #include "platform/core/World.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 void BM_WindowLivingRoomSpraying(benchmark::State& state) {
-  std::string dataDir = (fs::temp_directory_path() / "pestcontrol-bench-XXXXXX").string();
-  if (!mkdtemp(dataDir.data())) {
+  const pc::bench::ScratchDir dataDir("pestcontrol-bench-");
+  if (dataDir.Path().empty()) {
     state.SkipWithError("no temporary folder");
     return;
   }
   GameOptions game;
-  game.dataDir = dataDir;
+  game.dataDir = dataDir.Path();
   game.startScene = "GamePlay";
   game.seed = 1;
-  WindowRunOptions options;
-  options.window.vsync = false;
-  std::string error;
-  auto run = WindowRun::Open(game, options, error);
-  if (!run) {
-    state.SkipWithError(("no window: " + error).c_str());
-    return;
-  }
+  auto run = pc::bench::OpenUnsynced(game, state);
+  if (!run) return;
   pc::Console& console = run->GetGame().GetConsole();
   auto command = [&](const char* line) {
     pc::Console::Output out;
@@ -46,13 +36,8 @@ void BM_WindowLivingRoomSpraying(benchmark::State& state) {
   command("aim /House/LivingRoom/Sofa");
   command("press /Canvas/Controls/ToolUI/SprayButton");
   for (int i = 0; i < 30; ++i) run->Frame();  // the mist fills out
-  for (auto _ : state)
-    if (!run->Frame()) break;
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  pc::bench::TimeFrames(*run, state);
   state.counters["quality"] = run->GetGame().GetWorld().QualityLevel();
-  run.reset();
-  std::error_code ec;
-  fs::remove_all(dataDir, ec);
 }
 BENCHMARK(BM_WindowLivingRoomSpraying)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 

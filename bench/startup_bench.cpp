@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/ScratchDir.h"
+
 extern char** environ;
 
 namespace {
@@ -29,20 +31,12 @@ namespace fs = std::filesystem;
 // A data folder and the one-line script.
 class StartupFolder {
  public:
-  StartupFolder() {
-    std::string pattern = (fs::temp_directory_path() / "pestcontrol-bench-start-XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir_ = pattern;
-    std::ofstream(dir_ / "first-frame.txt") << "frames 1\nquit\n";
-  }
-  ~StartupFolder() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path Script() const { return dir_ / "first-frame.txt"; }
-  fs::path Data() const { return dir_ / "data"; }
+  StartupFolder() { std::ofstream(Script()) << "frames 1\nquit\n"; }
+  fs::path Script() const { return dir_.Path() / "first-frame.txt"; }
+  fs::path Data() const { return dir_.Path() / "data"; }
 
  private:
-  fs::path dir_;
+  pc::bench::ScratchDir dir_{"pestcontrol-bench-start-"};
 };
 
 // Starts the game with `args` and returns the seconds until its first "ok" line (negative when

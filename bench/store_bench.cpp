@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/ScratchDir.h"
 #include "bench/SideBySide.h"
 #include "platform/store/SettingsStore.h"
 
@@ -19,20 +20,13 @@ namespace fs = std::filesystem;
 
 struct TempStore {
   TempStore() {
-    std::string tmpl = (fs::temp_directory_path() / "pc_store_bench_XXXXXX").string();
-    if (mkdtemp(tmpl.data())) dir = tmpl;
-    store = pc::SettingsStore::OpenFile(dir / "settings.db");
+    store = pc::SettingsStore::OpenFile(dir.Path() / "settings.db");
     for (int i = 0; i < 40; ++i) store->SetInt("key" + std::to_string(i), i);  // a realistic size
     store->SetFloat("Sound", 0.35f);
     store->SetString("CurrentKey", "red");
   }
-  ~TempStore() {
-    store.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  fs::path dir;
-  std::unique_ptr<pc::SettingsStore> store;
+  pc::bench::ScratchDir dir{"pc_store_bench_"};
+  std::unique_ptr<pc::SettingsStore> store;  // closed before its folder goes
 };
 
 void BM_GetFloat(benchmark::State& state) {

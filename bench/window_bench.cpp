@@ -11,11 +11,11 @@
 #include <random>
 #include <string>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
-#include "app/WindowRun.h"
+#include "bench/ScratchDir.h"
+#include "bench/WindowBench.h"
 
 namespace {
 
@@ -93,21 +93,15 @@ json HouseAssets() {
 class HouseContent {
  public:
   HouseContent() {
-    std::string pattern = (fs::temp_directory_path() / "pestcontrol-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir_ = pattern;
-    fs::create_directories(dir_ / "scenes");
-    fs::create_directories(dir_ / "assets");
-    std::ofstream(dir_ / "scenes" / "House.json") << HouseScene().dump(1);
-    std::ofstream(dir_ / "assets" / "house.json") << HouseAssets().dump(1);
+    fs::create_directories(Dir() / "scenes");
+    fs::create_directories(Dir() / "assets");
+    std::ofstream(Dir() / "scenes" / "House.json") << HouseScene().dump(1);
+    std::ofstream(Dir() / "assets" / "house.json") << HouseAssets().dump(1);
   }
-  ~HouseContent() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const fs::path& Dir() const { return dir_; }
+  const fs::path& Dir() const { return dir_.Path(); }
 
  private:
-  fs::path dir_;
+  pc::bench::ScratchDir dir_{"pestcontrol-bench-"};
 };
 
 // CPU time of the whole process (the software rasteriser's threads included), in ms.
@@ -133,21 +127,13 @@ void BM_WindowHouseFrame(benchmark::State& state) {
   game.contentDir = content.Dir();
   game.dataDir = content.Dir() / "data";
   game.startScene = "House";
-  WindowRunOptions options;
-  options.window.vsync = false;
-  std::string error;
-  auto run = WindowRun::Open(game, options, error);
-  if (!run) {
-    state.SkipWithError(("no window: " + error).c_str());
-    return;
-  }
+  auto run = pc::bench::OpenUnsynced(game, state);
+  if (!run) return;
   run->GetGame().GetWorld().SetQualityLevel(static_cast<int>(state.range(0)));
   for (int i = 0; i < 10; ++i) run->Frame();  // uploads and the first layouts
   const double cpuBefore = ProcessCpuMs();
-  for (auto _ : state)
-    if (!run->Frame()) break;
+  pc::bench::TimeFrames(*run, state);
   state.counters["cpu_ms/frame"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["rss_MB"] = ResidentMegabytes();
   const glm::ivec2 size = run->Window().DrawableSize();
   state.counters["width"] = size.x;

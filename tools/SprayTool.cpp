@@ -31,8 +31,7 @@ void SprayTool::Describe(pc::TypeBuilder<SprayTool>& t) {
       .Private("isRefilling", &SprayTool::isRefilling)
       .Op("StartSpray", &SprayTool::StartSpray)
       .Op("StopSpray", &SprayTool::StopSpray)
-      .Op("RefillSprayTank", &SprayTool::RefillSprayTank)
-      .ValidateInScene([](const SprayTool& t) { return toolparts::NeedsGauge(t.sprayTankSlider, "SprayTool", "sprayTankSlider"); });
+      .Op("RefillSprayTank", &SprayTool::RefillSprayTank);
 }
 
 // ---------------------------------------------------------------- run points

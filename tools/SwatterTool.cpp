@@ -33,8 +33,7 @@ void SwatterTool::Describe(pc::TypeBuilder<SwatterTool>& t) {
       .Private("isRecharging", &SwatterTool::isRecharging)
       .Op("StartSwat", &SwatterTool::StartSwat)
       .Op("StopSwat", &SwatterTool::StopSwat)
-      .Op("StartRecharge", &SwatterTool::StartRecharge)
-      .ValidateInScene([](const SwatterTool& t) { return toolparts::NeedsGauge(t.batterySlider, "SwatterTool", "batterySlider"); });
+      .Op("StartRecharge", &SwatterTool::StartRecharge);
 }
 
 // ---------------------------------------------------------------- run points

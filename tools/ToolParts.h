@@ -12,11 +12,6 @@ namespace toolparts {
 inline auto NotNegativeRate(std::string name) {
   return [name](float v) { return v >= 0 ? std::string() : name + " must be 0 or more"; };
 }
-// Every tool in a scene shows its level on a slider; without one it could never be refilled.
-template <class Gauge>
-std::string NeedsGauge(const pc::Ref<Gauge>& gauge, const std::string& tool, const std::string& field) {
-  return gauge.IsSet() ? std::string() : tool + " has no " + field + ": it could never show or refill its level";
-}
 
 // Shows or hides a widget (button, slider) by switching its entity.
 template <class Widget>

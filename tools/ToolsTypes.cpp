@@ -3,6 +3,7 @@
 #include "tools/EffectLifetime.h"
 #include "tools/SprayTool.h"
 #include "tools/SwatterTool.h"
+#include "tools/ToolChecks.h"
 #include "tools/ToolManager.h"
 #include "tools/VacuumCleaner.h"
 #include "tools/VacuumPullEffect.h"
@@ -15,4 +16,5 @@ void RegisterToolsTypes() {
   types.Register<ToolManager>("ToolManager");
   types.Register<EffectLifetime>("EffectLifetime");
   types.Register<VacuumPullEffect>("VacuumPullEffect");
+  AddToolChecks();
 }

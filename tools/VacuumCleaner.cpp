@@ -33,9 +33,7 @@ void VacuumCleaner::Describe(pc::TypeBuilder<VacuumCleaner>& t) {
       .Op("StartVacuum", &VacuumCleaner::StartVacuum)
       .Op("StopVacuum", &VacuumCleaner::StopVacuum)
       .Op("StartRecharge", &VacuumCleaner::StartRecharge)
-      .Op("VaccumSoudOff", &VacuumCleaner::VaccumSoudOff)
-      .ValidateInScene(
-          [](const VacuumCleaner& t) { return toolparts::NeedsGauge(t.batterySlider, "VacuumCleaner", "batterySlider"); });
+      .Op("VaccumSoudOff", &VacuumCleaner::VaccumSoudOff);
 }
 
 // ---------------------------------------------------------------- run points

@@ -254,23 +254,21 @@ std::shared_ptr<const Template> ContentLibrary::FindTemplate(std::string_view na
 
 namespace {
 
-// The scene-wide rules of every component in the subtree, active or not.
-void CheckSceneWiring(const Entity& e, const std::string& file, std::vector<std::string>& errors) {
-  for (const auto& c : e.Components())
-    if (const TypeInfo* type = c->Type(); type && type->validateInScene)
-      if (const std::string problem = type->validateInScene(c.get()); !problem.empty())
-        errors.push_back(fmt::format("{}: {}: {}", file, e.Path(), problem));
-  for (size_t i = 0; i < e.ChildCount(); ++i) CheckSceneWiring(*e.Child(i), file, errors);
-}
+struct RegisteredSceneCheck {
+  ContentLibrary::SceneCheck check;
+  bool alsoOnBrokenScenes = false;
+};
 
-std::map<std::string, ContentLibrary::SceneCheck>& SceneChecks() {
-  static std::map<std::string, ContentLibrary::SceneCheck> checks;
+std::map<std::string, RegisteredSceneCheck>& SceneChecks() {
+  static std::map<std::string, RegisteredSceneCheck> checks;
   return checks;
 }
 
 }  // namespace
 
-void ContentLibrary::AddSceneCheck(const std::string& name, SceneCheck check) { SceneChecks()[name] = std::move(check); }
+void ContentLibrary::AddSceneCheck(const std::string& name, SceneCheck check, bool alsoOnBrokenScenes) {
+  SceneChecks()[name] = {std::move(check), alsoOnBrokenScenes};
+}
 
 std::vector<std::string> ContentLibrary::CheckAll() const {
   std::vector<std::string> errors;
@@ -280,9 +278,11 @@ std::vector<std::string> ContentLibrary::CheckAll() const {
     EntityBuilder builder(scratch, this, errors);
     std::vector<Entity*> roots;
     const bool built = builder.BuildScene(entry.data, entry.file, roots);
-    for (Entity* r : roots) CheckSceneWiring(*r, entry.file, errors);
+    for (const auto& [checkName, rule] : SceneChecks())
+      if (rule.alsoOnBrokenScenes) rule.check(roots, entry.file, errors);
     if (built)
-      for (const auto& [checkName, check] : SceneChecks()) check(roots, entry.file, errors);
+      for (const auto& [checkName, rule] : SceneChecks())
+        if (!rule.alsoOnBrokenScenes) rule.check(roots, entry.file, errors);
     for (Entity* r : roots) scratch.DiscardStaged(*r);
   }
   for (const auto& [key, entry] : assets_) {

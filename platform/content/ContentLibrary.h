@@ -49,11 +49,14 @@ class ContentLibrary {
   std::vector<std::string> CheckAll() const;
 
   // A rule over a whole built scene that no single field can check (a locked door whose key
-  // lies nowhere). It gets the scene's roots (not yet active) and its file, and appends
-  // problems. Registered once per name; CheckAll runs every one on every scene.
+  // lies nowhere, a tool whose slider the scene never sets). It gets the scene's roots (not yet
+  // active) and its file, and appends problems. Registered once per name; CheckAll runs every
+  // one on every scene that built without errors. A rule about single components that stays
+  // true of whatever part of a broken scene did build asks for `alsoOnBrokenScenes`: it then
+  // runs there too, before the others, so one pass reports more of what to mend.
   using SceneCheck =
       std::function<void(const std::vector<Entity*>& roots, const std::string& file, std::vector<std::string>& errors)>;
-  static void AddSceneCheck(const std::string& name, SceneCheck check);
+  static void AddSceneCheck(const std::string& name, SceneCheck check, bool alsoOnBrokenScenes = false);
 
  private:
   struct AssetEntry {

@@ -50,9 +50,6 @@ struct TypeInfo {
   // Checks a whole component once all its authored fields are read (a non-empty answer is a
   // content error), for rules that tie fields together.
   std::function<std::string(const void* object)> validate;
-  // Checks a component of a whole built scene, for wiring that only a scene completes (a
-  // template leaves it to the scene's overrides). `--check-content` runs it on every scene.
-  std::function<std::string(const void* object)> validateInScene;
 
   const FieldInfo* Field(std::string_view n) const;
   // The first operation named `n`. Several operations may share a name when their arguments
@@ -137,11 +134,6 @@ class TypeBuilder {
   // A rule over several fields, checked after all of them are read from scene data.
   TypeBuilder& Validate(std::function<std::string(const T&)> check) {
     info_.validate = [check = std::move(check)](const void* o) { return check(*static_cast<const T*>(o)); };
-    return *this;
-  }
-  // A rule checked on every component of a built scene (see TypeInfo::validateInScene).
-  TypeBuilder& ValidateInScene(std::function<std::string(const T&)> check) {
-    info_.validateInScene = [check = std::move(check)](const void* o) { return check(*static_cast<const T*>(o)); };
     return *this;
   }
   template <class F>

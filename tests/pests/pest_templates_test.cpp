@@ -27,6 +27,15 @@ struct TemplateCase {
 constexpr TemplateCase kTemplates[] = {
     {"Mosquito", Kind::Flying}, {"Cockroach", Kind::Ground}, {"Spider", Kind::Ground}, {"Rat", Kind::Rodent}};
 
+// The template's pest over a floor: standing on it, or 1.5 m above it for a flier.
+Entity* SpawnOverFloor(TestWorld& w, const TemplateCase& c) {
+  if (!w.LoadSceneJson(FloorSceneJson())) {
+    ADD_FAILURE() << "the floor scene did not load";
+    return nullptr;
+  }
+  return Spawn(w.world(), c.name, {0, c.kind == Kind::Flying ? 1.5f : 0.0f, 0});
+}
+
 // By type name: the navigation and physics headers do not go together in one file.
 bool Has(const Entity& e, const char* type) {
   const TypeInfo* info = TypeRegistry::Instance().Find(type);
@@ -49,8 +58,7 @@ TEST(PestTemplates, EachCarriesWhatItsKindNeeds) {
   for (const TemplateCase& c : kTemplates) {
     SCOPED_TRACE(c.name);
     TestWorld w;
-    ASSERT_TRUE(w.LoadSceneJson(FloorSceneJson()));
-    Entity* pest = Spawn(w.world(), c.name, {0, c.kind == Kind::Flying ? 1.5f : 0.0f, 0});
+    Entity* pest = SpawnOverFloor(w, c);
     ASSERT_NE(pest, nullptr);
     w.Frames(1);
 
@@ -101,8 +109,7 @@ TEST(PestTemplates, DeathShowsTheMarkerOfGroundPestsAndTurnsTheBodyOver) {
   for (const TemplateCase& c : kTemplates) {
     SCOPED_TRACE(c.name);
     TestWorld w;
-    ASSERT_TRUE(w.LoadSceneJson(FloorSceneJson()));
-    Entity* pest = Spawn(w.world(), c.name, {0, c.kind == Kind::Flying ? 1.5f : 0.0f, 0});
+    Entity* pest = SpawnOverFloor(w, c);
     ASSERT_NE(pest, nullptr);
     w.Frames(2);
     Entity* body = pest->Child(0);
@@ -124,8 +131,7 @@ TEST(PestTemplates, SoundsAtDeathAndShrinksSpinningIntoTheVacuum) {
   for (const TemplateCase& c : kTemplates) {
     SCOPED_TRACE(c.name);
     TestWorld w;
-    ASSERT_TRUE(w.LoadSceneJson(FloorSceneJson()));
-    Entity* pest = Spawn(w.world(), c.name, {0, c.kind == Kind::Flying ? 1.5f : 0.0f, 0});
+    Entity* pest = SpawnOverFloor(w, c);
     ASSERT_NE(pest, nullptr);
     w.Frames(2);
     const auto* buzz = pest->FindChild("Buzz") ? pest->FindChild("Buzz")->GetComponent<AudioSource>() : nullptr;

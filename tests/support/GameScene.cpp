@@ -26,12 +26,6 @@ std::string GameScene::Run(const std::string& line) {
   return joined;
 }
 
-Entity& GameScene::At(const std::string& path) {
-  Entity* e = w->FindPath(path);
-  if (!e) throw std::runtime_error("no entity at " + path);
-  return *e;
-}
-
 bool GameScene::Active(const std::string& path) {
   Entity* e = w->FindPath(path);
   return e && e->ActiveInHierarchy();

@@ -20,13 +20,9 @@ class GameScene {
   void Seconds(float s) { w.Seconds(s); }
   // Runs a console line; returns its answer lines joined with newlines.
   std::string Run(const std::string& line);
-  Entity& At(const std::string& path);  // fails the test when missing
+  Entity& At(const std::string& path) { return w.At(path); }  // fails the test when missing
   template <class T>
-  T& Get(const std::string& path) {
-    T* c = At(path).GetComponent<T>();
-    if (!c) throw std::runtime_error(path + " has no such component");
-    return *c;
-  }
+  T& Get(const std::string& path) { return w.Get<T>(path); }
   bool Active(const std::string& path);
 
   TestWorld w;

@@ -30,6 +30,12 @@ void TestWorld::Frames(int n) {
 
 void TestWorld::Seconds(float seconds) { Frames(static_cast<int>(std::ceil(seconds / dt_ - 1e-4))); }
 
+Entity& TestWorld::At(const std::string& path) {
+  Entity* e = world_->FindPath(path);
+  if (!e) throw std::runtime_error("no entity at " + path);
+  return *e;
+}
+
 bool TestWorld::LoadSceneJson(std::string_view text, std::vector<std::string>* errors) {
   std::vector<std::string> local;
   std::vector<std::string>& sink = errors ? *errors : local;

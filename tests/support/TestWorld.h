@@ -2,6 +2,7 @@
 // A small world for tests: every type registered, the platform systems added (headless), frames
 // stepped by hand with a fixed delta, scenes built from JSON text or a content folder.
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,14 @@ class TestWorld {
   void Seconds(float seconds);
 
   Entity& Create(std::string name, Entity* parent = nullptr) { return world_->CreateEntity(std::move(name), parent); }
+  // The entity at a scene path, and a component of it; a missing one throws, failing the test.
+  Entity& At(const std::string& path);
+  template <class T>
+  T& Get(const std::string& path) {
+    T* c = At(path).GetComponent<T>();
+    if (!c) throw std::runtime_error("no such component on " + path);
+    return *c;
+  }
 
   // Builds a scene from JSON text (same format as content/scenes) and makes it the live scene.
   // On failure the errors are returned and the current scene stays.

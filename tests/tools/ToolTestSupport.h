@@ -89,17 +89,9 @@ class ToolTest : public ::testing::Test {
     w.Frames(1);
   }
 
-  Entity& E(const std::string& path) {
-    Entity* e = w->FindPath(path);
-    if (!e) throw std::runtime_error("no entity at " + path);
-    return *e;
-  }
+  Entity& E(const std::string& path) { return w.At(path); }
   template <class T>
-  T& C(const std::string& path) {
-    T* c = E(path).template GetComponent<T>();
-    if (!c) throw std::runtime_error("no such component on " + path);
-    return *c;
-  }
+  T& C(const std::string& path) { return w.Get<T>(path); }
   bool Shown(const std::string& path) { return E(path).ActiveSelf(); }
   bool Exists(const std::string& path) { return w->FindPath(path) != nullptr; }
   int Cleaned() { return std::stoi(State(C<LevelMissionManager>("/Game"), "pestsCleaned")); }

@@ -1,22 +1,17 @@
 // Tool values and wiring that would break play are content errors, named with file and path.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "platform/content/ContentLibrary.h"
-#include "tests/support/Process.h"
+#include "tests/support/ContentCheck.h"
 #include "tests/support/TestWorld.h"
 
 namespace pc::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(ToolContentErrors, NegativeRatesAndToolsWithoutTheirSliderAreReported) {
   TestWorld w;  // registers every type
   struct Case {
     const char* what;
-    const char* entity;  // one entity of scenes/Bad.json
+    const char* entity;  // the entities of scenes/Bad.json
     const char* where;   // where the error points
     const char* message;
   };
@@ -36,17 +31,13 @@ TEST(ToolContentErrors, NegativeRatesAndToolsWithoutTheirSliderAreReported) {
        "SwatterTool has no batterySlider"},
       {"a vacuum cleaner without its battery slider", R"({"template": "VacuumInHand", "name": "Vac"})", "/Vac",
        "VacuumCleaner has no batterySlider"},
+      {"a spray gun without its slider in a scene with another mistake",
+       R"({"template": "SprayGunInHand", "name": "Gun"}, {"name": "X", "components": [{"type": "NoSuchType"}]})", "/Gun",
+       "SprayTool has no sprayTankSlider"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir dir;
-    const fs::path content = SourceContentDir();
-    fs::create_directory_symlink(content / "templates", fs::path(dir.Path()) / "templates");
-    fs::create_directory_symlink(content / "assets", fs::path(dir.Path()) / "assets");
-    dir.Write("scenes/Bad.json", std::string(R"({"entities": [)") + c.entity + "]}");
-    std::vector<std::string> errors;
-    const auto library = ContentLibrary::Open(dir.Path(), errors);
-    for (auto& e : library->CheckAll()) errors.push_back(std::move(e));
+    const std::vector<std::string> errors = CheckSceneContent(c.entity, "Bad");
     const std::string expected = std::string(": ") + c.where + ": " + c.message;
     bool found = false;
     for (const auto& e : errors) found = found || (e.find("Bad.json") != std::string::npos && e.find(expected) != std::string::npos);

@@ -56,17 +56,9 @@ class UiTest : public ::testing::Test {
     ASSERT_TRUE(ok) << ::testing::PrintToString(errors);
     w.Frames(1);
   }
-  Entity& E(const std::string& path) {
-    Entity* e = w->FindPath(path);
-    if (!e) throw std::runtime_error("no entity at " + path);
-    return *e;
-  }
+  Entity& E(const std::string& path) { return w.At(path); }
   template <class T>
-  T& C(const std::string& path) {
-    T* c = E(path).GetComponent<T>();
-    if (!c) throw std::runtime_error("no such component on " + path);
-    return *c;
-  }
+  T& C(const std::string& path) { return w.Get<T>(path); }
   UiSystem& Ui() { return *w->GetSystem<UiSystem>(); }
   glm::vec2 CenterOf(const std::string& path) {
     PixelRect r;

@@ -2,39 +2,14 @@
 // multisampling, the lamp shadow maps, and what the picture shows.
 #include <gtest/gtest.h>
 
-#include "app/WindowRun.h"
-#include "platform/core/Screen.h"
-#include "platform/input/Input.h"
-#include "tests/support/Process.h"
-#include "tests/window/WindowTestSupport.h"
+#include "tests/window/WindowRunFixture.h"
 
 namespace pc::test {
 namespace {
 
-class SceneQualityTest : public ::testing::Test {
+class SceneQualityTest : public WindowRunFixture {
  protected:
-  void SetUp() override {
-    if (!display_.Ready()) GTEST_SKIP() << display_.Problem();
-    GameOptions game;
-    game.contentDir = std::string(PESTCONTROL_TEST_DATA) + "/window";
-    game.dataDir = data_.Path();
-    game.startScene = "Shapes";
-    std::string error;
-    run_ = WindowRun::Open(game, WindowRunOptions{}, error);
-    ASSERT_TRUE(run_) << error;
-    KeepGlDriverLoaded();
-  }
-  void TearDown() override {
-    run_.reset();
-    Input::Current().ReleaseAll();
-    Input::Current().BeginFrame();
-    Screen::Current() = saved_;
-  }
-
-  Screen saved_ = Screen::Current();
-  VirtualDisplay display_;
-  TempDir data_;
-  std::unique_ptr<WindowRun> run_;
+  SceneQualityTest() : WindowRunFixture("Shapes") {}
 };
 
 TEST_F(SceneQualityTest, EachLevelDrawsAtItsScaleSamplesAndShadows) {

@@ -13,30 +13,18 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/support/Process.h"
+#include "tests/window/WindowRunFixture.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace pc::test {
 namespace {
 
-class WindowRunTest : public ::testing::Test {
+class WindowRunTest : public WindowRunFixture {
  protected:
+  WindowRunTest() : WindowRunFixture("Button") {}
   void SetUp() override {
-    if (!display_.Ready()) GTEST_SKIP() << display_.Problem();
-    GameOptions game;
-    game.contentDir = std::string(PESTCONTROL_TEST_DATA) + "/window";
-    game.dataDir = data_.Path();
-    game.startScene = "Button";
-    std::string error;
-    run_ = WindowRun::Open(game, WindowRunOptions{}, error);
-    ASSERT_TRUE(run_) << error;
-    KeepGlDriverLoaded();
-    Frames(2);
-  }
-  void TearDown() override {
-    run_.reset();
-    Input::Current().ReleaseAll();
-    Input::Current().BeginFrame();
-    Screen::Current() = saved_;
+    WindowRunFixture::SetUp();
+    if (Opened()) Frames(2);
   }
 
   void Frames(int n) {
@@ -93,11 +81,6 @@ class WindowRunTest : public ::testing::Test {
     e.window.event = event;
     Push(e);
   }
-
-  VirtualDisplay display_;
-  TempDir data_;
-  Screen saved_ = Screen::Current();
-  std::unique_ptr<WindowRun> run_;
 };
 
 TEST_F(WindowRunTest, AClickOnAButtonRunsItsHookAndAClickBesideItDoesNot) {
@@ -149,10 +132,7 @@ TEST_F(WindowRunTest, AFailedSceneLoadSaysWhyOnScreen) {
 
 TEST_F(WindowRunTest, AWindowRecordingReplaysHeadlessToTheSameState) {
   run_.reset();
-  GameOptions game;
-  game.contentDir = std::string(PESTCONTROL_TEST_DATA) + "/window";
-  game.dataDir = data_.Path();
-  game.startScene = "Button";
+  GameOptions game = Options();
   game.recordFile = data_.Path() + "/window.journal";
   std::string error;
   run_ = WindowRun::Open(game, WindowRunOptions{}, error);

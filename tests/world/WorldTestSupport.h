@@ -3,7 +3,6 @@
 // called and when, and a fixture that loads scene JSON and steps a fixed 0.01 s frame.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,17 +45,9 @@ class WorldTest : public ::testing::Test {
     ASSERT_TRUE(w.LoadSceneJson(scene, &errors)) << ::testing::PrintToString(errors);
     w.Frames(1);
   }
-  Entity& E(const std::string& path) {
-    Entity* e = w->FindPath(path);
-    if (!e) throw std::runtime_error("no entity at " + path);
-    return *e;
-  }
+  Entity& E(const std::string& path) { return w.At(path); }
   template <class T>
-  T& C(const std::string& path) {
-    T* c = E(path).GetComponent<T>();
-    if (!c) throw std::runtime_error("no such component on " + path);
-    return *c;
-  }
+  T& C(const std::string& path) { return w.Get<T>(path); }
   StoryProbe& Probe() { return C<StoryProbe>("/Probe"); }
   const std::vector<std::string>& Marks() { return Probe().marks; }
 

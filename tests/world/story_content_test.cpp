@@ -3,12 +3,11 @@
 // the story's rules.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "platform/content/ContentLibrary.h"
 #include "platform/content/EntityBuilder.h"
+#include "tests/support/ContentCheck.h"
 #include "tests/support/GameScene.h"
 #include "world/AnimationEventSystem.h"
 #include "world/ClickableObject.h"
@@ -109,20 +108,7 @@ TEST(StoryContent, WalkingUpToTheBathroomDoorOpensItAndLeavingClosesIt) {
 class StoryRules : public ::testing::Test {
  protected:
   TestWorld w;  // registers every type the content names
-  // A content folder with one scene built from `entities`, checked as --check-content does.
-  std::vector<std::string> Check(const std::string& entities) {
-    const auto dir = std::filesystem::temp_directory_path() / ("pc_story_rules_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "scenes");
-    std::filesystem::copy(SourceContentDir() + "/templates", dir / "templates", std::filesystem::copy_options::recursive);
-    std::filesystem::copy(SourceContentDir() + "/assets", dir / "assets", std::filesystem::copy_options::recursive);
-    std::ofstream(dir / "scenes" / "Story.json") << R"({"entities": [)" << entities << "]}";
-    std::vector<std::string> errors;
-    auto content = ContentLibrary::Open(dir, errors);
-    for (auto& e : content->CheckAll()) errors.push_back(std::move(e));
-    std::filesystem::remove_all(dir);
-    return errors;
-  }
+  std::vector<std::string> Check(const std::string& entities) { return CheckSceneContent(entities, "Story"); }
 };
 
 TEST_F(StoryRules, StoryMistakesAreContentErrors) {
