@@ -5,10 +5,12 @@
 //     build/bench/pestcontrol_bench --benchmark_filter=LivingRoom
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
 #include "app/WindowRun.h"
+#include "bench/WindowCounters.h"
 #include "platform/console/Console.h"
 #include "platform/core/World.h"
 
@@ -46,10 +48,13 @@ void BM_WindowLivingRoomSpraying(benchmark::State& state) {
   command("aim /House/LivingRoom/Sofa");
   command("press /Canvas/Controls/ToolUI/SprayButton");
   for (int i = 0; i < 30; ++i) run->Frame();  // the mist fills out
+  const double cpuBefore = ProcessCpuMs();
   for (auto _ : state)
     if (!run->Frame()) break;
+  state.counters["cpu_ms/frame"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["quality"] = run->GetGame().GetWorld().QualityLevel();
+  AddDrawCounters(state, run->Scene().LastStats());
   run.reset();
   std::error_code ec;
   fs::remove_all(dataDir, ec);
