@@ -10,12 +10,12 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 
 #include <nlohmann/json.hpp>
 
 #include "bench/ScratchDir.h"
 #include "bench/WindowBench.h"
+#include "bench/WindowCounters.h"
 
 namespace {
 
@@ -104,14 +104,6 @@ class HouseContent {
   pc::bench::ScratchDir dir_{"pestcontrol-bench-"};
 };
 
-// CPU time of the whole process (the software rasteriser's threads included), in ms.
-double ProcessCpuMs() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-  return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
 double ResidentMegabytes() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
@@ -135,6 +127,7 @@ void BM_WindowHouseFrame(benchmark::State& state) {
   pc::bench::TimeFrames(*run, state);
   state.counters["cpu_ms/frame"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["rss_MB"] = ResidentMegabytes();
+  AddDrawCounters(state, run->Scene().LastStats());
   const glm::ivec2 size = run->Window().DrawableSize();
   state.counters["width"] = size.x;
   state.counters["height"] = size.y;

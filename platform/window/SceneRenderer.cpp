@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/Frustum.h"
 #include "platform/window/ContactShadows.h"
 
 namespace pc {
@@ -117,13 +118,19 @@ void SceneRenderer::CountDraw() {
 void SceneRenderer::DrawMeshes(const RenderFrame& frame, bool blended) {
   // Blended draws keep the frame's far-to-near order. Opaque parts go nearest centre first, so
   // what stands in a room is drawn before the floor and walls it hides, which then skip shading.
+  // Parts wholly outside the view are left out: software GL would transform and clip them all.
   order_.clear();
   const glm::vec3 eye = frame.camera.position;
+  const Frustum view(frame.camera.projection * frame.camera.view);
   for (const MeshDraw& d : frame.meshes) {
     if (!d.mesh || d.mesh->indices.empty() || UsesBlend(d.material) != blended) continue;
     const GpuMesh& gpu = meshes_.Get(d.mesh);
     for (const MeshPart& part : gpu.parts) {
       const Bounds bounds = gpu.parts.size() == 1 ? d.bounds : part.bounds.Transformed(d.transform);
+      if (!view.MayContain(bounds)) {
+        ++stats_.culled;
+        continue;
+      }
       const float distance = blended || bounds.IsEmpty() ? 0.0f : glm::distance(bounds.Center(), eye);
       order_.push_back({distance, &d, &gpu, &part, bounds});
     }
@@ -143,6 +150,7 @@ void SceneRenderer::DrawMeshes(const RenderFrame& frame, bool blended) {
     glBindVertexArray(p.mesh->geometry.vertexArray.Get());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.part->indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<size_t>(p.part->firstIndex) * sizeof(uint32_t)));
+    stats_.triangles += static_cast<int>(p.part->indexCount / 3);
     CountDraw();
   }
   glFrontFace(GL_CCW);

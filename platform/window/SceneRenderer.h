@@ -4,7 +4,8 @@
 // they are shaded), opaque lines and particles, the contact shadows under things on the floor,
 // then the blended draws (no depth writes) in the order the frame gives them, far to near. The
 // quality level's render scale and multisampling decide whether it draws through a SceneTarget.
-// Meshes and textures are uploaded once; lines and particles are rebuilt on the CPU every frame.
+// Mesh parts wholly outside the camera's view are not drawn. Meshes and textures are uploaded
+// once; lines and particles are rebuilt on the CPU every frame.
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@ namespace pc {
 
 struct SceneDrawStats {
   int draws = 0;
+  int culled = 0;     // mesh parts left out as wholly outside the view
+  int triangles = 0;  // of the mesh draws
   int flushes = 0;
   int shadowCasterDraws = 0;
   int contactShadows = 0;
