@@ -9,8 +9,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/WindowRun.h"
-#include "bench/WindowCounters.h"
+#include "bench/WindowBench.h"
 #include "platform/console/Console.h"
 #include "platform/core/World.h"
 
@@ -28,14 +27,8 @@ void BM_WindowLivingRoomSpraying(benchmark::State& state) {
   game.dataDir = dataDir;
   game.startScene = "GamePlay";
   game.seed = 1;
-  WindowRunOptions options;
-  options.window.vsync = false;
-  std::string error;
-  auto run = WindowRun::Open(game, options, error);
-  if (!run) {
-    state.SkipWithError(("no window: " + error).c_str());
-    return;
-  }
+  auto run = OpenBenchWindow(state, game);
+  if (!run) return;
   pc::Console& console = run->GetGame().GetConsole();
   auto command = [&](const char* line) {
     pc::Console::Output out;

@@ -14,8 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/WindowRun.h"
-#include "bench/WindowCounters.h"
+#include "bench/WindowBench.h"
 
 namespace {
 
@@ -125,14 +124,8 @@ void BM_WindowHouseFrame(benchmark::State& state) {
   game.contentDir = content.Dir();
   game.dataDir = content.Dir() / "data";
   game.startScene = "House";
-  WindowRunOptions options;
-  options.window.vsync = false;
-  std::string error;
-  auto run = WindowRun::Open(game, options, error);
-  if (!run) {
-    state.SkipWithError(("no window: " + error).c_str());
-    return;
-  }
+  auto run = OpenBenchWindow(state, game);
+  if (!run) return;
   run->GetGame().GetWorld().SetQualityLevel(static_cast<int>(state.range(0)));
   for (int i = 0; i < 10; ++i) run->Frame();  // uploads and the first layouts
   const double cpuBefore = ProcessCpuMs();
