@@ -1,12 +1,18 @@
 #pragma once
-// The windowed game for a benchmark: opened without vsync so frames run as fast as they draw,
-// and timed one whole frame (events, the world's step, scene and UI, swap) an iteration.
+// What the window benchmarks share: the windowed game opened without vsync so frames run as
+// fast as they draw, timed one whole frame (events, the world's step, scene and UI, swap) an
+// iteration, and what a frame cost as counters that do not depend on how busy the machine is
+// (draw calls, flushes, triangles, mesh parts culled as out of view) or depend on it less than
+// the frame rate (process CPU).
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "app/WindowRun.h"
+#include "platform/window/SceneRenderer.h"
 
 namespace pc::bench {
 
@@ -25,6 +31,21 @@ inline void TimeFrames(WindowRun& run, benchmark::State& state) {
   for (auto _ : state)
     if (!run.Frame()) break;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+inline void AddDrawCounters(benchmark::State& state, const SceneDrawStats& stats) {
+  state.counters["draws"] = stats.draws;
+  state.counters["flushes"] = stats.flushes;
+  state.counters["triangles"] = stats.triangles;
+  state.counters["culled"] = stats.culled;
+}
+
+// CPU time of the whole process (the software rasteriser's threads included), in ms.
+inline double ProcessCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 }  // namespace pc::bench

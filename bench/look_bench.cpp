@@ -9,7 +9,6 @@
 
 #include "bench/ScratchDir.h"
 #include "bench/WindowBench.h"
-#include "bench/WindowCounters.h"
 #include "platform/console/Console.h"
 #include "platform/core/World.h"
 
@@ -39,11 +38,11 @@ void BM_WindowLivingRoomSpraying(benchmark::State& state) {
   command("aim /House/LivingRoom/Sofa");
   command("press /Canvas/Controls/ToolUI/SprayButton");
   for (int i = 0; i < 30; ++i) run->Frame();  // the mist fills out
-  const double cpuBefore = ProcessCpuMs();
+  const double cpuBefore = pc::bench::ProcessCpuMs();
   pc::bench::TimeFrames(*run, state);
-  state.counters["cpu_ms/frame"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["cpu_ms/frame"] = (pc::bench::ProcessCpuMs() - cpuBefore) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["quality"] = run->GetGame().GetWorld().QualityLevel();
-  AddDrawCounters(state, run->Scene().LastStats());
+  pc::bench::AddDrawCounters(state, run->Scene().LastStats());
 }
 BENCHMARK(BM_WindowLivingRoomSpraying)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 

@@ -15,7 +15,6 @@
 
 #include "bench/ScratchDir.h"
 #include "bench/WindowBench.h"
-#include "bench/WindowCounters.h"
 
 namespace {
 
@@ -123,11 +122,11 @@ void BM_WindowHouseFrame(benchmark::State& state) {
   if (!run) return;
   run->GetGame().GetWorld().SetQualityLevel(static_cast<int>(state.range(0)));
   for (int i = 0; i < 10; ++i) run->Frame();  // uploads and the first layouts
-  const double cpuBefore = ProcessCpuMs();
+  const double cpuBefore = pc::bench::ProcessCpuMs();
   pc::bench::TimeFrames(*run, state);
-  state.counters["cpu_ms/frame"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["cpu_ms/frame"] = (pc::bench::ProcessCpuMs() - cpuBefore) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["rss_MB"] = ResidentMegabytes();
-  AddDrawCounters(state, run->Scene().LastStats());
+  pc::bench::AddDrawCounters(state, run->Scene().LastStats());
   const glm::ivec2 size = run->Window().DrawableSize();
   state.counters["width"] = size.x;
   state.counters["height"] = size.y;
