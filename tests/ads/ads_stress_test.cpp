@@ -51,8 +51,11 @@ TEST_F(AdsStressTest, AHundredThousandReportsFromFourThreadsAllReachTheGameThrea
       --running;
     });
   // The game goes on meanwhile: frames, the interstitial shown and reloaded, banners toggled.
+  // At most half the rewarded ad's length in frames (60 a second), so that on a slow machine the
+  // ad is still showing when the last reports are drained; whatever is left waits for the join.
   auto* interstitial = w->FindOne<MobileInterstitialAd>();
-  for (int frame = 0; running > 0 || frame < 20; ++frame) {
+  const int kMaxFrames = static_cast<int>(ads::AdsService::TimingOf(ads::AdFormat::Rewarded).length * 30);
+  for (int frame = 0; (running > 0 && frame < kMaxFrames) || frame < 20; ++frame) {
     w.Frames(1);
     if (frame % 7 == 0 && interstitial) interstitial->ShowAd();
   }
