@@ -12,6 +12,7 @@
 #include "platform/fpskit/FirstPersonController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Utf8.h"
 #include "tools/ToolManager.h"
 
 void GameManager::Describe(pc::TypeBuilder<GameManager>& t) {
@@ -204,9 +205,11 @@ pc::Sequence GameManager::loadLetter(std::string sentence) {
   const int reveal = ++objectiveReveal_;
   SetLabel(dialogue, "");
   co_await pc::Wait(1.0f);
-  for (char c : sentence) {
+  for (size_t i = 0; i < sentence.size();) {
     if (reveal != objectiveReveal_) co_return;  // a newer objective took the label over
-    AppendLabel(dialogue, c);
+    const size_t n = pc::Utf8CharLength(sentence, i);
+    AppendLabel(dialogue, std::string_view(sentence).substr(i, n));
+    i += n;
     co_await pc::Wait(0.04f);
   }
   if (reveal != objectiveReveal_) co_return;
@@ -222,8 +225,10 @@ pc::Sequence GameManager::loadLetter(std::string sentence) {
 pc::Sequence GameManager::ShowNotifyLetter(std::string sentence) {
   const int reveal = ++noticeReveal_;
   SetLabel(notifyText, "");
-  for (char c : sentence) {
-    AppendLabel(notifyText, c);
+  for (size_t i = 0; i < sentence.size();) {
+    const size_t n = pc::Utf8CharLength(sentence, i);
+    AppendLabel(notifyText, std::string_view(sentence).substr(i, n));
+    i += n;
     co_await pc::Wait(0.03f);
     if (reveal != noticeReveal_) co_return;  // a newer notice took the panel over
   }
@@ -300,8 +305,8 @@ void GameManager::SetLabel(const pc::Ref<pc::Text>& label, const std::string& te
   if (pc::Text* t = label.Get()) t->SetText(text);
 }
 
-void GameManager::AppendLabel(const pc::Ref<pc::Text>& label, char c) {
-  if (pc::Text* t = label.Get()) t->SetText(t->GetText() + c);
+void GameManager::AppendLabel(const pc::Ref<pc::Text>& label, std::string_view letter) {
+  if (pc::Text* t = label.Get()) t->SetText(t->GetText() + std::string(letter));
 }
 
 void GameManager::SetTimeScaleToOne() {

@@ -3,6 +3,7 @@
 // and notice panels, pauses and resumes, ends the mission and records progress, and leaves the
 // level for the next mission, a restart, the main menu or the desktop.
 #include <string>
+#include <string_view>
 
 #include "platform/core/Reflection.h"
 
@@ -73,7 +74,7 @@ class GameManager : public pc::Component {
 
   void SetActive(const pc::Ref<pc::Entity>& e, bool active);
   void SetLabel(const pc::Ref<pc::Text>& label, const std::string& text);
-  void AppendLabel(const pc::Ref<pc::Text>& label, char c);
+  void AppendLabel(const pc::Ref<pc::Text>& label, std::string_view letter);
   void SetTimeScaleToOne();
 
   std::string _saveObjText;

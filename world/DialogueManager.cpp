@@ -1,5 +1,7 @@
 #include "world/DialogueManager.h"
 
+#include "platform/ui/Utf8.h"
+
 void DialogueManager::Describe(pc::TypeBuilder<DialogueManager>& t) {
   t.Field("Dialogue", &DialogueManager::Dialogue)
       .Private("pastSentance", &DialogueManager::pastSentance)
@@ -55,23 +57,13 @@ pc::Sequence DialogueManager::ShowDialog(float t) {
   if (started == dialogs_) SetOpen(false);
 }
 
-namespace {
-// Bytes of the UTF-8 character that starts with `lead` (1 for a stray continuation byte).
-size_t CharLength(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-}  // namespace
-
 pc::Sequence DialogueManager::loadLetter(std::string sentence) {
   const int mine = ++reveals_;
   pastSentance = sentence;
   if (Dialogue) Dialogue->SetText("");
   // One character a step; a multi-byte character is never cut in two.
   for (size_t i = 0; i < sentence.size();) {
-    const size_t n = std::min(CharLength(static_cast<unsigned char>(sentence[i])), sentence.size() - i);
+    const size_t n = pc::Utf8CharLength(sentence, i);
     if (Dialogue) Dialogue->SetText(Dialogue->GetText() + sentence.substr(i, n));
     i += n;
     co_await pc::Wait(kLetterTime);

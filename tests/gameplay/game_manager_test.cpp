@@ -73,6 +73,31 @@ TEST_F(GameManagerTest, ANoticeHidesThreeSecondsAfterItsLastLetter) {
   EXPECT_FALSE(g.Active("/Canvas/NotifyPanel"));
 }
 
+TEST_F(GameManagerTest, RevealsNeverShowHalfACharacter) {
+  const std::string sentence = "Käfer über 3 °C — fertig";  // two-, and three-byte characters
+  const struct {
+    std::string command, label;
+  } reveals[] = {
+      {"call @GameManager ShowObjective ", kDialogue},
+      {"call @GameManager SetNotify ", "/Canvas/NotifyPanel/NotifyText"},
+  };
+  for (const auto& reveal : reveals) {
+    SCOPED_TRACE(reveal.command);
+    g.Seconds(0.6f);  // after the activity's own objective reveal has begun
+    g.Run(reveal.command + sentence);
+    std::string shown;
+    for (int frame = 0; frame < 600 && shown != sentence; ++frame) {
+      g.Frames(1);
+      shown = g.Get<Text>(reveal.label).GetText();
+      ASSERT_EQ(sentence.compare(0, shown.size(), shown), 0) << shown;
+      // A shown prefix ends where a character ends: the next byte is no continuation byte.
+      if (shown.size() < sentence.size())
+        ASSERT_NE(static_cast<unsigned char>(sentence[shown.size()]) & 0xC0, 0x80) << shown;
+    }
+    EXPECT_EQ(shown, sentence);
+  }
+}
+
 TEST_F(GameManagerTest, ANewerNoticeReplacesARunningOne) {
   g.Frames(1);
   g.Run("call @GameManager SetNotify first notice");
