@@ -64,6 +64,16 @@ enum Group : int {
 
 struct PhysicsImpl;
 
+// A trigger's last answer from Bullet's general test for one object it overlaps, and where the
+// two were then: while neither has moved, the answer stands.
+struct TouchMemo {
+  const btCollisionObject* other = nullptr;
+  btTransform triggerAt, otherAt;
+  bool touching = false;
+  std::vector<int> children;  // of a compound `other`, those touched, in Bullet's order
+  bool seen = false;          // in this step's overlaps
+};
+
 struct ColliderState {
   PhysicsImpl* owner = nullptr;
   bool registered = false;
@@ -79,6 +89,7 @@ struct ColliderState {
   Rigidbody* body = nullptr;                  // the body whose compound holds btShape
   ObjectLink link;
   Placement placement;
+  std::vector<TouchMemo> touches;  // a trigger's, see UpdateTriggers
   bool Built() const { return object || body; }
 };
 
@@ -182,6 +193,10 @@ struct PhysicsImpl {
   bool AnySimulatedBody() const;
   void KeepUpWithoutSimulation();
   void UpdateTriggers();
+  // Bullet's answer for a trigger and an object it overlaps, asked again only if one has moved.
+  const TouchMemo& Touch(ColliderState& trigger, btCollisionObject& other);
+  // Drops every trigger's answers about `object` (which is leaving the world).
+  void ForgetTouches(const btCollisionObject& object);
   void Notify(Entity& e, bool enter, Collider& other);
 };
 

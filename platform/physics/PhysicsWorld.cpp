@@ -524,6 +524,7 @@ void PhysicsImpl::ApplyGravity(Rigidbody& rb) {
 void PhysicsImpl::RemoveObject(Collider& c) {
   ColliderState& s = PhysicsAccess::State(c);
   if (s.object) {
+    ForgetTouches(*s.object);
     bounds.Remove(*s.object);
     dynamics.removeCollisionObject(s.object.get());
     s.object.reset();
@@ -544,6 +545,7 @@ void PhysicsImpl::RemoveBody(Rigidbody& rb) {
     PhysicsAccess::Velocity(rb) = glm::vec3(0.0f);  // a body let go starts from rest
     PhysicsAccess::AngularVelocity(rb) = glm::vec3(0.0f);
   }
+  ForgetTouches(*bs->body);
   bounds.Remove(*bs->body);
   dynamics.removeRigidBody(bs->body.get());
   bs->body.reset();
@@ -764,17 +766,18 @@ void PhysicsImpl::UpdateTriggers() {
     ColliderState& s = PhysicsAccess::State(*c);
     if (!s.trigger || !s.object) continue;
     auto* ghost = static_cast<btPairCachingGhostObject*>(s.object.get());
+    for (TouchMemo& m : s.touches) m.seen = false;
     for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
       btCollisionObject* other = ghost->getOverlappingObject(i);
       const auto* link = static_cast<const ObjectLink*>(other->getUserPointer());
       if (!link) continue;
-      if (link->collider)
-        if (const std::optional<bool> touching = TouchExactly(*ghost, *other)) {
-          if (*touching) add(c, link->collider);
-          continue;
-        }
-      TriggerContacts contacts(ghost);
-      dynamics.contactPairTest(ghost, other, contacts);
+      // The broadphase pairs objects whose slack-grown leaves meet; most do not touch.
+      if (!BoundsMeet(*ghost, *other)) continue;
+      if (const std::optional<bool> touching = TouchExactly(*ghost, *other)) {
+        if (*touching) add(c, link->collider ? link->collider : ColliderOf(other, 0));
+        continue;
+      }
+      const TouchMemo& contacts = Touch(s, *other);
       if (!contacts.touching) continue;
       if (link->collider) {
         add(c, link->collider);
@@ -782,6 +785,7 @@ void PhysicsImpl::UpdateTriggers() {
         for (int child : contacts.children) add(c, ColliderOf(other, child));
       }
     }
+    std::erase_if(s.touches, [](const TouchMemo& m) { return !m.seen; });
   }
 
   struct Notice {
@@ -807,6 +811,37 @@ void PhysicsImpl::UpdateTriggers() {
     if (!n.a || !n.b) continue;
     if (n.enter && !Contains(pairs, a, b)) continue;
     Notify(b->GetEntity(), n.enter, *a);
+  }
+}
+
+const TouchMemo& PhysicsImpl::Touch(ColliderState& trigger, btCollisionObject& other) {
+  btCollisionObject& ghost = *trigger.object;
+  auto it = std::find_if(trigger.touches.begin(), trigger.touches.end(),
+                         [&](const TouchMemo& m) { return m.other == &other; });
+  if (it == trigger.touches.end()) {
+    it = trigger.touches.emplace(trigger.touches.end());
+    it->other = &other;
+  } else if (it->triggerAt == ghost.getWorldTransform() && it->otherAt == other.getWorldTransform()) {
+    it->seen = true;
+    return *it;
+  }
+  TriggerContacts contacts(&ghost);
+  contacts.children.swap(it->children);
+  contacts.children.clear();
+  dynamics.contactPairTest(&ghost, &other, contacts);
+  it->triggerAt = ghost.getWorldTransform();
+  it->otherAt = other.getWorldTransform();
+  it->touching = contacts.touching;
+  it->children.swap(contacts.children);
+  it->seen = true;
+  return *it;
+}
+
+void PhysicsImpl::ForgetTouches(const btCollisionObject& object) {
+  for (Collider* c : colliders) {
+    ColliderState& s = PhysicsAccess::State(*c);
+    if (s.object.get() == &object) s.touches.clear();
+    std::erase_if(s.touches, [&](const TouchMemo& m) { return m.other == &object; });
   }
 }
 
