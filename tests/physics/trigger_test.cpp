@@ -195,6 +195,37 @@ TEST(Trigger, DisabledComponentsHearNothingAndHandlersMayDeactivateTheOther) {
   EXPECT_EQ(j.size(), 2u);
 }
 
+// Box against box goes to Bullet's general test, whose answer stands while neither object
+// moves: a solid that grows or shrinks where it stands, or a trigger that moves, is asked again.
+TEST(Trigger, ABoxTriggerHearsOfASolidChangingInPlaceAndOfItsOwnMoves) {
+  test::TestWorld w(kFrame);
+  Journal j;
+  Entity& trigger = MakeBox(w, "Trigger", {0, 0, 0}, glm::vec3(2), true);
+  trigger.AddComponent<TriggerJournal>(&j);
+  // A slab turned 45° off the trigger's corner at (1, 1): its bounds overlap the trigger's,
+  // the slab itself reaches its corner only when thicker than 2·√2.
+  Entity& slab = MakeBox(w, "Slab", {2, 2, 0}, {2.4f, 1, 2});
+  slab.GetTransform().SetRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1)));
+  auto& box = *slab.GetComponent<BoxCollider>();
+  w.Frames(2);
+  EXPECT_TRUE(j.empty());
+
+  box.size = glm::vec3(3.2f, 1, 2);
+  w.Frames(1);
+  EXPECT_EQ(j, (Journal{"Trigger enter Slab"}));
+  box.size = glm::vec3(2.4f, 1, 2);
+  w.Frames(2);
+  EXPECT_EQ(j, (Journal{"Trigger enter Slab", "Trigger leave Slab"}));
+  j.clear();
+
+  trigger.GetTransform().SetPosition({0.3f, 0.3f, 0});  // its corner now 0.99 from the slab's middle
+  w.Frames(1);
+  EXPECT_EQ(j, (Journal{"Trigger enter Slab"}));
+  trigger.GetTransform().SetPosition({0, 0, 0});
+  w.Frames(1);
+  EXPECT_EQ(j, (Journal{"Trigger enter Slab", "Trigger leave Slab"}));
+}
+
 TEST(Trigger, TwoTriggersMeetOnceAndStaticSolidsNeverPair) {
   test::TestWorld w(kFrame);
   Journal j;
