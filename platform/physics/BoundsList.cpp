@@ -27,10 +27,9 @@ constexpr size_t kChangesBetweenOrders = 16;
 constexpr double kCell = 1.0;
 constexpr double kMostCells = 4096;
 // Objects are filed in the cells within this of their bounds, and a ray looks at the cells
-// within it of the segment: far more than the rounding of the block tests on a long ray.
-constexpr double kCellReach = 0.01;
-// A segment whose bounds reach at most this many cells has them all looked at; a longer one
-// only those along it.
+// within it of the segment: far more than the rounding of the block tests.
+constexpr float kCellReach = 0.01f;
+// A segment whose bounds reach more cells than this is tested against every fixed block.
 constexpr size_t kFewCells = 32;
 
 }  // namespace
@@ -129,14 +128,8 @@ const std::vector<BoundsList::Candidate>& BoundsList::Along(const btVector3& fro
 
 // ---------------------------------------------------------------- the grid
 
-int BoundsList::Grid::CellOf(int axis, double v) const {
-  const double c = (v - lo[axis]) * inverseCell;
-  if (!(c >= 0)) return 0;  // (or not a number)
-  return c < size[axis] ? static_cast<int>(c) : size[axis] - 1;
-}
-
-int BoundsList::Grid::CellOf(int axis, float v) const {
-  const float c = (v - loF[axis]) * inverseCellF;
+[[gnu::always_inline]] inline int BoundsList::Grid::CellOf(int axis, float v) const {
+  const float c = (v - lo[axis]) * inverseCell;
   if (!(c >= 0)) return 0;  // (or not a number)
   return c < static_cast<float>(size[axis]) ? static_cast<int>(c) : size[axis] - 1;
 }
@@ -146,8 +139,30 @@ size_t BoundsList::Grid::Index(int x, int y, int z) const {
          static_cast<size_t>(z);
 }
 
-void BoundsList::VisitCells(const int lo[3], const int hi[3], const Ray& ray, uint32_t layers) {
+// The fixed objects a segment may meet: through the cells around its bounds when they are few
+// (most segments are short), else every block of them.
+void BoundsList::WalkGrid(const btVector3& from, const btVector3& delta, const Ray& ray, uint32_t layers) {
   const Grid& g = grid_;
+  if (g.Empty()) {
+    TestFixedBlocks(ray, layers);
+    return;
+  }
+  int lo[3], hi[3];
+  size_t cells = 1;
+  for (int a = 0; a < 3; ++a) {
+    const float p0 = from[a], p1 = from[a] + delta[a];
+    lo[a] = g.CellOf(a, std::min(p0, p1) - kCellReach);
+    hi[a] = g.CellOf(a, std::max(p0, p1) + kCellReach);
+    cells *= static_cast<size_t>(hi[a] - lo[a] + 1);
+  }
+  if (cells > kFewCells) {
+    TestFixedBlocks(ray, layers);
+    return;
+  }
+  if (++walk_ == 0) {  // wrapped: forget every slot's last walk
+    std::fill(seen_.begin(), seen_.end(), 0u);
+    walk_ = 1;
+  }
   for (int x = lo[0]; x <= hi[0]; ++x)
     for (int y = lo[1]; y <= hi[1]; ++y) {
       const size_t row = (static_cast<size_t>(x) * static_cast<size_t>(g.size[1]) + static_cast<size_t>(y)) *
@@ -158,67 +173,20 @@ void BoundsList::VisitCells(const int lo[3], const int hi[3], const Ray& ray, ui
     }
 }
 
-// The cells within kCellReach of the segment: those around its bounds when they are few (most
-// segments are short), else slab by slab across the axis it moves along most.
-void BoundsList::WalkGrid(const btVector3& from, const btVector3& delta, const Ray& ray, uint32_t layers) {
-  if (grid_.Empty()) return;
-  if (++walk_ == 0) {  // wrapped: forget every slot's last walk
-    std::fill(seen_.begin(), seen_.end(), 0u);
-    walk_ = 1;
-  }
-  const Grid& g = grid_;
-  int lo[3], hi[3];
-  size_t cells = 1;
-  for (int a = 0; a < 3; ++a) {
-    const float p0 = from[a], p1 = from[a] + delta[a];
-    lo[a] = g.CellOf(a, std::min(p0, p1) - static_cast<float>(kCellReach));
-    hi[a] = g.CellOf(a, std::max(p0, p1) + static_cast<float>(kCellReach));
-    cells *= static_cast<size_t>(hi[a] - lo[a] + 1);
-  }
-  if (cells <= kFewCells) {
-    VisitCells(lo, hi, ray, layers);
-    return;
-  }
-  const double o[3] = {from[0], from[1], from[2]}, d[3] = {delta[0], delta[1], delta[2]};
-  int m = 0;
-  for (int a = 1; a < 3; ++a)
-    if (std::fabs(d[a]) > std::fabs(d[m])) m = a;
-  // The part of the segment within the grid's box (which holds every filed bounds with room to spare).
-  double t0 = 0, t1 = 1;
-  for (int a = 0; a < 3; ++a) {
-    const double boxLo = g.lo[a], boxHi = g.lo[a] + g.size[a] * g.cell;
-    if (std::fabs(d[a]) < 1e-20) {
-      if (!(o[a] >= boxLo && o[a] <= boxHi)) return;
-      continue;
+void BoundsList::TestFixedBlocks(const Ray& ray, uint32_t layers) {
+  float enter[kLanes];
+  for (size_t b = 0; b < fixedBlocks_; ++b) {
+    if (!(blockLayers_[b] & layers)) continue;
+    for (unsigned lanes = Hits(blocks_[b], ray, enter); lanes; lanes &= lanes - 1) {
+      const size_t lane = static_cast<size_t>(std::countr_zero(lanes));
+      const size_t slot = b * kLanes + lane;
+      if (inGrid_[slot] && (layers_[slot] & layers) && objects_[slot])
+        candidates_.push_back({enter[lane], objects_[slot], static_cast<uint32_t>(slot)});
     }
-    double ta = (boxLo - o[a]) / d[a], tb = (boxHi - o[a]) / d[a];
-    if (ta > tb) std::swap(ta, tb);
-    t0 = std::max(t0, ta);
-    t1 = std::min(t1, tb);
-  }
-  if (!(t0 <= t1)) return;
-  const int first = g.CellOf(m, o[m] + d[m] * t0 - std::copysign(kCellReach, d[m]));
-  const int last = g.CellOf(m, o[m] + d[m] * t1 + std::copysign(kCellReach, d[m]));
-  const int step = last >= first ? 1 : -1;
-  for (int i = first;; i += step) {
-    // Where the segment is within this slab, grown by the reach, and the cells across it there.
-    const double s0 = g.lo[m] + i * g.cell - kCellReach, s1 = s0 + g.cell + 2 * kCellReach;
-    double u0 = (s0 - o[m]) / d[m], u1 = (s1 - o[m]) / d[m];
-    if (u0 > u1) std::swap(u0, u1);
-    const double ta = std::max(t0, u0), tb = std::min(t1, u1);
-    if (ta <= tb) {
-      for (int a = 0; a < 3; ++a) {
-        const double pa = o[a] + d[a] * ta, pb = o[a] + d[a] * tb;
-        lo[a] = a == m ? i : g.CellOf(a, std::min(pa, pb) - kCellReach);
-        hi[a] = a == m ? i : g.CellOf(a, std::max(pa, pb) + kCellReach);
-      }
-      VisitCells(lo, hi, ray, layers);
-    }
-    if (i == last) break;
   }
 }
 
-void BoundsList::TestCell(size_t cell, const Ray& ray, uint32_t layers) {
+[[gnu::always_inline]] inline void BoundsList::TestCell(size_t cell, const Ray& ray, uint32_t layers) {
   float enter[kLanes];
   for (uint32_t b = grid_.firstBlock[cell]; b < grid_.firstBlock[cell + 1]; ++b) {
     if (!(grid_.blockLayers[b] & layers)) continue;
@@ -237,25 +205,36 @@ void BoundsList::BuildGrid(size_t fixed) {
   Grid& g = grid_;
   g = Grid{};
   if (fixed == 0) return;
-  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  float lo[3] = {kFarAway, kFarAway, kFarAway}, hi[3] = {-kFarAway, -kFarAway, -kFarAway};
   for (size_t slot = 0; slot < fixed; ++slot)
     for (int a = 0; a < 3; ++a) {
-      lo[a] = std::min<double>(lo[a], blocks_[slot / kLanes].lo[a][slot % kLanes]);
-      hi[a] = std::max<double>(hi[a], blocks_[slot / kLanes].hi[a][slot % kLanes]);
+      lo[a] = std::min(lo[a], blocks_[slot / kLanes].lo[a][slot % kLanes]);
+      hi[a] = std::max(hi[a], blocks_[slot / kLanes].hi[a][slot % kLanes]);
     }
   double volume = 1;
   for (int a = 0; a < 3; ++a) {
     lo[a] -= 2 * kCellReach;
     hi[a] += 2 * kCellReach;
-    volume *= hi[a] - lo[a];
+    volume *= static_cast<double>(hi[a] - lo[a]);
   }
-  g.cell = std::max(kCell, std::cbrt(volume / kMostCells));
+  // Cells of about kCell, fewer than kMostCells in all: a world too large for that (or not
+  // finite) gets no grid, and its fixed objects are tested block by block.
+  double cell = std::max(kCell, std::cbrt(volume / kMostCells)), cellCount = 0;
+  for (int tries = 0; tries < 64; ++tries, cell *= 1.25) {
+    cellCount = 1;
+    for (int a = 0; a < 3; ++a) cellCount *= std::max(1.0, std::ceil(static_cast<double>(hi[a] - lo[a]) / cell));
+    if (cellCount <= kMostCells) break;
+  }
+  if (!(cellCount <= kMostCells) || !std::isfinite(volume)) {
+    inGrid_.assign(inGrid_.size(), 0);
+    for (size_t slot = 0; slot < fixed; ++slot) inGrid_[slot] = objects_[slot] != nullptr;
+    return;
+  }
+  g.cell = static_cast<float>(cell);
   g.inverseCell = 1 / g.cell;
-  g.inverseCellF = static_cast<float>(g.inverseCell);
   for (int a = 0; a < 3; ++a) {
     g.lo[a] = lo[a];
-    g.loF[a] = static_cast<float>(lo[a]);
-    g.size[a] = std::max(1, static_cast<int>(std::ceil((hi[a] - lo[a]) / g.cell)));
+    g.size[a] = static_cast<int>(std::max(1.0, std::ceil(static_cast<double>(hi[a] - lo[a]) / cell)));
   }
   const size_t cells = static_cast<size_t>(g.size[0]) * g.size[1] * g.size[2];
   // The cells each slot reaches; counted first, then filed in slot order.
@@ -311,7 +290,7 @@ void BoundsList::Loosen(size_t slot) {
 
 // ---------------------------------------------------------------- private
 
-unsigned BoundsList::Hits(const Block& block, const Ray& ray, float enter[kLanes]) {
+[[gnu::always_inline]] inline unsigned BoundsList::Hits(const Block& block, const Ray& ray, float enter[kLanes]) {
   static_assert(kLanes == 4);
 #if defined(__SSE2__)
   __m128 in = _mm_setzero_ps(), out = _mm_set1_ps(1.0f);
@@ -435,8 +414,8 @@ void BoundsList::Order() {
     SetLane(blocks_[slot / kLanes], slot % kLanes, e.lo, e.hi);
   }
   BuildGrid(fixed);
-  const size_t firstMover = (fixed + kLanes - 1) / kLanes * kLanes;
-  for (size_t b = firstMover / kLanes; b < blocks_.size(); ++b) looseBlocks_.push_back(static_cast<uint32_t>(b));
+  fixedBlocks_ = (fixed + kLanes - 1) / kLanes;
+  for (size_t b = fixedBlocks_; b < blocks_.size(); ++b) looseBlocks_.push_back(static_cast<uint32_t>(b));
   CollectLayers();
   changes_ = 0;
 }

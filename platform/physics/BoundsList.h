@@ -64,9 +64,8 @@ class BoundsList {
   };
   // The fixed objects by cell: cube cells from `lo`, each a run of blocks.
   struct Grid {
-    double lo[3] = {0, 0, 0};
-    double cell = 1, inverseCell = 1;
-    float loF[3] = {0, 0, 0}, inverseCellF = 1;  // the same in single precision, for short segments
+    float lo[3] = {0, 0, 0};
+    float cell = 1, inverseCell = 1;
     int size[3] = {0, 0, 0};
     std::vector<uint32_t> firstBlock;  // by cell, then one past the last cell's
     std::vector<Block> blocks;
@@ -74,7 +73,6 @@ class BoundsList {
     std::vector<uint32_t> slots;        // by lane of `blocks`; kNoSlot in a free lane
     bool Empty() const { return firstBlock.empty(); }
     // The cell along `axis` that holds `v`, or the nearest.
-    int CellOf(int axis, double v) const;
     int CellOf(int axis, float v) const;
     size_t Index(int x, int y, int z) const;
   };
@@ -91,10 +89,10 @@ class BoundsList {
   void Loosen(size_t slot);
   // Files the fixed slots [0, fixed) in a new grid.
   void BuildGrid(size_t fixed);
-  // The grid's candidates along the segment (and `ray`, its copy for the block tests).
+  // The candidates among the fixed objects (`ray` is the segment, for the block tests).
   void WalkGrid(const btVector3& from, const btVector3& delta, const Ray& ray, uint32_t layers);
-  void VisitCells(const int lo[3], const int hi[3], const Ray& ray, uint32_t layers);
   void TestCell(size_t cell, const Ray& ray, uint32_t layers);
+  void TestFixedBlocks(const Ray& ray, uint32_t layers);
 
   std::vector<btCollisionObject*> objects_;  // by slot; null in a free slot
   std::vector<uint8_t> moving_;              // by slot
@@ -105,6 +103,7 @@ class BoundsList {
   std::vector<uint32_t> blockLayers_;        // by block: its slots' bits (or more, after a removal)
   std::vector<Block> blocks_;                // lane = slot
   std::vector<uint32_t> looseBlocks_;        // the blocks holding a slot not in the grid, ascending
+  size_t fixedBlocks_ = 0;                   // the blocks [0, fixedBlocks_) held the grid's slots
   Grid grid_;
   size_t changes_ = 0;  // objects that came, went or started moving since the last order
   std::vector<Entry> entries_;     // scratch for Order
