@@ -135,8 +135,9 @@ void Aim(btBroadphaseRayCallback& walk, const btVector3& dir, const btVector3& d
 }
 
 // The narrow phase of a ray cast, one candidate object at a time. Boxes and spheres (most of a
-// house) are tested exactly here; everything else goes through Bullet's own narrow phase. A ray
-// that starts inside a shape does not hit it, as with Bullet's convex tests.
+// house) are tested exactly here, and a ray from well inside a capsule is known to miss it;
+// everything else goes through Bullet's own narrow phase. A ray that starts inside a shape does
+// not hit it, as with Bullet's convex tests.
 struct RayTest {
   RayTest(const btVector3& from, const btVector3& to, RayCallback& callback) : result(callback) {
     fromTrans.setIdentity();
@@ -152,10 +153,25 @@ struct RayTest {
     switch (shape->getShapeType()) {
       case BOX_SHAPE_PROXYTYPE: Box(object, static_cast<const btBoxShape*>(shape)); break;
       case SPHERE_SHAPE_PROXYTYPE: Sphere(object, static_cast<const btSphereShape*>(shape)); break;
+      case CAPSULE_SHAPE_PROXYTYPE:
+        if (DeepInside(object, static_cast<const btCapsuleShape*>(shape))) break;
+        [[fallthrough]];
       default:
         btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, shape, object->getWorldTransform(), result);
     }
   }
+
+  // Whether the ray starts well inside the capsule (a camera in its player's body), which it
+  // then cannot hit; near its surface Bullet's own test decides.
+  bool DeepInside(const btCollisionObject* object, const btCapsuleShape* capsule) const {
+    const btVector3 o = object->getWorldTransform().invXform(fromTrans.getOrigin());
+    const int up = capsule->getUpAxis();
+    btVector3 spine(0, 0, 0);
+    spine[up] = btClamped(o[up], -capsule->getHalfHeight(), capsule->getHalfHeight());
+    const btScalar depth = capsule->getRadius() - kInsideDepth;
+    return depth > 0 && (o - spine).length2() < depth * depth;
+  }
+  static constexpr btScalar kInsideDepth = 0.01f;
 
   // Slab test in the box's own frame.
   void Box(const btCollisionObject* object, const btBoxShape* box) {
