@@ -775,8 +775,13 @@ void PhysicsImpl::KeepUpWithoutSimulation() {
 void PhysicsImpl::UpdateTriggers() {
   std::vector<TriggerPair>& now = overlapping;
   now.clear();
+  // A pair can come twice only as two triggers (from each one's overlaps) or as two children
+  // of a body put down to one collider; a trigger meets any other collider once.
   auto add = [&](Collider* trigger, Collider* other) {
-    if (other && other != trigger && !Contains(now, trigger, other)) now.push_back({trigger, other});
+    if (!other || other == trigger) return;
+    const ColliderState* o = PhysicsAccess::Existing(*other);
+    const bool once = o && !o->trigger && !o->body;
+    if (once || !Contains(now, trigger, other)) now.push_back({trigger, other});
   };
   for (Collider* c : colliders) {
     ColliderState& s = PhysicsAccess::State(*c);
