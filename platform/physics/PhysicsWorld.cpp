@@ -735,8 +735,10 @@ void PhysicsImpl::Step(float dt) {
   // trigger tests are exact, so no second pair pass is needed here (it would also send every
   // object moved once a frame back and forth between the broadphase's two trees).
   Sync(false);
-  if (simulated) dynamics.updateAabbs();  // the step moved bodies; without one nothing moved since
-  bounds.UpdateAll();  // after the step's own bounds updates and this one
+  if (simulated) {  // the step moved bodies; without one nothing moved but through Sync, which keeps `bounds`
+    dynamics.updateAabbs();
+    bounds.UpdateAll();  // after the step's own bounds updates and this one
+  }
   UpdateTriggers();
 }
 
