@@ -30,7 +30,7 @@ constexpr double kMostCells = 4096;
 // within it of the segment: far more than the rounding of the block tests.
 constexpr float kCellReach = 0.01f;
 // A segment whose bounds reach more cells than this is tested against every fixed block.
-constexpr size_t kFewCells = 32;
+constexpr size_t kFewCells = 8;
 
 }  // namespace
 
@@ -112,7 +112,7 @@ const std::vector<BoundsList::Candidate>& BoundsList::Along(const btVector3& fro
       const size_t lane = static_cast<size_t>(std::countr_zero(lanes));
       const size_t slot = b * kLanes + lane;
       if (!inGrid_[slot] && (layers_[slot] & layers) && objects_[slot])
-        candidates_.push_back({enter[lane], objects_[slot], static_cast<uint32_t>(slot)});
+        candidates_.push_back({enter[lane], static_cast<uint32_t>(slot), objects_[slot]});
     }
   }
   WalkGrid(from, delta, ray, layers);
@@ -143,7 +143,8 @@ size_t BoundsList::Grid::Index(int x, int y, int z) const {
 // (most segments are short), else every block of them.
 void BoundsList::WalkGrid(const btVector3& from, const btVector3& delta, const Ray& ray, uint32_t layers) {
   const Grid& g = grid_;
-  if (g.Empty()) {
+  const float reach = std::max({std::fabs(delta[0]), std::fabs(delta[1]), std::fabs(delta[2])}) * g.inverseCell;
+  if (g.Empty() || reach > 2) {
     TestFixedBlocks(ray, layers);
     return;
   }
@@ -175,14 +176,38 @@ void BoundsList::WalkGrid(const btVector3& from, const btVector3& delta, const R
 
 void BoundsList::TestFixedBlocks(const Ray& ray, uint32_t layers) {
   float enter[kLanes];
-  for (size_t b = 0; b < fixedBlocks_; ++b) {
-    if (!(blockLayers_[b] & layers)) continue;
-    for (unsigned lanes = Hits(blocks_[b], ray, enter); lanes; lanes &= lanes - 1) {
-      const size_t lane = static_cast<size_t>(std::countr_zero(lanes));
-      const size_t slot = b * kLanes + lane;
-      if (inGrid_[slot] && (layers_[slot] & layers) && objects_[slot])
-        candidates_.push_back({enter[lane], objects_[slot], static_cast<uint32_t>(slot)});
+  for (size_t g = 0; g < fixedGroups_.size(); ++g) {
+    if (!(groupLayers_[g] & layers)) continue;
+    for (unsigned hit = Hits(fixedGroups_[g], ray, enter); hit; hit &= hit - 1) {
+      const size_t b = g * kLanes + static_cast<size_t>(std::countr_zero(hit));
+      if (!(blockLayers_[b] & layers)) continue;
+      for (unsigned lanes = Hits(blocks_[b], ray, enter); lanes; lanes &= lanes - 1) {
+        const size_t lane = static_cast<size_t>(std::countr_zero(lanes));
+        const size_t slot = b * kLanes + lane;
+        if (inGrid_[slot] && (layers_[slot] & layers) && objects_[slot])
+          candidates_.push_back({enter[lane], static_cast<uint32_t>(slot), objects_[slot]});
+      }
     }
+  }
+}
+
+// Blocks of four fixed blocks, each lane around one block's objects as they were laid out.
+void BoundsList::GroupFixedBlocks() {
+  fixedGroups_.assign((fixedBlocks_ + kLanes - 1) / kLanes, Block{});
+  for (Block& group : fixedGroups_)
+    for (size_t lane = 0; lane < kLanes; ++lane) ClearLane(group, lane);
+  for (size_t b = 0; b < fixedBlocks_; ++b) {
+    float lo[3] = {kFarAway, kFarAway, kFarAway}, hi[3] = {-kFarAway, -kFarAway, -kFarAway};
+    bool any = false;
+    for (size_t lane = 0; lane < kLanes; ++lane) {
+      if (!objects_[b * kLanes + lane]) continue;
+      any = true;
+      for (int a = 0; a < 3; ++a) {
+        lo[a] = std::min(lo[a], blocks_[b].lo[a][lane]);
+        hi[a] = std::max(hi[a], blocks_[b].hi[a][lane]);
+      }
+    }
+    if (any) SetLane(fixedGroups_[b / kLanes], b % kLanes, lo, hi);
   }
 }
 
@@ -196,7 +221,7 @@ void BoundsList::TestFixedBlocks(const Ray& ray, uint32_t layers) {
       if (slot == kNoSlot || seen_[slot] == walk_) continue;
       seen_[slot] = walk_;
       if (inGrid_[slot] && (layers_[slot] & layers) && objects_[slot])
-        candidates_.push_back({enter[lane], objects_[slot], slot});
+        candidates_.push_back({enter[lane], slot, objects_[slot]});
     }
   }
 }
@@ -415,6 +440,7 @@ void BoundsList::Order() {
   }
   BuildGrid(fixed);
   fixedBlocks_ = (fixed + kLanes - 1) / kLanes;
+  GroupFixedBlocks();
   for (size_t b = fixedBlocks_; b < blocks_.size(); ++b) looseBlocks_.push_back(static_cast<uint32_t>(b));
   CollectLayers();
   changes_ = 0;
@@ -439,6 +465,8 @@ void BoundsList::Grow(size_t slots) {
 void BoundsList::CollectLayers() {
   std::fill(blockLayers_.begin(), blockLayers_.end(), 0u);
   for (size_t slot = 0; slot < objects_.size(); ++slot) blockLayers_[slot / kLanes] |= layers_[slot];
+  groupLayers_.assign(fixedGroups_.size(), 0u);
+  for (size_t b = 0; b < fixedBlocks_; ++b) groupLayers_[b / kLanes] |= blockLayers_[b];
   grid_.blockLayers.assign(grid_.blocks.size(), 0u);
   for (size_t lane = 0; lane < grid_.slots.size(); ++lane)
     if (const uint32_t slot = grid_.slots[lane]; slot != kNoSlot) grid_.blockLayers[lane / kLanes] |= layers_[slot];

@@ -27,9 +27,9 @@ namespace pc::detail {
 class BoundsList {
  public:
   struct Candidate {
-    float enter;  // where the segment enters the bounds, as a fraction of it
-    btCollisionObject* object;
+    float enter;    // where the segment enters the bounds, as a fraction of it
     uint32_t slot;  // its place in the list: of two entered at the same point, the lower comes first
+    btCollisionObject* object;
   };
 
   // `object` must be in a collision world (it has a broadphase proxy); `layer` is its layer's
@@ -93,6 +93,7 @@ class BoundsList {
   void WalkGrid(const btVector3& from, const btVector3& delta, const Ray& ray, uint32_t layers);
   void TestCell(size_t cell, const Ray& ray, uint32_t layers);
   void TestFixedBlocks(const Ray& ray, uint32_t layers);
+  void GroupFixedBlocks();
 
   std::vector<btCollisionObject*> objects_;  // by slot; null in a free slot
   std::vector<uint8_t> moving_;              // by slot
@@ -104,6 +105,8 @@ class BoundsList {
   std::vector<Block> blocks_;                // lane = slot
   std::vector<uint32_t> looseBlocks_;        // the blocks holding a slot not in the grid, ascending
   size_t fixedBlocks_ = 0;                   // the blocks [0, fixedBlocks_) held the grid's slots
+  std::vector<Block> fixedGroups_;           // lane = fixed block, for segments too long for the grid
+  std::vector<uint32_t> groupLayers_;        // by fixed group: its blocks' bits
   Grid grid_;
   size_t changes_ = 0;  // objects that came, went or started moving since the last order
   std::vector<Entry> entries_;     // scratch for Order
