@@ -143,8 +143,8 @@ size_t BoundsList::Grid::Index(int x, int y, int z) const {
 // (most segments are short), else every block of them.
 void BoundsList::WalkGrid(const btVector3& from, const btVector3& delta, const Ray& ray, uint32_t layers) {
   const Grid& g = grid_;
-  const float reach = std::max({std::fabs(delta[0]), std::fabs(delta[1]), std::fabs(delta[2])}) * g.inverseCell;
-  if (g.Empty() || reach > 2) {
+  const float cellsAcross = std::max({std::fabs(delta[0]), std::fabs(delta[1]), std::fabs(delta[2])}) * g.inverseCell;
+  if (g.Empty() || cellsAcross > 2) {
     TestFixedBlocks(ray, layers);
     return;
   }
@@ -250,11 +250,7 @@ void BoundsList::BuildGrid(size_t fixed) {
     for (int a = 0; a < 3; ++a) cellCount *= std::max(1.0, std::ceil(static_cast<double>(hi[a] - lo[a]) / cell));
     if (cellCount <= kMostCells) break;
   }
-  if (!(cellCount <= kMostCells) || !std::isfinite(volume)) {
-    inGrid_.assign(inGrid_.size(), 0);
-    for (size_t slot = 0; slot < fixed; ++slot) inGrid_[slot] = objects_[slot] != nullptr;
-    return;
-  }
+  if (!(cellCount <= kMostCells) || !std::isfinite(volume)) return;
   g.cell = static_cast<float>(cell);
   g.inverseCell = 1 / g.cell;
   for (int a = 0; a < 3; ++a) {
@@ -303,7 +299,6 @@ void BoundsList::BuildGrid(size_t fixed) {
       g.slots[at] = static_cast<uint32_t>(slot);
     });
   }
-  for (size_t slot = 0; slot < fixed; ++slot) inGrid_[slot] = objects_[slot] != nullptr;
 }
 
 void BoundsList::Loosen(size_t slot) {
@@ -438,6 +433,7 @@ void BoundsList::Order() {
     e.object->setUserIndex(static_cast<int>(slot));
     SetLane(blocks_[slot / kLanes], slot % kLanes, e.lo, e.hi);
   }
+  std::fill(inGrid_.begin(), inGrid_.begin() + static_cast<std::ptrdiff_t>(fixed), uint8_t{1});
   BuildGrid(fixed);
   fixedBlocks_ = (fixed + kLanes - 1) / kLanes;
   GroupFixedBlocks();

@@ -7,10 +7,11 @@
 // Objects sit in slots, four slots to a block, neighbours sharing a block (sorted by place),
 // objects that have moved since they were added apart from those that have not. The fixed
 // ones are also filed in every cell of a grid their bounds reach, as copies of their bounds in
-// blocks of their own, so a ray only looks at the cells it passes through. The others (objects
-// that move, or came since the grid was made) are tested block by block, those of a layer
-// together. Slots, grid and blocks are laid out again after a number of objects came, went or
-// started to move.
+// blocks of their own, so a short segment (most rays) only looks at the cell or two it passes
+// through; a longer one tests their blocks through bounds around every four. The others
+// (objects that move, or came since the grid was made) are tested block by block, those of a
+// layer together. Slots, grid and blocks are laid out again after a number of objects came,
+// went or started to move.
 //
 // The list copies the bounds Bullet keeps on each object's broadphase proxy: whoever changes
 // those (updateSingleAabb, a physics step) calls Update or UpdateAll. It also keeps a layer bit
@@ -97,7 +98,7 @@ class BoundsList {
 
   std::vector<btCollisionObject*> objects_;  // by slot; null in a free slot
   std::vector<uint8_t> moving_;              // by slot
-  std::vector<uint8_t> inGrid_;              // by slot: filed in the grid with its bounds of now
+  std::vector<uint8_t> inGrid_;              // by slot: laid out as fixed, its bounds of now in the grid
   std::vector<uint32_t> layers_;             // by slot: its layer bit, 0 in a free slot
   std::vector<uint32_t> seen_;               // by slot: the last walk of the grid that found it
   uint32_t walk_ = 0;

@@ -34,7 +34,9 @@ std::optional<double> Enter(const btVector3& lo, const btVector3& hi, const btVe
 // Here an object's layer bit lives in its second user index.
 uint32_t LayerOf(const btCollisionObject& o) { return static_cast<uint32_t>(o.getUserIndex2()); }
 
-TEST(BoundsList, FindsTheObjectsOnTheLayersASegmentMeetsNearestFirst) {
+// `ground`: a ground of this half size under everything (a world far larger than the house,
+// whose grid cells grow to match), or none.
+void FindsWhatAPlainTestFinds(float ground) {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher(&config);
   btDbvtBroadphase broadphase;
@@ -58,6 +60,15 @@ TEST(BoundsList, FindsTheObjectsOnTheLayersASegmentMeetsNearestFirst) {
     world.addCollisionObject(&o);
     list.Add(o, LayerOf(o));
   };
+  btBoxShape groundShape(btVector3(ground, 1, ground));
+  btCollisionObject groundObject;
+  if (ground > 0) {
+    groundObject.setCollisionShape(&groundShape);
+    groundObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -12, 0)));
+    groundObject.setUserIndex2(1);
+    world.addCollisionObject(&groundObject);
+    list.Add(groundObject, 1);
+  }
   for (int i = 0; i < 60; ++i) add();
 
   for (int round = 0; round < 20; ++round) {
@@ -113,7 +124,11 @@ TEST(BoundsList, FindsTheObjectsOnTheLayersASegmentMeetsNearestFirst) {
     }
   }
   for (const auto& o : objects) world.removeCollisionObject(o.get());
+  if (ground > 0) world.removeCollisionObject(&groundObject);
 }
+
+TEST(BoundsList, FindsTheObjectsOnTheLayersASegmentMeetsNearestFirst) { FindsWhatAPlainTestFinds(0); }
+TEST(BoundsList, SoDoesItInAWorldFarLargerThanAHouse) { FindsWhatAPlainTestFinds(1e6f); }
 
 }  // namespace
 }  // namespace pc::detail
