@@ -463,6 +463,7 @@ void PhysicsImpl::BuildObject(Collider& c) {
   object->setCollisionShape(s.btShape.get());
   object->setWorldTransform(ObjectTransform(c, p));
   object->setUserPointer(&s.link);
+  object->setUserIndex2(static_cast<int>(++serials));
   // Objects the simulation never moves sleep: only awake objects get new bounds each step, so
   // the broadphase can keep these in its tree of fixed objects, which sweeps walk far faster.
   // Sync moves and re-bounds them when their entities move; triggers are tested by UpdateTriggers.
@@ -507,6 +508,7 @@ void PhysicsImpl::BuildBody(Rigidbody& rb, const std::vector<Collider*>& solids)
   info.m_angularDamping = 0.05f;
   bs.body = std::make_unique<btRigidBody>(info);
   bs.body->setUserPointer(&bs.link);
+  bs.body->setUserIndex2(static_cast<int>(++serials));
   if (kinematic) {
     bs.body->setCollisionFlags(bs.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     bs.body->setActivationState(DISABLE_DEACTIVATION);
@@ -540,7 +542,7 @@ void PhysicsImpl::ApplyGravity(Rigidbody& rb) {
 void PhysicsImpl::RemoveObject(Collider& c) {
   ColliderState& s = PhysicsAccess::State(c);
   if (s.object) {
-    ForgetTouches(*s.object);
+    s.touches.clear();
     bounds.Remove(*s.object);
     dynamics.removeCollisionObject(s.object.get());
     s.object.reset();
@@ -561,7 +563,6 @@ void PhysicsImpl::RemoveBody(Rigidbody& rb) {
     PhysicsAccess::Velocity(rb) = glm::vec3(0.0f);  // a body let go starts from rest
     PhysicsAccess::AngularVelocity(rb) = glm::vec3(0.0f);
   }
-  ForgetTouches(*bs->body);
   bounds.Remove(*bs->body);
   dynamics.removeRigidBody(bs->body.get());
   bs->body.reset();
@@ -839,11 +840,13 @@ void PhysicsImpl::UpdateTriggers() {
 
 const TouchMemo& PhysicsImpl::Touch(ColliderState& trigger, btCollisionObject& other) {
   btCollisionObject& ghost = *trigger.object;
-  auto it = std::find_if(trigger.touches.begin(), trigger.touches.end(),
-                         [&](const TouchMemo& m) { return m.other == &other; });
+  auto it = std::find_if(trigger.touches.begin(), trigger.touches.end(), [&](const TouchMemo& m) {
+    return m.other == &other && m.otherSerial == other.getUserIndex2();
+  });
   if (it == trigger.touches.end()) {
     it = trigger.touches.emplace(trigger.touches.end());
     it->other = &other;
+    it->otherSerial = other.getUserIndex2();
   } else if (it->triggerAt == ghost.getWorldTransform() && it->otherAt == other.getWorldTransform()) {
     it->seen = true;
     return *it;
@@ -858,14 +861,6 @@ const TouchMemo& PhysicsImpl::Touch(ColliderState& trigger, btCollisionObject& o
   it->children.swap(contacts.children);
   it->seen = true;
   return *it;
-}
-
-void PhysicsImpl::ForgetTouches(const btCollisionObject& object) {
-  for (Collider* c : colliders) {
-    ColliderState& s = PhysicsAccess::State(*c);
-    if (s.object.get() == &object) s.touches.clear();
-    std::erase_if(s.touches, [&](const TouchMemo& m) { return m.other == &object; });
-  }
 }
 
 void PhysicsImpl::Notify(Entity& e, bool enter, Collider& other) {
