@@ -240,3 +240,119 @@ TEST(Trigger, TwoTriggersMeetOnceAndStaticSolidsNeverPair) {
 
 }  // namespace
 }  // namespace pc
+
+// The pairs the trigger tests find (exact tests, answers kept for unmoved pairs, bounds that do
+// not meet skipped) against Bullet's general test of every trigger with every collider, while
+// code moves, turns and resizes them.
+#include <algorithm>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "platform/physics/PhysicsInternal.h"
+
+namespace pc {
+namespace {
+
+// Bullet's closest points of two objects: their distance, or none when they are far apart.
+std::optional<float> BulletDistance(btCollisionWorld& world, btCollisionObject& a, btCollisionObject& b) {
+  struct Result : btCollisionWorld::ContactResultCallback {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      distance = std::min(distance.value_or(BT_LARGE_FLOAT), cp.getDistance());
+      return 0;
+    }
+    std::optional<float> distance;
+  } result;
+  world.contactPairTest(&a, &b, result);
+  return result.distance;
+}
+
+btCollisionObject* ObjectOf(Collider& c) {
+  detail::ColliderState* s = detail::PhysicsAccess::Existing(c);
+  if (!s || !s->registered) return nullptr;
+  if (s->object) return s->object.get();
+  detail::BodyState* b = s->body ? detail::PhysicsAccess::Existing(*s->body) : nullptr;
+  return b ? b->body.get() : nullptr;
+}
+
+TEST(Trigger, PairsMatchBulletsGeneralTestOnAChangingScene) {
+  test::TestWorld w(World::kPhysicsStep);
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> u(-1, 1), size(0.3f, 1.5f);
+  std::vector<Collider*> colliders;
+  auto place = [&](Entity& e) {
+    e.GetTransform().SetPosition(glm::vec3(u(rng), u(rng), u(rng)) * 2.0f);
+    e.GetTransform().SetRotation(EulerDegrees(glm::vec3(u(rng), u(rng), u(rng)) * 180.0f));
+  };
+  for (int i = 0; i < 14; ++i) {
+    Entity& e = w.Create("C" + std::to_string(i));
+    place(e);
+    Collider* c = nullptr;
+    switch (i % 3) {
+      case 0: {
+        auto& box = e.AddComponent<BoxCollider>();
+        box.size = glm::vec3(size(rng), size(rng), size(rng));
+        c = &box;
+        break;
+      }
+      case 1: {
+        auto& sphere = e.AddComponent<SphereCollider>();
+        sphere.radius = size(rng) * 0.5f;
+        c = &sphere;
+        break;
+      }
+      case 2: {
+        auto& capsule = e.AddComponent<CapsuleCollider>();
+        capsule.radius = size(rng) * 0.3f;
+        capsule.height = size(rng) * 2;
+        c = &capsule;
+        break;
+      }
+    }
+    c->isTrigger = i < 7;
+    if (i % 5 == 4) {
+      auto& rb = e.AddComponent<Rigidbody>();
+      rb.isKinematic = true;
+      rb.useGravity = false;
+    }
+    colliders.push_back(c);
+  }
+  detail::PhysicsImpl& impl = *detail::PhysicsAccess::Impl(w.world());
+  int touching = 0;
+  for (int round = 0; round < 150; ++round) {
+    for (int change = 0; change < 3; ++change) {
+      Collider& c = *colliders[static_cast<size_t>(rng()) % colliders.size()];
+      if (rng() % 4 == 0) {
+        if (auto* box = dynamic_cast<BoxCollider*>(&c)) box->size = glm::vec3(size(rng), size(rng), size(rng));
+      } else {
+        place(c.GetEntity());
+      }
+    }
+    w.Frames(1);
+    using Pair = std::pair<const Collider*, const Collider*>;
+    const auto ordered = [](const Collider* a, const Collider* b) { return a < b ? Pair{a, b} : Pair{b, a}; };
+    std::set<Pair> ours, bullets, grazing;
+    for (const detail::TriggerPair& p : impl.pairs) ours.insert(ordered(p.a, p.b));
+    for (Collider* trigger : colliders) {
+      if (!trigger->isTrigger) continue;
+      for (Collider* other : colliders) {
+        btCollisionObject *a = ObjectOf(*trigger), *b = ObjectOf(*other);
+        if (other == trigger || !a || !b) continue;
+        const std::optional<float> distance = BulletDistance(impl.dynamics, *a, *b);
+        if (distance && std::fabs(*distance) < 2e-3f) grazing.insert(ordered(trigger, other));
+        else if (distance && *distance <= 0) bullets.insert(ordered(trigger, other));
+      }
+    }
+    for (const Pair& p : grazing) {
+      ours.erase(p);
+      bullets.erase(p);
+    }
+    EXPECT_EQ(ours, bullets) << round;
+    touching += static_cast<int>(bullets.size());
+  }
+  EXPECT_GT(touching, 300);
+}
+
+}  // namespace
+}  // namespace pc
