@@ -4,34 +4,75 @@ namespace pc::detail {
 
 namespace {
 
-bool SphereTouchesSphere(const btCollisionObject& a, const btCollisionObject& b) {
-  const float ra = static_cast<const btSphereShape*>(a.getCollisionShape())->getRadius();
-  const float rb = static_cast<const btSphereShape*>(b.getCollisionShape())->getRadius();
-  const btVector3 d = a.getWorldTransform().getOrigin() - b.getWorldTransform().getOrigin();
+// A convex shape where it sits in the world.
+struct Placed {
+  const btCollisionShape* shape;
+  btTransform at;
+};
+
+// A compound of one child stands for its child.
+Placed Unwrap(const btCollisionObject& o) {
+  const btCollisionShape* shape = o.getCollisionShape();
+  if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (compound->getNumChildShapes() == 1)
+      return {compound->getChildShape(0), o.getWorldTransform() * compound->getChildTransform(0)};
+  }
+  return {shape, o.getWorldTransform()};
+}
+
+float Radius(const Placed& sphere) { return static_cast<const btSphereShape*>(sphere.shape)->getRadius(); }
+
+bool SphereTouchesSphere(const Placed& a, const Placed& b) {
+  const float ra = Radius(a), rb = Radius(b);
+  const btVector3 d = a.at.getOrigin() - b.at.getOrigin();
   return d.length2() <= (ra + rb) * (ra + rb);
 }
 
-bool SphereTouchesBox(const btCollisionObject& sphere, const btCollisionObject& box) {
-  const float radius = static_cast<const btSphereShape*>(sphere.getCollisionShape())->getRadius();
-  const auto* shape = static_cast<const btBoxShape*>(box.getCollisionShape());
+bool SphereTouchesBox(const Placed& sphere, const Placed& box) {
+  const auto* shape = static_cast<const btBoxShape*>(box.shape);
   const btVector3 inner = shape->getHalfExtentsWithoutMargin();
-  const float reach = radius + shape->getMargin();
+  const float reach = Radius(sphere) + shape->getMargin();
   // The sphere's centre in the box's frame, and its distance to the box without the margin.
-  const btVector3 p = box.getWorldTransform().invXform(sphere.getWorldTransform().getOrigin());
+  const btVector3 p = box.at.invXform(sphere.at.getOrigin());
   btVector3 nearest = p;
   nearest.setMax(-inner);
   nearest.setMin(inner);
   return (p - nearest).length2() <= reach * reach;
 }
 
+bool SphereTouchesCapsule(const Placed& sphere, const Placed& capsule) {
+  const auto* shape = static_cast<const btCapsuleShape*>(capsule.shape);
+  const int up = shape->getUpAxis();
+  const float halfSpine = shape->getHalfHeight();
+  const float reach = Radius(sphere) + shape->getRadius();
+  // The sphere's centre in the capsule's frame, and its distance to the spine.
+  const btVector3 p = capsule.at.invXform(sphere.at.getOrigin());
+  btVector3 nearest(0, 0, 0);
+  nearest[up] = btClamped(p[up], -halfSpine, halfSpine);
+  return (p - nearest).length2() <= reach * reach;
+}
+
 }  // namespace
 
 std::optional<bool> TouchExactly(const btCollisionObject& a, const btCollisionObject& b) {
-  const int ta = a.getCollisionShape()->getShapeType(), tb = b.getCollisionShape()->getShapeType();
-  if (ta == SPHERE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) return SphereTouchesSphere(a, b);
-  if (ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) return SphereTouchesBox(a, b);
-  if (ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) return SphereTouchesBox(b, a);
+  const Placed pa = Unwrap(a), pb = Unwrap(b);
+  const int ta = pa.shape->getShapeType(), tb = pb.shape->getShapeType();
+  if (ta == SPHERE_SHAPE_PROXYTYPE) {
+    if (tb == SPHERE_SHAPE_PROXYTYPE) return SphereTouchesSphere(pa, pb);
+    if (tb == BOX_SHAPE_PROXYTYPE) return SphereTouchesBox(pa, pb);
+    if (tb == CAPSULE_SHAPE_PROXYTYPE) return SphereTouchesCapsule(pa, pb);
+  } else if (tb == SPHERE_SHAPE_PROXYTYPE) {
+    if (ta == BOX_SHAPE_PROXYTYPE) return SphereTouchesBox(pb, pa);
+    if (ta == CAPSULE_SHAPE_PROXYTYPE) return SphereTouchesCapsule(pb, pa);
+  }
   return std::nullopt;
+}
+
+bool BoundsMeet(const btCollisionObject& a, const btCollisionObject& b) {
+  const btBroadphaseProxy* pa = a.getBroadphaseHandle();
+  const btBroadphaseProxy* pb = b.getBroadphaseHandle();
+  return TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
 }
 
 }  // namespace pc::detail

@@ -1,15 +1,21 @@
 #pragma once
 // Whether two collision objects touch, worked out directly for the pairs that are plain maths:
-// sphere with sphere and sphere with box. Bullet's general test for a pair (GJK) costs far more,
-// and trigger volumes ask it for every overlap at every physics step. A Bullet box keeps its
-// outer size but has edges rounded by its margin; the answer here follows that shape.
+// sphere with sphere, sphere with box and sphere with capsule, and a body of one such child.
+// Bullet's general test for a pair (GJK) costs far more, and trigger volumes ask it for every
+// overlap at every physics step. A Bullet box keeps its outer size but has edges rounded by its
+// margin, and a capsule is its spine grown by its radius; the answers here follow those shapes.
 #include <btBulletCollisionCommon.h>
 
 #include <optional>
 
 namespace pc::detail {
 
-// Touching (distance <= 0), or nothing when the pair of shapes needs the general test.
+// Touching (distance <= 0), or nothing when the pair of shapes needs the general test. A
+// compound shape of a single child counts as that child where it sits.
 std::optional<bool> TouchExactly(const btCollisionObject& a, const btCollisionObject& b);
+
+// Whether the broadphase bounds of two objects in a collision world overlap: when they do
+// not, the objects cannot touch.
+bool BoundsMeet(const btCollisionObject& a, const btCollisionObject& b);
 
 }  // namespace pc::detail

@@ -64,6 +64,18 @@ enum Group : int {
 
 struct PhysicsImpl;
 
+// A trigger's last answer from Bullet's general test for one object it overlaps, and where the
+// two were then: while neither has moved, the answer stands. (Each object we build carries a
+// serial in its second user index, so a new object where an old one was is not taken for it.)
+struct TouchMemo {
+  const btCollisionObject* other = nullptr;
+  int otherSerial = 0;
+  btTransform triggerAt, otherAt;
+  bool touching = false;
+  std::vector<int> children;  // of a compound `other`, those touched, in Bullet's order
+  bool seen = false;          // in this step's overlaps
+};
+
 struct ColliderState {
   PhysicsImpl* owner = nullptr;
   bool registered = false;
@@ -79,6 +91,7 @@ struct ColliderState {
   Rigidbody* body = nullptr;                  // the body whose compound holds btShape
   ObjectLink link;
   Placement placement;
+  std::vector<TouchMemo> touches;  // a trigger's, see UpdateTriggers
   bool Built() const { return object || body; }
 };
 
@@ -139,6 +152,7 @@ struct PhysicsImpl {
   std::vector<Rigidbody*> movedBodies;  // scratch for Sync
   BoundsList bounds;                  // of every object in `dynamics`, for ray casts
   uint64_t layerChangesSeen = 0;      // Entity::LayerChanges when `bounds` last took the layers
+  unsigned serials = 0;  // of the objects built, see TouchMemo
   std::vector<TriggerPair> pairs;
   std::vector<TriggerPair> overlapping;  // scratch for UpdateTriggers
 
@@ -182,6 +196,8 @@ struct PhysicsImpl {
   bool AnySimulatedBody() const;
   void KeepUpWithoutSimulation();
   void UpdateTriggers();
+  // Bullet's answer for a trigger and an object it overlaps, asked again only if one has moved.
+  const TouchMemo& Touch(ColliderState& trigger, btCollisionObject& other);
   void Notify(Entity& e, bool enter, Collider& other);
 };
 

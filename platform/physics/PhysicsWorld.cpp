@@ -135,8 +135,9 @@ void Aim(btBroadphaseRayCallback& walk, const btVector3& dir, const btVector3& d
 }
 
 // The narrow phase of a ray cast, one candidate object at a time. Boxes and spheres (most of a
-// house) are tested exactly here; everything else goes through Bullet's own narrow phase. A ray
-// that starts inside a shape does not hit it, as with Bullet's convex tests.
+// house) are tested exactly here, and a ray from well inside a capsule is known to miss it;
+// everything else goes through Bullet's own narrow phase. A ray that starts inside a shape does
+// not hit it, as with Bullet's convex tests.
 struct RayTest {
   RayTest(const btVector3& from, const btVector3& to, RayCallback& callback) : result(callback) {
     fromTrans.setIdentity();
@@ -152,10 +153,25 @@ struct RayTest {
     switch (shape->getShapeType()) {
       case BOX_SHAPE_PROXYTYPE: Box(object, static_cast<const btBoxShape*>(shape)); break;
       case SPHERE_SHAPE_PROXYTYPE: Sphere(object, static_cast<const btSphereShape*>(shape)); break;
+      case CAPSULE_SHAPE_PROXYTYPE:
+        if (DeepInside(object, static_cast<const btCapsuleShape*>(shape))) break;
+        [[fallthrough]];
       default:
         btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, shape, object->getWorldTransform(), result);
     }
   }
+
+  // Whether the ray starts well inside the capsule (a camera in its player's body), which it
+  // then cannot hit; near its surface Bullet's own test decides.
+  bool DeepInside(const btCollisionObject* object, const btCapsuleShape* capsule) const {
+    const btVector3 o = object->getWorldTransform().invXform(fromTrans.getOrigin());
+    const int up = capsule->getUpAxis();
+    btVector3 spine(0, 0, 0);
+    spine[up] = btClamped(o[up], -capsule->getHalfHeight(), capsule->getHalfHeight());
+    const btScalar depth = capsule->getRadius() - kInsideDepth;
+    return depth > 0 && (o - spine).length2() < depth * depth;
+  }
+  static constexpr btScalar kInsideDepth = 0.01f;
 
   // Slab test in the box's own frame.
   void Box(const btCollisionObject* object, const btBoxShape* box) {
@@ -447,6 +463,7 @@ void PhysicsImpl::BuildObject(Collider& c) {
   object->setCollisionShape(s.btShape.get());
   object->setWorldTransform(ObjectTransform(c, p));
   object->setUserPointer(&s.link);
+  object->setUserIndex2(static_cast<int>(++serials));
   // Objects the simulation never moves sleep: only awake objects get new bounds each step, so
   // the broadphase can keep these in its tree of fixed objects, which sweeps walk far faster.
   // Sync moves and re-bounds them when their entities move; triggers are tested by UpdateTriggers.
@@ -491,6 +508,7 @@ void PhysicsImpl::BuildBody(Rigidbody& rb, const std::vector<Collider*>& solids)
   info.m_angularDamping = 0.05f;
   bs.body = std::make_unique<btRigidBody>(info);
   bs.body->setUserPointer(&bs.link);
+  bs.body->setUserIndex2(static_cast<int>(++serials));
   if (kinematic) {
     bs.body->setCollisionFlags(bs.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     bs.body->setActivationState(DISABLE_DEACTIVATION);
@@ -524,6 +542,7 @@ void PhysicsImpl::ApplyGravity(Rigidbody& rb) {
 void PhysicsImpl::RemoveObject(Collider& c) {
   ColliderState& s = PhysicsAccess::State(c);
   if (s.object) {
+    s.touches.clear();
     bounds.Remove(*s.object);
     dynamics.removeCollisionObject(s.object.get());
     s.object.reset();
@@ -717,8 +736,10 @@ void PhysicsImpl::Step(float dt) {
   // trigger tests are exact, so no second pair pass is needed here (it would also send every
   // object moved once a frame back and forth between the broadphase's two trees).
   Sync(false);
-  if (simulated) dynamics.updateAabbs();  // the step moved bodies; without one nothing moved since
-  bounds.UpdateAll();  // after the step's own bounds updates and this one
+  if (simulated) {  // the step moved bodies; without one nothing moved but through Sync, which keeps `bounds`
+    dynamics.updateAabbs();
+    bounds.UpdateAll();  // after the step's own bounds updates and this one
+  }
   UpdateTriggers();
 }
 
@@ -757,24 +778,30 @@ void PhysicsImpl::KeepUpWithoutSimulation() {
 void PhysicsImpl::UpdateTriggers() {
   std::vector<TriggerPair>& now = overlapping;
   now.clear();
+  // A pair can come twice only as two triggers (from each one's overlaps) or as two children
+  // of a body put down to one collider; a trigger meets any other collider once.
   auto add = [&](Collider* trigger, Collider* other) {
-    if (other && other != trigger && !Contains(now, trigger, other)) now.push_back({trigger, other});
+    if (!other || other == trigger) return;
+    const ColliderState* o = PhysicsAccess::Existing(*other);
+    const bool once = o && !o->trigger && !o->body;
+    if (once || !Contains(now, trigger, other)) now.push_back({trigger, other});
   };
   for (Collider* c : colliders) {
     ColliderState& s = PhysicsAccess::State(*c);
     if (!s.trigger || !s.object) continue;
     auto* ghost = static_cast<btPairCachingGhostObject*>(s.object.get());
+    for (TouchMemo& m : s.touches) m.seen = false;
     for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
       btCollisionObject* other = ghost->getOverlappingObject(i);
       const auto* link = static_cast<const ObjectLink*>(other->getUserPointer());
       if (!link) continue;
-      if (link->collider)
-        if (const std::optional<bool> touching = TouchExactly(*ghost, *other)) {
-          if (*touching) add(c, link->collider);
-          continue;
-        }
-      TriggerContacts contacts(ghost);
-      dynamics.contactPairTest(ghost, other, contacts);
+      // The broadphase pairs objects whose slack-grown leaves meet; most do not touch.
+      if (!BoundsMeet(*ghost, *other)) continue;
+      if (const std::optional<bool> touching = TouchExactly(*ghost, *other)) {
+        if (*touching) add(c, link->collider ? link->collider : ColliderOf(other, 0));
+        continue;
+      }
+      const TouchMemo& contacts = Touch(s, *other);
       if (!contacts.touching) continue;
       if (link->collider) {
         add(c, link->collider);
@@ -782,6 +809,7 @@ void PhysicsImpl::UpdateTriggers() {
         for (int child : contacts.children) add(c, ColliderOf(other, child));
       }
     }
+    std::erase_if(s.touches, [](const TouchMemo& m) { return !m.seen; });
   }
 
   struct Notice {
@@ -808,6 +836,31 @@ void PhysicsImpl::UpdateTriggers() {
     if (n.enter && !Contains(pairs, a, b)) continue;
     Notify(b->GetEntity(), n.enter, *a);
   }
+}
+
+const TouchMemo& PhysicsImpl::Touch(ColliderState& trigger, btCollisionObject& other) {
+  btCollisionObject& ghost = *trigger.object;
+  auto it = std::find_if(trigger.touches.begin(), trigger.touches.end(), [&](const TouchMemo& m) {
+    return m.other == &other && m.otherSerial == other.getUserIndex2();
+  });
+  if (it == trigger.touches.end()) {
+    it = trigger.touches.emplace(trigger.touches.end());
+    it->other = &other;
+    it->otherSerial = other.getUserIndex2();
+  } else if (it->triggerAt == ghost.getWorldTransform() && it->otherAt == other.getWorldTransform()) {
+    it->seen = true;
+    return *it;
+  }
+  TriggerContacts contacts(&ghost);
+  contacts.children.swap(it->children);
+  contacts.children.clear();
+  dynamics.contactPairTest(&ghost, &other, contacts);
+  it->triggerAt = ghost.getWorldTransform();
+  it->otherAt = other.getWorldTransform();
+  it->touching = contacts.touching;
+  it->children.swap(contacts.children);
+  it->seen = true;
+  return *it;
 }
 
 void PhysicsImpl::Notify(Entity& e, bool enter, Collider& other) {

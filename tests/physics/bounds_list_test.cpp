@@ -1,5 +1,6 @@
-// The bounds list that ray casts walk, against a plain test of every object's bounds in a
-// Bullet world whose objects come, go, move and change layers.
+// The bounds list that ray casts walk (its grid of fixed objects and its blocks of the rest),
+// against a plain test of every object's bounds in a Bullet world whose objects come, go, move
+// and change layers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +34,9 @@ std::optional<double> Enter(const btVector3& lo, const btVector3& hi, const btVe
 // Here an object's layer bit lives in its second user index.
 uint32_t LayerOf(const btCollisionObject& o) { return static_cast<uint32_t>(o.getUserIndex2()); }
 
-TEST(BoundsList, FindsTheObjectsOnTheLayersASegmentMeetsNearestFirst) {
+// `ground`: a ground of this half size under everything (a world far larger than the house,
+// whose grid cells grow to match), or none.
+void FindsWhatAPlainTestFinds(float ground) {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher(&config);
   btDbvtBroadphase broadphase;
@@ -57,6 +60,15 @@ TEST(BoundsList, FindsTheObjectsOnTheLayersASegmentMeetsNearestFirst) {
     world.addCollisionObject(&o);
     list.Add(o, LayerOf(o));
   };
+  btBoxShape groundShape(btVector3(ground, 1, ground));
+  btCollisionObject groundObject;
+  if (ground > 0) {
+    groundObject.setCollisionShape(&groundShape);
+    groundObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -12, 0)));
+    groundObject.setUserIndex2(1);
+    world.addCollisionObject(&groundObject);
+    list.Add(groundObject, 1);
+  }
   for (int i = 0; i < 60; ++i) add();
 
   for (int round = 0; round < 20; ++round) {
@@ -79,12 +91,19 @@ TEST(BoundsList, FindsTheObjectsOnTheLayersASegmentMeetsNearestFirst) {
     }
 
     for (int i = 0; i < 100; ++i) {
-      const btVector3 from = btVector3(u(rng), u(rng), u(rng)) * 12;
-      const btVector3 delta = (btVector3(u(rng), u(rng), u(rng)) * 12 - from) * (i % 3 == 0 ? 0.2f : 1.0f);
+      // Across the world, short (as most rays are), along an axis, or from far outside.
+      const btVector3 from = btVector3(u(rng), u(rng), u(rng)) * (i % 4 == 3 ? 40 : 12);
+      btVector3 delta = (btVector3(u(rng), u(rng), u(rng)) * 12 - from) * (i % 4 == 1 ? 0.05f : 1.0f);
+      if (i % 4 == 2) {
+        const float length = delta[i % 3] * 0.1f;
+        delta.setZero();
+        delta[i % 3] = length;
+      }
       const uint32_t layers = i % 3 == 0 ? ~0u : 1 + rng() % 15;
       const std::vector<BoundsList::Candidate>& found = list.Along(from, delta, layers);
-      EXPECT_TRUE(std::is_sorted(found.begin(), found.end(),
-                                 [](const auto& a, const auto& b) { return a.enter < b.enter; }));
+      EXPECT_TRUE(std::is_sorted(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.enter < b.enter || (a.enter == b.enter && a.slot < b.slot);
+      }));
       for (const auto& o : objects) {
         const btBroadphaseProxy* p = o->getBroadphaseHandle();
         const auto it = std::find_if(found.begin(), found.end(), [&](const auto& c) { return c.object == o.get(); });
@@ -92,12 +111,12 @@ TEST(BoundsList, FindsTheObjectsOnTheLayersASegmentMeetsNearestFirst) {
           EXPECT_EQ(it, found.end()) << round << " " << i;
           continue;
         }
-        // Every object whose bounds the segment meets is found, entered where it enters them; a
-        // hair away (the list widens bounds a little), either way.
+        // Every object whose bounds the segment meets is found, entered where it enters them or
+        // the bounds widened by the list's hair; beyond a hair away, none.
         if (const auto enter = Enter(p->m_aabbMin, p->m_aabbMax, from, delta, 0)) {
           ASSERT_NE(it, found.end()) << round << " " << i;
           EXPECT_LE(it->enter, *enter + 1e-6) << round << " " << i;
-          EXPECT_GE(it->enter, *enter - 1e-3) << round << " " << i;
+          EXPECT_GE(it->enter, *Enter(p->m_aabbMin, p->m_aabbMax, from, delta, 2e-4) - 1e-5) << round << " " << i;
         } else if (!Enter(p->m_aabbMin, p->m_aabbMax, from, delta, 1e-3)) {
           EXPECT_EQ(it, found.end()) << round << " " << i;
         }
@@ -105,7 +124,11 @@ TEST(BoundsList, FindsTheObjectsOnTheLayersASegmentMeetsNearestFirst) {
     }
   }
   for (const auto& o : objects) world.removeCollisionObject(o.get());
+  if (ground > 0) world.removeCollisionObject(&groundObject);
 }
+
+TEST(BoundsList, FindsTheObjectsOnTheLayersASegmentMeetsNearestFirst) { FindsWhatAPlainTestFinds(0); }
+TEST(BoundsList, SoDoesItInAWorldFarLargerThanAHouse) { FindsWhatAPlainTestFinds(1e6f); }
 
 }  // namespace
 }  // namespace pc::detail

@@ -1,8 +1,9 @@
-// The direct sphere/box touch test against Bullet's general pair test, over many placements.
+// The direct touch tests against Bullet's general pair test, over many placements.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "platform/physics/ExactOverlap.h"
 
@@ -30,33 +31,68 @@ struct BulletPair {
   }
 };
 
-TEST(ExactOverlap, SpheresAndBoxesAgreeWithBulletAwayFromTheSurface) {
+btQuaternion RandomTurn(std::mt19937& rng) {
+  std::uniform_real_distribution<float> u(-1, 1);
+  return btQuaternion(btVector3(u(rng), u(rng), u(rng) + 1.5f).normalized(), u(rng) * 3.2f);
+}
+
+// Spheres, boxes (with margins as the game sizes them) and capsules, each also as the single
+// child of a compound, as a body of one collider is.
+struct Shapes {
+  std::vector<std::unique_ptr<btCollisionShape>> owned;
+  bool sphere = false;  // the shape, or the compound's child
+
+  btCollisionShape* Make(std::mt19937& rng) {
+    std::uniform_real_distribution<float> size(0.05f, 1.0f), u(-1, 1);
+    const unsigned kind = rng() % 3;
+    sphere = kind == 0;
+    if (kind == 0) {
+      owned.push_back(std::make_unique<btSphereShape>(size(rng)));
+    } else if (kind == 1) {
+      auto box = std::make_unique<btBoxShape>(btVector3(size(rng), size(rng), size(rng)));
+      const btVector3 half = box->getHalfExtentsWithMargin();
+      box->setMargin(std::min(0.04f, 0.2f * half[half.minAxis()]));
+      owned.push_back(std::move(box));
+    } else {
+      owned.push_back(std::make_unique<btCapsuleShape>(size(rng), 2 * size(rng)));
+    }
+    if (rng() % 3 == 0) {
+      auto compound = std::make_unique<btCompoundShape>(true, 1);
+      compound->addChildShape(btTransform(RandomTurn(rng), btVector3(u(rng), u(rng), u(rng)) * 0.3f),
+                              owned.back().get());
+      owned.push_back(std::move(compound));
+    }
+    return owned.back().get();
+  }
+};
+
+// Also: objects whose broadphase bounds do not meet never touch (trigger tests skip them).
+TEST(ExactOverlap, PairsWithASphereAgreeWithBulletAwayFromTheSurface) {
   BulletPair bullet;
   std::mt19937 rng(5);
-  std::uniform_real_distribution<float> u(-1, 1), size(0.05f, 1.0f);
-  int touching = 0, apart = 0;
-  for (int i = 0; i < 4000; ++i) {
-    std::unique_ptr<btCollisionShape> shapes[2];
-    for (auto& shape : shapes) {
-      if (rng() % 2) {
-        shape = std::make_unique<btSphereShape>(size(rng));
-      } else {
-        auto box = std::make_unique<btBoxShape>(btVector3(size(rng), size(rng), size(rng)));
-        const btVector3 half = box->getHalfExtentsWithMargin();
-        box->setMargin(std::min(0.04f, 0.2f * half[half.minAxis()]));  // as the game sizes margins
-        shape = std::move(box);
-      }
-    }
-    if (shapes[0]->getShapeType() == BOX_SHAPE_PROXYTYPE && shapes[1]->getShapeType() == BOX_SHAPE_PROXYTYPE)
-      continue;  // left to Bullet
+  std::uniform_real_distribution<float> u(-1, 1);
+  int touching = 0, apart = 0, general = 0, boundsApart = 0;
+  for (int i = 0; i < 6000; ++i) {
+    Shapes shapes;
     btCollisionObject objects[2];
-    for (int k = 0; k < 2; ++k) {
-      objects[k].setCollisionShape(shapes[k].get());
-      btQuaternion turn(btVector3(u(rng), u(rng), u(rng) + 1.5f).normalized(), u(rng) * 3.2f);
-      objects[k].setWorldTransform(btTransform(turn, btVector3(u(rng), u(rng), u(rng)) * 1.5f));
+    bool anySphere = false;
+    for (btCollisionObject& o : objects) {
+      o.setCollisionShape(shapes.Make(rng));
+      anySphere = anySphere || shapes.sphere;
+      o.setWorldTransform(btTransform(RandomTurn(rng), btVector3(u(rng), u(rng), u(rng)) * 1.5f));
     }
+    for (btCollisionObject& o : objects) bullet.world.addCollisionObject(&o);
+    if (!BoundsMeet(objects[0], objects[1])) {
+      EXPECT_FALSE(bullet.Touching(objects[0], objects[1])) << i;
+      ++boundsApart;
+    }
+    for (btCollisionObject& o : objects) bullet.world.removeCollisionObject(&o);
     const std::optional<bool> ours = TouchExactly(objects[0], objects[1]);
-    ASSERT_TRUE(ours.has_value()) << i;
+    ASSERT_EQ(ours.has_value(), anySphere) << i;  // the rest is left to Bullet
+    if (!ours) {
+      ++general;
+      continue;
+    }
     // Skip the placements that graze: there GJK's tolerance decides.
     objects[1].getWorldTransform().getOrigin() *= 1.001f;
     const bool outward = *TouchExactly(objects[0], objects[1]);
@@ -67,19 +103,10 @@ TEST(ExactOverlap, SpheresAndBoxesAgreeWithBulletAwayFromTheSurface) {
     EXPECT_EQ(*ours, bullet.Touching(objects[0], objects[1])) << i;
     ++(*ours ? touching : apart);
   }
-  EXPECT_GT(touching, 300);
-  EXPECT_GT(apart, 300);
-}
-
-TEST(ExactOverlap, OtherPairsAreLeftToTheGeneralTest) {
-  btBoxShape box(btVector3(1, 1, 1));
-  btCapsuleShape capsule(0.5f, 1.0f);
-  btCollisionObject a, b;
-  a.setCollisionShape(&box);
-  b.setCollisionShape(&capsule);
-  EXPECT_FALSE(TouchExactly(a, b).has_value());
-  b.setCollisionShape(&box);
-  EXPECT_FALSE(TouchExactly(a, b).has_value());
+  EXPECT_GT(touching, 600);
+  EXPECT_GT(apart, 600);
+  EXPECT_GT(general, 600);
+  EXPECT_GT(boundsApart, 600);
 }
 
 }  // namespace

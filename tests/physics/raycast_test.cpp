@@ -130,9 +130,32 @@ TEST(Raycast, StartingInsideAColliderPassesThroughIt) {
   test::TestWorld w;
   MakeBox(w, "Around", {0, 0, 0}, glm::vec3(2));
   MakeBox(w, "Ahead", {0, 0, -5}, glm::vec3(1));
-  RaycastHit hit;
-  ASSERT_TRUE(Physics(w).Raycast({0, 0, 0}, kForward, 100, LayerMask::All(), hit));
-  EXPECT_EQ(hit.entity->Name(), "Ahead");
+  Entity& ball = w.Create("Ball");
+  ball.GetTransform().SetPosition({10, 0, 0});
+  ball.AddComponent<SphereCollider>().radius = 1;
+  MakeBox(w, "AheadOfBall", {10, 0, -5}, glm::vec3(1));
+  // A player's body, with rays from where its camera would be and from its feet.
+  Entity& body = w.Create("Body");
+  body.GetTransform().SetPosition({20, 0, 0});
+  auto& capsule = body.AddComponent<CapsuleCollider>();
+  capsule.radius = 0.3f;
+  capsule.height = 1.8f;
+  MakeBox(w, "AheadOfBody", {20, 0, -5}, {1, 3, 1});
+  const struct {
+    glm::vec3 from;
+    const char* hit;
+  } cases[] = {
+      {{0, 0, 0}, "Ahead"},
+      {{10, 0.5f, 0}, "AheadOfBall"},
+      {{20, 0.7f, 0}, "AheadOfBody"},
+      {{20, -0.75f, 0.1f}, "AheadOfBody"},
+      {{20, 0, -0.25f}, "AheadOfBody"},
+  };
+  for (const auto& c : cases) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics(w).Raycast(c.from, kForward, 100, LayerMask::All(), hit)) << c.hit;
+    EXPECT_EQ(hit.entity->Name(), c.hit);
+  }
 }
 
 TEST(Raycast, EveryShapeIsHitOnItsSurface) {

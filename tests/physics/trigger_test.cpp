@@ -195,6 +195,37 @@ TEST(Trigger, DisabledComponentsHearNothingAndHandlersMayDeactivateTheOther) {
   EXPECT_EQ(j.size(), 2u);
 }
 
+// Box against box goes to Bullet's general test, whose answer stands while neither object
+// moves: a solid that grows or shrinks where it stands, or a trigger that moves, is asked again.
+TEST(Trigger, ABoxTriggerHearsOfASolidChangingInPlaceAndOfItsOwnMoves) {
+  test::TestWorld w(kFrame);
+  Journal j;
+  Entity& trigger = MakeBox(w, "Trigger", {0, 0, 0}, glm::vec3(2), true);
+  trigger.AddComponent<TriggerJournal>(&j);
+  // A slab turned 45° off the trigger's corner at (1, 1): its bounds overlap the trigger's,
+  // the slab itself reaches its corner only when thicker than 2·√2.
+  Entity& slab = MakeBox(w, "Slab", {2, 2, 0}, {2.4f, 1, 2});
+  slab.GetTransform().SetRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1)));
+  auto& box = *slab.GetComponent<BoxCollider>();
+  w.Frames(2);
+  EXPECT_TRUE(j.empty());
+
+  box.size = glm::vec3(3.2f, 1, 2);
+  w.Frames(1);
+  EXPECT_EQ(j, (Journal{"Trigger enter Slab"}));
+  box.size = glm::vec3(2.4f, 1, 2);
+  w.Frames(2);
+  EXPECT_EQ(j, (Journal{"Trigger enter Slab", "Trigger leave Slab"}));
+  j.clear();
+
+  trigger.GetTransform().SetPosition({0.3f, 0.3f, 0});  // its corner now 0.99 from the slab's middle
+  w.Frames(1);
+  EXPECT_EQ(j, (Journal{"Trigger enter Slab"}));
+  trigger.GetTransform().SetPosition({0, 0, 0});
+  w.Frames(1);
+  EXPECT_EQ(j, (Journal{"Trigger enter Slab", "Trigger leave Slab"}));
+}
+
 TEST(Trigger, TwoTriggersMeetOnceAndStaticSolidsNeverPair) {
   test::TestWorld w(kFrame);
   Journal j;
@@ -205,6 +236,122 @@ TEST(Trigger, TwoTriggersMeetOnceAndStaticSolidsNeverPair) {
   w.Frames(2);
   ASSERT_EQ(j.size(), 2u);
   EXPECT_EQ(test::Physics(w).TriggerPairCount(), 1u);
+}
+
+}  // namespace
+}  // namespace pc
+
+// The pairs the trigger tests find (exact tests, answers kept for unmoved pairs, bounds that do
+// not meet skipped) against Bullet's general test of every trigger with every collider, while
+// code moves, turns and resizes them.
+#include <algorithm>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "platform/physics/PhysicsInternal.h"
+
+namespace pc {
+namespace {
+
+// Bullet's closest points of two objects: their distance, or none when they are far apart.
+std::optional<float> BulletDistance(btCollisionWorld& world, btCollisionObject& a, btCollisionObject& b) {
+  struct Result : btCollisionWorld::ContactResultCallback {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      distance = std::min(distance.value_or(BT_LARGE_FLOAT), cp.getDistance());
+      return 0;
+    }
+    std::optional<float> distance;
+  } result;
+  world.contactPairTest(&a, &b, result);
+  return result.distance;
+}
+
+btCollisionObject* ObjectOf(Collider& c) {
+  detail::ColliderState* s = detail::PhysicsAccess::Existing(c);
+  if (!s || !s->registered) return nullptr;
+  if (s->object) return s->object.get();
+  detail::BodyState* b = s->body ? detail::PhysicsAccess::Existing(*s->body) : nullptr;
+  return b ? b->body.get() : nullptr;
+}
+
+TEST(Trigger, PairsMatchBulletsGeneralTestOnAChangingScene) {
+  test::TestWorld w(World::kPhysicsStep);
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> u(-1, 1), size(0.3f, 1.5f);
+  std::vector<Collider*> colliders;
+  auto place = [&](Entity& e) {
+    e.GetTransform().SetPosition(glm::vec3(u(rng), u(rng), u(rng)) * 2.0f);
+    e.GetTransform().SetRotation(EulerDegrees(glm::vec3(u(rng), u(rng), u(rng)) * 180.0f));
+  };
+  for (int i = 0; i < 14; ++i) {
+    Entity& e = w.Create("C" + std::to_string(i));
+    place(e);
+    Collider* c = nullptr;
+    switch (i % 3) {
+      case 0: {
+        auto& box = e.AddComponent<BoxCollider>();
+        box.size = glm::vec3(size(rng), size(rng), size(rng));
+        c = &box;
+        break;
+      }
+      case 1: {
+        auto& sphere = e.AddComponent<SphereCollider>();
+        sphere.radius = size(rng) * 0.5f;
+        c = &sphere;
+        break;
+      }
+      case 2: {
+        auto& capsule = e.AddComponent<CapsuleCollider>();
+        capsule.radius = size(rng) * 0.3f;
+        capsule.height = size(rng) * 2;
+        c = &capsule;
+        break;
+      }
+    }
+    c->isTrigger = i < 7;
+    if (i % 5 == 4) {
+      auto& rb = e.AddComponent<Rigidbody>();
+      rb.isKinematic = true;
+      rb.useGravity = false;
+    }
+    colliders.push_back(c);
+  }
+  detail::PhysicsImpl& impl = *detail::PhysicsAccess::Impl(w.world());
+  int touching = 0;
+  for (int round = 0; round < 150; ++round) {
+    for (int change = 0; change < 3; ++change) {
+      Collider& c = *colliders[static_cast<size_t>(rng()) % colliders.size()];
+      if (rng() % 4 == 0) {
+        if (auto* box = dynamic_cast<BoxCollider*>(&c)) box->size = glm::vec3(size(rng), size(rng), size(rng));
+      } else {
+        place(c.GetEntity());
+      }
+    }
+    w.Frames(1);
+    using Pair = std::pair<const Collider*, const Collider*>;
+    const auto ordered = [](const Collider* a, const Collider* b) { return a < b ? Pair{a, b} : Pair{b, a}; };
+    std::set<Pair> ours, bullets, grazing;
+    for (const detail::TriggerPair& p : impl.pairs) ours.insert(ordered(p.a, p.b));
+    for (Collider* trigger : colliders) {
+      if (!trigger->isTrigger) continue;
+      for (Collider* other : colliders) {
+        btCollisionObject *a = ObjectOf(*trigger), *b = ObjectOf(*other);
+        if (other == trigger || !a || !b) continue;
+        const std::optional<float> distance = BulletDistance(impl.dynamics, *a, *b);
+        if (distance && std::fabs(*distance) < 2e-3f) grazing.insert(ordered(trigger, other));
+        else if (distance && *distance <= 0) bullets.insert(ordered(trigger, other));
+      }
+    }
+    for (const Pair& p : grazing) {
+      ours.erase(p);
+      bullets.erase(p);
+    }
+    EXPECT_EQ(ours, bullets) << round;
+    touching += static_cast<int>(bullets.size());
+  }
+  EXPECT_GT(touching, 300);
 }
 
 }  // namespace
