@@ -69,6 +69,7 @@ void World::CommitStaged(Entity& root, Entity* parent) {
     for (auto& c : e.components_) {
       c->lookupIndex_ = allComponents_.size();
       allComponents_.push_back(c.get());
+      NoteInTypeLists(*c);
     }
   });
   RefreshActive(root);
@@ -152,12 +153,14 @@ void World::OnComponentAdded(Entity& entity, Component& component) {
   if (entity.staged_) return;
   component.lookupIndex_ = allComponents_.size();
   allComponents_.push_back(&component);
+  NoteInTypeLists(component);
   RefreshComponent(component);
 }
 
 void World::ForgetComponent(Component& component) {
   const size_t i = component.lookupIndex_;
   if (i < allComponents_.size() && allComponents_[i] == &component) {
+    DropFromTypeLists(component, *allComponents_.back());
     allComponents_[i] = allComponents_.back();
     allComponents_[i]->lookupIndex_ = i;
     allComponents_.pop_back();
@@ -378,16 +381,50 @@ void World::ReplaceScene(const std::string& name, std::vector<Entity*>& staged) 
 // ---------------------------------------------------------------- lookups
 
 Component* World::FindOne(const TypeInfo& type) const {
-  for (Component* c : allComponents_)
-    if (c && c->GetEntity().ActiveInHierarchy() && type.IsInstance(*c)) return c;
+  for (Component* c : AllOfType(type))
+    if (c->GetEntity().ActiveInHierarchy()) return c;
   return nullptr;
 }
 
 std::vector<Component*> World::FindAll(const TypeInfo& type) const {
   std::vector<Component*> out;
-  for (Component* c : allComponents_)
-    if (c && c->GetEntity().ActiveInHierarchy() && type.IsInstance(*c)) out.push_back(c);
+  for (Component* c : AllOfType(type))
+    if (c->GetEntity().ActiveInHierarchy()) out.push_back(c);
   return out;
+}
+
+const std::vector<Component*>& World::AllOfType(const TypeInfo& type) const {
+  for (const TypeList& list : typeLists_)
+    if (list.type == &type) return list.components;
+  TypeList& list = typeLists_.emplace_back(TypeList{&type, {}});
+  for (Component* c : allComponents_)
+    if (type.IsInstance(*c)) list.components.push_back(c);
+  return list.components;
+}
+
+// A component joins at the end of allComponents_, so at the end of its lists too.
+void World::NoteInTypeLists(Component& component) {
+  for (TypeList& list : typeLists_)
+    if (list.type->IsInstance(component)) list.components.push_back(&component);
+}
+
+// Called before `component` leaves allComponents_ and the last component takes its place there.
+// The component is being destroyed (its own type is gone already), so lists are searched by place.
+void World::DropFromTypeLists(Component& component, Component& movedIntoItsPlace) {
+  const size_t place = component.lookupIndex_;
+  const bool moves = &movedIntoItsPlace != &component;
+  for (TypeList& list : typeLists_) {
+    std::vector<Component*>& v = list.components;
+    // The moved component was last in allComponents_, so it is last in any list that holds it.
+    const bool movedListed = moves && !v.empty() && v.back() == &movedIntoItsPlace;
+    if (movedListed) v.pop_back();
+    auto at = std::lower_bound(v.begin(), v.end(), place,
+                               [](const Component* c, size_t p) { return c->lookupIndex_ < p; });
+    const bool listed = at != v.end() && *at == &component;
+    if (listed && movedListed) *at = &movedIntoItsPlace;
+    else if (listed) v.erase(at);
+    else if (movedListed) v.insert(at, &movedIntoItsPlace);
+  }
 }
 
 std::vector<Entity*> World::FindByTag(std::string_view tag) const {

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,6 +87,12 @@ class World {
   }
   Component* FindOne(const TypeInfo& type) const;
   std::vector<Component*> FindAll(const TypeInfo& type) const;
+  // Every live component of `type` (or of a type derived from it), those of inactive entities
+  // and those waiting to be destroyed included, in the order FindAll gives. Kept up to date as
+  // components come and go once a type has been asked for, so a lookup by type walks only the
+  // components of that type instead of testing every component of the scene. The list changes
+  // as components come and go: copy it to add or destroy components while walking it.
+  const std::vector<Component*>& AllOfType(const TypeInfo& type) const;
   std::vector<Entity*> FindByTag(std::string_view tag) const;
   // "/A/B[1]/C": see Entity::Path. Returns nullptr when nothing matches.
   Entity* FindPath(std::string_view path) const;
@@ -197,6 +204,14 @@ class World {
   std::vector<std::unique_ptr<Entity>> staged_;
   std::vector<Component*> allComponents_;  // every live component, for lookups (nulls compacted)
   mutable std::vector<Ref<Component>> findCache_;  // FindOne's last answer, by lookup slot
+  // AllOfType's lists, each sorted by the components' places in allComponents_.
+  struct TypeList {
+    const TypeInfo* type;
+    std::vector<Component*> components;
+  };
+  mutable std::deque<TypeList> typeLists_;  // a deque: lists handed out stay where they are
+  void NoteInTypeLists(Component& component);
+  void DropFromTypeLists(Component& component, Component& movedIntoItsPlace);
   struct SystemAnswer {
     bool known = false;
     System* system = nullptr;
