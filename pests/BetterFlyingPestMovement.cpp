@@ -86,6 +86,8 @@ bool BetterFlyingPestMovement::Blocked(glm::vec3 step) const {
   const float length = glm::length(step);
   if (length < 1e-6f) return false;
   const glm::vec3 from = GetTransform().Position();
+  // Every ray below stays within the step and the clearance of where the pest is.
+  if (clearance.Clear(GetWorld(), from, length + kBodyClearance, obstacleLayers)) return false;
   pc::RaycastHit hit;
   if (pc::Raycast(GetWorld(), from, step / length, length + kBodyClearance, obstacleLayers, hit)) return true;
   // The clearance counts square to each wall, floor and ceiling: a step that slides along a

@@ -67,6 +67,7 @@ const Transform::WorldCache& Transform::World() const {
 void Transform::MarkMoved() {
   if (stale_) return;  // already stale, and so is everything below
   stale_ = true;
+  owner_.GetWorld().NoteLayerMove(owner_.Layer());
   if (watched_ && !reported_) {
     reported_ = true;
     owner_.GetWorld().NoteMoved(owner_);

@@ -171,6 +171,31 @@ class World {
     return static_cast<T*>(answer.system);
   }
 
+  // ---- change counts: a cache of what the entities on some layers are like (where they are,
+  // which components run) is current while these stay the same
+  // Moves of entities on `layer`: a placement's first change since it was last read, so a
+  // cache that has read the placements it depends on sees every later move.
+  uint64_t LayerMoves(int layer) const {
+    return layer >= 0 && layer < kLayerCount ? layerMoves_[static_cast<size_t>(layer)] : 0;
+  }
+  void NoteLayerMove(int layer) {  // from Transform
+    if (layer >= 0 && layer < kLayerCount) ++layerMoves_[static_cast<size_t>(layer)];
+  }
+  // Components that started or stopped running on entities on `layer` or below one on it.
+  uint64_t LayerActivations(int layer) const {
+    return layer >= 0 && layer < kLayerCount ? layerActivations_[static_cast<size_t>(layer)] : 0;
+  }
+
+  // A T of this world's own, made on first use and kept as long as the world: state that all
+  // components of one kind share, such as a cache they all read.
+  template <class T>
+  T& Shared() {
+    const size_t slot = detail::LookupSlot<T>();
+    if (slot >= shared_.size()) shared_.resize(slot + 1);
+    if (!shared_[slot]) shared_[slot] = std::make_shared<T>();
+    return *static_cast<T*>(shared_[slot].get());
+  }
+
   // ---- moves
   // The watched entities (Transform::Watch) whose world placement changed since the last call,
   // each once, into `out` (replacing what it held); their placements are settled, so their next
@@ -217,6 +242,7 @@ class World {
     System* system = nullptr;
   };
   mutable std::vector<SystemAnswer> systemCache_;  // GetSystem's answers, by lookup slot
+  std::vector<std::shared_ptr<void>> shared_;      // Shared's objects, by lookup slot
   std::vector<Component*> active_;         // components whose run points run, in activation order
   // For each per-frame run point, the places in active_ of the components that use it.
   std::array<std::vector<uint32_t>, 4> runLists_;
@@ -245,6 +271,10 @@ class World {
   int qualityLevel_ = 2;
   int iterating_ = 0;
   bool activeDirty_ = false;
+  static constexpr int kLayerCount = 32;
+  std::array<uint64_t, kLayerCount> layerMoves_{};
+  std::array<uint64_t, kLayerCount> layerActivations_{};
+  void NoteActivation(const Entity& entity);
 };
 
 }  // namespace pc
