@@ -77,9 +77,12 @@ void BetterFlyingPestMovement::OnFrame() {
   // through; it never steps into an obstacle's clearance: it stays put this frame and picks
   // another target.
   const glm::vec3 step = m * speed * dt;
-  if (Blocked(step)) Retarget();
-  else transform.Translate(step);
+  const bool blocked = Blocked(step);
+  if (blocked) Retarget();
+  // Turned before moved (neither depends on the other), so the placement is worked out once a
+  // frame, not once after each.
   Turn(m, dt);
+  if (!blocked) transform.SetPosition(position + step);
 }
 
 bool BetterFlyingPestMovement::Blocked(glm::vec3 step) const {
