@@ -23,7 +23,7 @@ bool OnMask(const pc::Entity& e, pc::LayerMask mask) {
 uint64_t AllChanges(const pc::World& world) {
   uint64_t changes = 0;
   for (int layer = 0; layer < pc::layers::kCount; ++layer)
-    changes += world.LayerMoves(layer) + world.LayerActivations(layer);
+    changes += world.LayerMoves(layer) + world.HierarchyChanges(layer);
   return changes;
 }
 
@@ -40,7 +40,7 @@ struct GatheredBounds {
     uint64_t stamp = pc::Entity::LayerChanges();
     for (uint32_t layers = watched; layers; layers &= layers - 1) {
       const int layer = std::countr_zero(layers);
-      stamp += world.LayerMoves(layer) + world.LayerActivations(layer);
+      stamp += world.LayerMoves(layer) + world.HierarchyChanges(layer);
     }
     return stamp;
   }

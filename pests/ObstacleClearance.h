@@ -5,8 +5,9 @@
 // walls need not be cast while it flies through open air.
 //
 // The bounds are gathered once for all pests of a world and kept while nothing on the layers they
-// came from moves or starts or stops running and no entity changes layer (the world counts all
-// three).
+// came from moves, starts or stops running or changes parent, and no entity changes layer (the
+// world counts all of these). A collider's shape changed by code while its entity stays put is
+// not noticed: the game changes no obstacle's shape during play.
 #include <cstdint>
 
 #include <glm/glm.hpp>

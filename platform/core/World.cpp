@@ -167,7 +167,7 @@ void World::ForgetComponent(Component& component) {
   }
   component.lookupIndex_ = SIZE_MAX;
   if (component.activeNow_) {
-    if (component.entity_) NoteActivation(*component.entity_);
+    if (component.entity_) NoteHierarchyChange(*component.entity_);
     component.activeNow_ = false;
     if (component.activeIndex_ < active_.size() && active_[component.activeIndex_] == &component) {
       active_[component.activeIndex_] = nullptr;
@@ -208,15 +208,15 @@ void World::RefreshComponent(Component& c) {
   }
 }
 
-void World::NoteActivation(const Entity& entity) {
+void World::NoteHierarchyChange(const Entity& entity) {
   uint32_t layers = 0;
   for (const Entity* e = &entity; e; e = e->parent_)
     if (e->layer_ >= 0 && e->layer_ < kLayerCount) layers |= 1u << e->layer_;
-  for (; layers; layers &= layers - 1) ++layerActivations_[static_cast<size_t>(std::countr_zero(layers))];
+  for (; layers; layers &= layers - 1) ++hierarchyChanges_[static_cast<size_t>(std::countr_zero(layers))];
 }
 
 void World::Activate(Component& c) {
-  NoteActivation(*c.entity_);
+  NoteHierarchyChange(*c.entity_);
   c.activeNow_ = true;
   c.activeIndex_ = active_.size();
   active_.push_back(&c);
@@ -226,7 +226,7 @@ void World::Activate(Component& c) {
 }
 
 void World::Deactivate(Component& c) {
-  NoteActivation(*c.entity_);
+  NoteHierarchyChange(*c.entity_);
   c.activeNow_ = false;
   if (c.activeIndex_ < active_.size() && active_[c.activeIndex_] == &c) {
     active_[c.activeIndex_] = nullptr;

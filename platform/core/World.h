@@ -181,9 +181,10 @@ class World {
   void NoteLayerMove(int layer) {  // from Transform
     if (layer >= 0 && layer < kLayerCount) ++layerMoves_[static_cast<size_t>(layer)];
   }
-  // Components that started or stopped running on entities on `layer` or below one on it.
-  uint64_t LayerActivations(int layer) const {
-    return layer >= 0 && layer < kLayerCount ? layerActivations_[static_cast<size_t>(layer)] : 0;
+  // Components that started or stopped running, and entities that moved to another parent, on
+  // an entity on `layer` or below one on it.
+  uint64_t HierarchyChanges(int layer) const {
+    return layer >= 0 && layer < kLayerCount ? hierarchyChanges_[static_cast<size_t>(layer)] : 0;
   }
 
   // A T of this world's own, made on first use and kept as long as the world: state that all
@@ -273,8 +274,8 @@ class World {
   bool activeDirty_ = false;
   static constexpr int kLayerCount = 32;
   std::array<uint64_t, kLayerCount> layerMoves_{};
-  std::array<uint64_t, kLayerCount> layerActivations_{};
-  void NoteActivation(const Entity& entity);
+  std::array<uint64_t, kLayerCount> hierarchyChanges_{};
+  void NoteHierarchyChange(const Entity& entity);
 };
 
 }  // namespace pc
