@@ -373,13 +373,11 @@ pc::Entity* Autoplay::NextErrand(pc::World& world, glm::vec3 from) const {
   if (!doorType) return nullptr;
   // Keys of the level, hidden ones included (inside a part of the level that is shown).
   std::vector<KeyPickup*> keys;
-  for (const auto& root : world.Roots())
-    root->ForEachComponentInChildren<KeyPickup>(
-        [&](KeyPickup& k) {
-          const pc::Entity* parent = k.GetEntity().Parent();
-          if (!parent || parent->ActiveInHierarchy()) keys.push_back(&k);
-        },
-        true);
+  if (const pc::TypeInfo* keyType = pc::TypeRegistry::Instance().Of<KeyPickup>())
+    for (pc::Component* c : world.AllOfType(*keyType)) {
+      const pc::Entity* parent = c->GetEntity().Parent();
+      if (!c->IsDestroyed() && (!parent || parent->ActiveInHierarchy())) keys.push_back(static_cast<KeyPickup*>(c));
+    }
   const std::string carried = pc::SettingsStore::Active().GetString("CurrentKey", "");
   pc::Entity* best = nullptr;
   float bestDistance = 1e9f;

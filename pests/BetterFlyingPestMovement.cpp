@@ -77,15 +77,20 @@ void BetterFlyingPestMovement::OnFrame() {
   // through; it never steps into an obstacle's clearance: it stays put this frame and picks
   // another target.
   const glm::vec3 step = m * speed * dt;
-  if (Blocked(step)) Retarget();
-  else transform.Translate(step);
+  const bool blocked = Blocked(step);
+  if (blocked) Retarget();
+  // Turned before moved (neither depends on the other), so the placement is worked out once a
+  // frame, not once after each.
   Turn(m, dt);
+  if (!blocked) transform.SetPosition(position + step);
 }
 
 bool BetterFlyingPestMovement::Blocked(glm::vec3 step) const {
   const float length = glm::length(step);
   if (length < 1e-6f) return false;
   const glm::vec3 from = GetTransform().Position();
+  // Every ray below stays within the step and the clearance of where the pest is.
+  if (clearance.Clear(GetWorld(), from, length + kBodyClearance, obstacleLayers)) return false;
   pc::RaycastHit hit;
   if (pc::Raycast(GetWorld(), from, step / length, length + kBodyClearance, obstacleLayers, hit)) return true;
   // The clearance counts square to each wall, floor and ceiling: a step that slides along a

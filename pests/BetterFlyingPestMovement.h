@@ -6,6 +6,7 @@
 // the ceiling; the pest keeps a small clearance from every obstacle.
 #include <glm/glm.hpp>
 
+#include "pests/ObstacleClearance.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Reflection.h"
 
@@ -41,4 +42,5 @@ class BetterFlyingPestMovement : public pc::Component {
   float timer = 0;
   float startTime = 0;
   pc::Ref<PestHealth> health;
+  mutable ObstacleClearance clearance;  // spares the clearance rays in open air
 };

@@ -14,6 +14,18 @@ bool Valid(const AnimatorLayer* layer, int state) {
 
 void AnimatorLayerPlayer::Reset(const AnimatorLayer& layer) {
   layer_ = &layer;
+  // For each state, the transitions that may leave it, in the order they are tried.
+  candidates_.assign(layer.states.size(), {});
+  for (size_t state = 0; state < layer.states.size(); ++state) {
+    std::vector<int>& list = candidates_[state];
+    for (const bool fromAny : {true, false})
+      for (size_t i = 0; i < layer.transitions.size(); ++i) {
+        const AnimatorTransition& t = layer.transitions[i];
+        const int s = static_cast<int>(state);
+        if (fromAny ? t.from == AnimatorTransition::kAnyState && t.to != s : t.from == s)
+          list.push_back(static_cast<int>(i));
+      }
+  }
   Jump(layer.defaultState);
 }
 
@@ -34,15 +46,15 @@ void AnimatorLayerPlayer::Advance(float dt, const std::vector<const AnimationCli
     previous_ = {};
     blendTime_ = blendDuration_ = 0;
   }
-  for (const bool fromAny : {true, false})
-    for (const AnimatorTransition& t : layer_->transitions) {
-      const bool applies = fromAny ? t.from == AnimatorTransition::kAnyState && t.to != current_.state
-                                   : t.from == current_.state;
-      if (!applies || !Ready(t, clips, params)) continue;
-      params.Consume(t);
-      Start(t);
-      return;
-    }
+  const size_t state = static_cast<size_t>(current_.state);
+  if (state >= candidates_.size()) return;
+  for (const int i : candidates_[state]) {
+    const AnimatorTransition& t = layer_->transitions[static_cast<size_t>(i)];
+    if (!Ready(t, clips, params)) continue;
+    params.Consume(t);
+    Start(t);
+    return;
+  }
 }
 
 float AnimatorLayerPlayer::BlendFactor() const {

@@ -41,6 +41,9 @@ class AnimatorLayerPlayer {
   void Start(const AnimatorTransition& t);
 
   const AnimatorLayer* layer_ = nullptr;
+  // By state, the places in layer_->transitions of the transitions Advance tries from it: the
+  // layer's rules worked out once, not every frame.
+  std::vector<std::vector<int>> candidates_;
   StatePlayback current_;
   StatePlayback previous_;
   float blendTime_ = 0;

@@ -50,6 +50,7 @@ void Entity::SetParent(Entity* parent, bool keepWorldPlacement) {
   std::vector<std::unique_ptr<Entity>>& to =
       parent ? parent->children_ : (staged_ ? world_.staged_ : world_.roots_);
   to.push_back(std::move(self));
+  world_.NoteHierarchyChange(*this);
   transform_.MarkMoved();
   if (keepWorldPlacement) transform_.SetPositionAndRotation(position, rotation);
   if (!staged_) world_.RefreshActive(*this);

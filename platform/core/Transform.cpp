@@ -32,15 +32,16 @@ glm::mat4 Transform::LocalMatrix() const {
   SettleOwed();
   const glm::mat3 turn = glm::mat3_cast(localRotation_);
   const glm::vec3 at = localPosition_ + 0.0f;
-  glm::mat4 m(1.0f);
+  glm::mat4 m;
   for (int c = 0; c < 3; ++c) {
-    const bool allNegative = std::signbit(turn[c][0]) && std::signbit(turn[c][1]) && std::signbit(turn[c][2]);
-    for (int r = 0; r < 3; ++r) {
-      float v = turn[c][r];
-      if (v == 0.0f) v = allNegative && std::signbit(at[r]) ? -0.0f : 0.0f;
-      m[c][r] = v * localScale_[c];
+    glm::vec3 column = turn[c];
+    // Only a turn about an axis has zeros in its columns: most columns need no sign work.
+    if (column.x == 0.0f || column.y == 0.0f || column.z == 0.0f) [[unlikely]] {
+      const bool allNegative = std::signbit(column.x) && std::signbit(column.y) && std::signbit(column.z);
+      for (int r = 0; r < 3; ++r)
+        if (column[r] == 0.0f) column[r] = allNegative && std::signbit(at[r]) ? -0.0f : 0.0f;
     }
-    m[c][3] = 0.0f * localScale_[c];
+    m[c] = glm::vec4(column * localScale_[c], 0.0f * localScale_[c]);
   }
   m[3] = glm::vec4(at, 1.0f);
   return m;
@@ -67,6 +68,7 @@ const Transform::WorldCache& Transform::World() const {
 void Transform::MarkMoved() {
   if (stale_) return;  // already stale, and so is everything below
   stale_ = true;
+  owner_.GetWorld().NoteLayerMove(owner_.Layer());
   if (watched_ && !reported_) {
     reported_ = true;
     owner_.GetWorld().NoteMoved(owner_);

@@ -69,6 +69,7 @@ void World::CommitStaged(Entity& root, Entity* parent) {
     for (auto& c : e.components_) {
       c->lookupIndex_ = allComponents_.size();
       allComponents_.push_back(c.get());
+      NoteInTypeLists(*c);
     }
   });
   RefreshActive(root);
@@ -152,18 +153,21 @@ void World::OnComponentAdded(Entity& entity, Component& component) {
   if (entity.staged_) return;
   component.lookupIndex_ = allComponents_.size();
   allComponents_.push_back(&component);
+  NoteInTypeLists(component);
   RefreshComponent(component);
 }
 
 void World::ForgetComponent(Component& component) {
   const size_t i = component.lookupIndex_;
   if (i < allComponents_.size() && allComponents_[i] == &component) {
+    DropFromTypeLists(component, *allComponents_.back());
     allComponents_[i] = allComponents_.back();
     allComponents_[i]->lookupIndex_ = i;
     allComponents_.pop_back();
   }
   component.lookupIndex_ = SIZE_MAX;
   if (component.activeNow_) {
+    if (component.entity_) NoteHierarchyChange(*component.entity_);
     component.activeNow_ = false;
     if (component.activeIndex_ < active_.size() && active_[component.activeIndex_] == &component) {
       active_[component.activeIndex_] = nullptr;
@@ -204,7 +208,15 @@ void World::RefreshComponent(Component& c) {
   }
 }
 
+void World::NoteHierarchyChange(const Entity& entity) {
+  uint32_t layers = 0;
+  for (const Entity* e = &entity; e; e = e->parent_)
+    if (e->layer_ >= 0 && e->layer_ < kLayerCount) layers |= 1u << e->layer_;
+  for (; layers; layers &= layers - 1) ++hierarchyChanges_[static_cast<size_t>(std::countr_zero(layers))];
+}
+
 void World::Activate(Component& c) {
+  NoteHierarchyChange(*c.entity_);
   c.activeNow_ = true;
   c.activeIndex_ = active_.size();
   active_.push_back(&c);
@@ -214,6 +226,7 @@ void World::Activate(Component& c) {
 }
 
 void World::Deactivate(Component& c) {
+  NoteHierarchyChange(*c.entity_);
   c.activeNow_ = false;
   if (c.activeIndex_ < active_.size() && active_[c.activeIndex_] == &c) {
     active_[c.activeIndex_] = nullptr;
@@ -378,16 +391,50 @@ void World::ReplaceScene(const std::string& name, std::vector<Entity*>& staged) 
 // ---------------------------------------------------------------- lookups
 
 Component* World::FindOne(const TypeInfo& type) const {
-  for (Component* c : allComponents_)
-    if (c && c->GetEntity().ActiveInHierarchy() && type.IsInstance(*c)) return c;
+  for (Component* c : AllOfType(type))
+    if (c->GetEntity().ActiveInHierarchy()) return c;
   return nullptr;
 }
 
 std::vector<Component*> World::FindAll(const TypeInfo& type) const {
   std::vector<Component*> out;
-  for (Component* c : allComponents_)
-    if (c && c->GetEntity().ActiveInHierarchy() && type.IsInstance(*c)) out.push_back(c);
+  for (Component* c : AllOfType(type))
+    if (c->GetEntity().ActiveInHierarchy()) out.push_back(c);
   return out;
+}
+
+const std::vector<Component*>& World::AllOfType(const TypeInfo& type) const {
+  for (const TypeList& list : typeLists_)
+    if (list.type == &type) return list.components;
+  TypeList& list = typeLists_.emplace_back(TypeList{&type, {}});
+  for (Component* c : allComponents_)
+    if (type.IsInstance(*c)) list.components.push_back(c);
+  return list.components;
+}
+
+// A component joins at the end of allComponents_, so at the end of its lists too.
+void World::NoteInTypeLists(Component& component) {
+  for (TypeList& list : typeLists_)
+    if (list.type->IsInstance(component)) list.components.push_back(&component);
+}
+
+// Called before `component` leaves allComponents_ and the last component takes its place there.
+// The component is being destroyed (its own type is gone already), so lists are searched by place.
+void World::DropFromTypeLists(Component& component, Component& movedIntoItsPlace) {
+  const size_t place = component.lookupIndex_;
+  const bool moves = &movedIntoItsPlace != &component;
+  for (TypeList& list : typeLists_) {
+    std::vector<Component*>& v = list.components;
+    // The moved component was last in allComponents_, so it is last in any list that holds it.
+    const bool movedListed = moves && !v.empty() && v.back() == &movedIntoItsPlace;
+    if (movedListed) v.pop_back();
+    auto at = std::lower_bound(v.begin(), v.end(), place,
+                               [](const Component* c, size_t p) { return c->lookupIndex_ < p; });
+    const bool listed = at != v.end() && *at == &component;
+    if (listed && movedListed) *at = &movedIntoItsPlace;
+    else if (listed) v.erase(at);
+    else if (movedListed) v.insert(at, &movedIntoItsPlace);
+  }
 }
 
 std::vector<Entity*> World::FindByTag(std::string_view tag) const {

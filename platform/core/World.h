@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,6 +87,12 @@ class World {
   }
   Component* FindOne(const TypeInfo& type) const;
   std::vector<Component*> FindAll(const TypeInfo& type) const;
+  // Every live component of `type` (or of a type derived from it), those of inactive entities
+  // and those waiting to be destroyed included, in the order FindAll gives. Kept up to date as
+  // components come and go once a type has been asked for, so a lookup by type walks only the
+  // components of that type instead of testing every component of the scene. The list changes
+  // as components come and go: copy it to add or destroy components while walking it.
+  const std::vector<Component*>& AllOfType(const TypeInfo& type) const;
   std::vector<Entity*> FindByTag(std::string_view tag) const;
   // "/A/B[1]/C": see Entity::Path. Returns nullptr when nothing matches.
   Entity* FindPath(std::string_view path) const;
@@ -164,6 +171,32 @@ class World {
     return static_cast<T*>(answer.system);
   }
 
+  // ---- change counts: a cache of what the entities on some layers are like (where they are,
+  // which components run) is current while these stay the same
+  // Moves of entities on `layer`: a placement's first change since it was last read, so a
+  // cache that has read the placements it depends on sees every later move.
+  uint64_t LayerMoves(int layer) const {
+    return layer >= 0 && layer < kLayerCount ? layerMoves_[static_cast<size_t>(layer)] : 0;
+  }
+  void NoteLayerMove(int layer) {  // from Transform
+    if (layer >= 0 && layer < kLayerCount) ++layerMoves_[static_cast<size_t>(layer)];
+  }
+  // Components that started or stopped running, and entities that moved to another parent, on
+  // an entity on `layer` or below one on it.
+  uint64_t HierarchyChanges(int layer) const {
+    return layer >= 0 && layer < kLayerCount ? hierarchyChanges_[static_cast<size_t>(layer)] : 0;
+  }
+
+  // A T of this world's own, made on first use and kept as long as the world: state that all
+  // components of one kind share, such as a cache they all read.
+  template <class T>
+  T& Shared() {
+    const size_t slot = detail::LookupSlot<T>();
+    if (slot >= shared_.size()) shared_.resize(slot + 1);
+    if (!shared_[slot]) shared_[slot] = std::make_shared<T>();
+    return *static_cast<T*>(shared_[slot].get());
+  }
+
   // ---- moves
   // The watched entities (Transform::Watch) whose world placement changed since the last call,
   // each once, into `out` (replacing what it held); their placements are settled, so their next
@@ -197,11 +230,20 @@ class World {
   std::vector<std::unique_ptr<Entity>> staged_;
   std::vector<Component*> allComponents_;  // every live component, for lookups (nulls compacted)
   mutable std::vector<Ref<Component>> findCache_;  // FindOne's last answer, by lookup slot
+  // AllOfType's lists, each sorted by the components' places in allComponents_.
+  struct TypeList {
+    const TypeInfo* type;
+    std::vector<Component*> components;
+  };
+  mutable std::deque<TypeList> typeLists_;  // a deque: lists handed out stay where they are
+  void NoteInTypeLists(Component& component);
+  void DropFromTypeLists(Component& component, Component& movedIntoItsPlace);
   struct SystemAnswer {
     bool known = false;
     System* system = nullptr;
   };
   mutable std::vector<SystemAnswer> systemCache_;  // GetSystem's answers, by lookup slot
+  std::vector<std::shared_ptr<void>> shared_;      // Shared's objects, by lookup slot
   std::vector<Component*> active_;         // components whose run points run, in activation order
   // For each per-frame run point, the places in active_ of the components that use it.
   std::array<std::vector<uint32_t>, 4> runLists_;
@@ -230,6 +272,10 @@ class World {
   int qualityLevel_ = 2;
   int iterating_ = 0;
   bool activeDirty_ = false;
+  static constexpr int kLayerCount = 32;
+  std::array<uint64_t, kLayerCount> layerMoves_{};
+  std::array<uint64_t, kLayerCount> hierarchyChanges_{};
+  void NoteHierarchyChange(const Entity& entity);
 };
 
 }  // namespace pc

@@ -1,7 +1,9 @@
 #include "platform/fpskit/PlayerOptions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 #include "platform/core/Log.h"
@@ -14,11 +16,41 @@ namespace {
 float Within(float value, float low, float high, float fallback) {
   return std::isfinite(value) ? std::clamp(value, low, high) : fallback;
 }
+
+// The options as last read, kept while the store takes no write: the player's controller asks
+// for them every frame.
+struct Remembered {
+  uint64_t storeChanges = 0;
+  std::optional<float> lookSensitivity;
+  std::optional<bool> invertLook;
+  std::optional<std::optional<float>> fieldOfView;
+  std::array<std::optional<std::string>, static_cast<size_t>(BoundAction::Screenshot) + 1> boundKeys;  // by action
+};
+
+Remembered& Current() {
+  thread_local Remembered remembered{SettingsStore::Changes()};
+  if (const uint64_t changes = SettingsStore::Changes(); remembered.storeChanges != changes) remembered = {changes};
+  return remembered;
+}
+
+float ReadLookSensitivity() {
+  const float stored = SettingsStore::Active().GetFloat(kLookSensitivityKey, kLookSensitivityDefault);
+  return Within(stored, kMinLookSensitivity, kMaxLookSensitivity, kLookSensitivityDefault);
+}
+
+std::optional<float> ReadFieldOfView() {
+  const std::optional<StoredValue> stored = SettingsStore::Active().Find(kFieldOfViewKey);
+  if (!stored || stored->type != StoredValue::Type::Float) return std::nullopt;
+  return Within(stored->floatValue, kMinFieldOfView, kMaxFieldOfView, kFieldOfViewDefault);
+}
+
+std::string ReadBoundKey(BoundAction action);
 }  // namespace
 
 float LookSensitivity() {
-  const float stored = SettingsStore::Active().GetFloat(kLookSensitivityKey, kLookSensitivityDefault);
-  return Within(stored, kMinLookSensitivity, kMaxLookSensitivity, kLookSensitivityDefault);
+  std::optional<float>& value = Current().lookSensitivity;
+  if (!value) value = ReadLookSensitivity();
+  return *value;
 }
 
 void SetLookSensitivity(float value) {
@@ -26,14 +58,18 @@ void SetLookSensitivity(float value) {
                                    Within(value, kMinLookSensitivity, kMaxLookSensitivity, kLookSensitivityDefault));
 }
 
-bool InvertLook() { return SettingsStore::Active().GetInt(kInvertLookKey, 0) != 0; }
+bool InvertLook() {
+  std::optional<bool>& value = Current().invertLook;
+  if (!value) value = SettingsStore::Active().GetInt(kInvertLookKey, 0) != 0;
+  return *value;
+}
 
 void SetInvertLook(bool value) { SettingsStore::Active().SetInt(kInvertLookKey, value ? 1 : 0); }
 
 std::optional<float> FieldOfView() {
-  const std::optional<StoredValue> stored = SettingsStore::Active().Find(kFieldOfViewKey);
-  if (!stored || stored->type != StoredValue::Type::Float) return std::nullopt;
-  return Within(stored->floatValue, kMinFieldOfView, kMaxFieldOfView, kFieldOfViewDefault);
+  std::optional<std::optional<float>>& value = Current().fieldOfView;
+  if (!value) value = ReadFieldOfView();
+  return *value;
 }
 
 void SetFieldOfView(float degrees) {
@@ -69,6 +105,13 @@ const BindableAction& Action(BoundAction action) {
 std::string StoreKey(const BindableAction& action) { return std::string("Key.") + action.name; }
 
 std::string BoundKey(BoundAction action) {
+  std::optional<std::string>& key = Current().boundKeys.at(static_cast<size_t>(action));
+  if (!key) key = ReadBoundKey(action);
+  return *key;
+}
+
+namespace {
+std::string ReadBoundKey(BoundAction action) {
   const BindableAction& a = Action(action);
   const std::string key = StoreKey(a);
   const std::optional<StoredValue> stored = SettingsStore::Active().Find(key);
@@ -87,6 +130,7 @@ std::string BoundKey(BoundAction action) {
   }
   return a.defaultKey;
 }
+}  // namespace
 
 bool Bind(BoundAction action, const std::string& key) {
   if (!IsKeyName(key)) return false;

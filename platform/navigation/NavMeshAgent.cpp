@@ -235,10 +235,12 @@ void NavMeshAgent::Steer(float dt) {
   cornersValid_ = false;  // `corners` is that cache: found again below, from the new position
   const glm::vec3 moved = CorridorPosition();
   velocity_ = (moved - from) / dt;
+  // Turned before placed (neither depends on the other), so the placement is worked out once a
+  // frame, not once after each.
+  Turn(velocity, dt);
   GetTransform().SetPosition(moved);
   placedAt_ = GetTransform().Position();
   remainingDistance_ = LengthLeft(FindCorners());
-  Turn(velocity, dt);
 }
 
 void NavMeshAgent::Turn(glm::vec3 direction, float dt) {

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -20,6 +21,11 @@ namespace pc {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::atomic<uint64_t>& ChangeCount() {
+  static std::atomic<uint64_t> count{0};
+  return count;
+}
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings("
@@ -404,6 +410,7 @@ void SettingsStore::Put(std::string_view key, StoredValue value) {
   } else {
     values_.emplace(std::string(key), std::move(value));
   }
+  ChangeCount().fetch_add(1, std::memory_order_relaxed);
   if (!saved && wantedFile_ && warnedKeys_.emplace(key).second) {
     log::Warning("settings store: \"{}\" not saved to {} ({}); kept for this run only", key, file_.string(), why);
   }
@@ -442,6 +449,9 @@ SettingsStore& SettingsStore::Active() { return *ActiveSlot(); }
 
 void SettingsStore::SetActive(std::unique_ptr<SettingsStore> store) {
   ActiveSlot() = store ? std::move(store) : OpenInMemory();
+  ChangeCount().fetch_add(1, std::memory_order_relaxed);
 }
+
+uint64_t SettingsStore::Changes() { return ChangeCount().load(std::memory_order_relaxed); }
 
 }  // namespace pc

@@ -87,6 +87,10 @@ class SettingsStore {
   // destroys the previous one, so references taken from Active() must not outlive that call.
   static SettingsStore& Active();
   static void SetActive(std::unique_ptr<SettingsStore> store);
+  // Counts the writes to every store and the stores installed as the active one: what was read
+  // from Active() is still what it holds while this count stays the same, so code that reads
+  // options every frame can keep them until it moves.
+  static uint64_t Changes();
 
  private:
   SettingsStore() = default;

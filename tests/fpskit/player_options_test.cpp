@@ -108,6 +108,27 @@ TEST_F(PlayerOptions, AnActionBindingFollowsTheStoreAtOnce) {
   EXPECT_TRUE(Player().IsCrouching());
 }
 
+// The options are kept between frames; any write to the store, or another store, is seen at once.
+TEST_F(PlayerOptions, KeptOptionsFollowRawStoreWritesAndANewStore) {
+  EXPECT_EQ(options::BoundKey(BoundAction::MoveForward), "W");
+  EXPECT_FLOAT_EQ(options::LookSensitivity(), options::kLookSensitivityDefault);
+  EXPECT_FALSE(options::InvertLook());
+  EXPECT_FALSE(options::FieldOfView());
+  SettingsStore::Active().SetString("Key.MoveForward", "Up");
+  SettingsStore::Active().SetFloat(options::kLookSensitivityKey, 2.5f);
+  SettingsStore::Active().SetInt(options::kInvertLookKey, 1);
+  SettingsStore::Active().SetFloat(options::kFieldOfViewKey, 70.0f);
+  EXPECT_EQ(options::BoundKey(BoundAction::MoveForward), "Up");
+  EXPECT_FLOAT_EQ(options::LookSensitivity(), 2.5f);
+  EXPECT_TRUE(options::InvertLook());
+  EXPECT_EQ(options::FieldOfView(), 70.0f);
+  SettingsStore::SetActive(nullptr);
+  EXPECT_EQ(options::BoundKey(BoundAction::MoveForward), "W");
+  EXPECT_FLOAT_EQ(options::LookSensitivity(), options::kLookSensitivityDefault);
+  EXPECT_FALSE(options::InvertLook());
+  EXPECT_FALSE(options::FieldOfView());
+}
+
 TEST_F(PlayerOptions, TheChosenFieldOfViewReachesThePlayerCamera) {
   LoadPlayer();
   w.Frames(1);

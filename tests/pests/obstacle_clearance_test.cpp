@@ -1,0 +1,85 @@
+// The free space a flying pest reckons around itself, against real ray casts: on randomised
+// worlds whose colliders move, switch off and on and change layer between looks, every ray that
+// stays in a ball the clearance calls clear must hit nothing.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "pests/ObstacleClearance.h"
+#include "tests/physics/PhysicsTestSupport.h"
+
+namespace pc::test {
+namespace {
+
+glm::vec3 RandomUnit(std::mt19937& rng) {
+  std::normal_distribution<float> n;
+  const glm::vec3 v(n(rng), n(rng), n(rng));
+  return glm::length(v) > 1e-4f ? glm::normalize(v) : glm::vec3(1, 0, 0);
+}
+
+TEST(ObstacleClearance, RaysInsideAClearBallMissOnRandomWorldsThatChange) {
+  const LayerMask mask{(1u << layers::Find("Wall")) | (1u << layers::Find("Furniture"))};
+  const int onMask[] = {layers::Find("Wall"), layers::Find("Furniture")};
+  const int offMask[] = {layers::kDefault, layers::Find("Pest")};
+  int clearLooks = 0, blockedLooks = 0;
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    TestWorld w;
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> coord(-4.0f, 4.0f), size(0.1f, 1.5f), unit(0.0f, 1.0f);
+    std::vector<Entity*> things;
+    for (int i = 0; i < 30; ++i) {
+      Entity& e = w.Create("thing");
+      e.SetLayer(i % 3 == 0 ? offMask[i % 2] : onMask[i % 2]);
+      e.GetTransform().SetPosition({coord(rng), coord(rng), coord(rng)});
+      e.GetTransform().SetRotation(glm::angleAxis(unit(rng) * 6.3f, RandomUnit(rng)));
+      switch (i % 4) {
+        case 0: e.AddComponent<SphereCollider>().radius = size(rng) * 0.5f; break;
+        case 1: {
+          auto& capsule = e.AddComponent<CapsuleCollider>();
+          capsule.radius = size(rng) * 0.3f;
+          capsule.height = size(rng) * 2.0f;
+          break;
+        }
+        default: e.AddComponent<BoxCollider>().size = glm::vec3(size(rng), size(rng), size(rng)); break;
+      }
+      if (i % 5 == 0) w.Create("part", &e).AddComponent<BoxCollider>().size = glm::vec3(size(rng));  // on Default below
+      things.push_back(&e);
+    }
+    ObstacleClearance clearance;
+    glm::vec3 point(coord(rng), coord(rng), coord(rng));
+    for (int look = 0; look < 400; ++look) {
+      // The world changes now and then between looks, as a scene does while pests fly.
+      if (look % 7 == 3) {
+        Entity& e = *things[rng() % things.size()];
+        switch (rng() % 4) {
+          case 0: e.GetTransform().Translate(RandomUnit(rng) * unit(rng)); break;
+          case 1: e.SetActive(!e.ActiveSelf()); break;
+          case 2: e.SetLayer(e.Layer() == onMask[0] ? offMask[0] : onMask[0]); break;
+          default: e.Components().front()->SetEnabled(!e.Components().front()->Enabled()); break;
+        }
+      }
+      // Mostly small steps, as a flier makes, with a jump elsewhere from time to time.
+      point = look % 25 == 0 ? glm::vec3(coord(rng), coord(rng), coord(rng)) : point + RandomUnit(rng) * 0.05f;
+      const float reach = 0.05f + unit(rng) * 0.4f;
+      if (!clearance.Clear(w.world(), point, reach, mask)) {
+        ++blockedLooks;
+        continue;
+      }
+      ++clearLooks;
+      for (int r = 0; r < 6; ++r) {
+        // A ray from anywhere in the ball that ends inside it too.
+        const glm::vec3 from = point + RandomUnit(rng) * (reach * 0.5f * unit(rng));
+        const float length = reach - glm::distance(from, point);
+        RaycastHit hit;
+        ASSERT_FALSE(Raycast(w.world(), from, RandomUnit(rng), length, mask, hit))
+            << "seed " << seed << " look " << look << ": hit " << hit.entity->Name() << " at " << hit.distance;
+      }
+    }
+  }
+  // Both answers came up often enough for the check to mean something.
+  EXPECT_GT(clearLooks, 500);
+  EXPECT_GT(blockedLooks, 100);
+}
+
+}  // namespace
+}  // namespace pc::test
