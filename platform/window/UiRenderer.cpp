@@ -14,6 +14,11 @@ ImU32 ToImColor(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c
 
 ImVec2 ToPoints(glm::vec2 px, float toPoints) { return ImVec2(px.x * toPoints, px.y * toPoints); }
 
+// Touch areas over the 3D view are drawn all but transparent (a few 255ths): drawing one would
+// change no pixel by more than that, yet software GL blends each of its pixels, half the screen
+// for a look pad.
+constexpr float kFaintestDrawn = 4.0f / 255.0f;
+
 }  // namespace
 
 void UiRenderer::Draw(const UiDrawList& list, ImDrawList& out, float pixelsPerPoint) {
@@ -25,7 +30,7 @@ void UiRenderer::Draw(const UiDrawList& list, ImDrawList& out, float pixelsPerPo
 }
 
 void UiRenderer::DrawRect(const UiDrawRect& r, ImDrawList& out, float toPoints) {
-  if (r.color.a <= 0.0f) return;
+  if (r.color.a < kFaintestDrawn) return;
   const ImVec2 min = ToPoints(r.rect.min, toPoints), max = ToPoints(r.rect.max, toPoints);
   if (r.sprite && r.sprite->texture) {
     const auto id = static_cast<intptr_t>(textures_.Get(r.sprite->texture));
