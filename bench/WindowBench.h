@@ -8,6 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -26,13 +30,6 @@ inline std::unique_ptr<WindowRun> OpenUnsynced(GameOptions game, benchmark::Stat
   return run;
 }
 
-// One frame an iteration (until the run ends), then the counter "fps".
-inline void TimeFrames(WindowRun& run, benchmark::State& state) {
-  for (auto _ : state)
-    if (!run.Frame()) break;
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 inline void AddDrawCounters(benchmark::State& state, const SceneDrawStats& stats) {
   state.counters["draws"] = stats.draws;
   state.counters["flushes"] = stats.flushes;
@@ -46,6 +43,26 @@ inline double ProcessCpuMs() {
   getrusage(RUSAGE_SELF, &usage);
   auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
   return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// One frame an iteration (until the run ends), then the counters "fps" and "cpu_ms/frame".
+inline void TimeFrames(WindowRun& run, benchmark::State& state) {
+  const double cpuBefore = ProcessCpuMs();
+  for (auto _ : state)
+    if (!run.Frame()) break;
+  const auto frames = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["cpu_ms/frame"] = (ProcessCpuMs() - cpuBefore) / frames;
+}
+
+// With PESTCONTROL_BENCH_SHOTS naming a folder, the last frame is saved there as `name`.png, so
+// the view measured can be looked at and compared before and after a change.
+inline void SaveShotIfAsked(WindowRun& run, const std::string& name) {
+  const char* dir = std::getenv("PESTCONTROL_BENCH_SHOTS");
+  if (!dir || !*dir) return;
+  std::string error;
+  if (!run.Screenshot(std::filesystem::path(dir) / (name + ".png"), error))
+    std::fprintf(stderr, "bench screenshot %s: %s\n", name.c_str(), error.c_str());
 }
 
 }  // namespace pc::bench

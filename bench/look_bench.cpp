@@ -5,8 +5,6 @@
 //     build/bench/pestcontrol_bench --benchmark_filter=LivingRoom
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-
 #include "bench/ScratchDir.h"
 #include "bench/WindowBench.h"
 #include "platform/console/Console.h"
@@ -38,11 +36,10 @@ void BM_WindowLivingRoomSpraying(benchmark::State& state) {
   command("aim /House/LivingRoom/Sofa");
   command("press /Canvas/Controls/ToolUI/SprayButton");
   for (int i = 0; i < 30; ++i) run->Frame();  // the mist fills out
-  const double cpuBefore = pc::bench::ProcessCpuMs();
   pc::bench::TimeFrames(*run, state);
-  state.counters["cpu_ms/frame"] = (pc::bench::ProcessCpuMs() - cpuBefore) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["quality"] = run->GetGame().GetWorld().QualityLevel();
   pc::bench::AddDrawCounters(state, run->Scene().LastStats());
+  pc::bench::SaveShotIfAsked(*run, "living-room-spraying");
 }
 BENCHMARK(BM_WindowLivingRoomSpraying)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 

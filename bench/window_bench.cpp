@@ -122,14 +122,13 @@ void BM_WindowHouseFrame(benchmark::State& state) {
   if (!run) return;
   run->GetGame().GetWorld().SetQualityLevel(static_cast<int>(state.range(0)));
   for (int i = 0; i < 10; ++i) run->Frame();  // uploads and the first layouts
-  const double cpuBefore = pc::bench::ProcessCpuMs();
   pc::bench::TimeFrames(*run, state);
-  state.counters["cpu_ms/frame"] = (pc::bench::ProcessCpuMs() - cpuBefore) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["rss_MB"] = ResidentMegabytes();
   pc::bench::AddDrawCounters(state, run->Scene().LastStats());
   const glm::ivec2 size = run->Window().DrawableSize();
   state.counters["width"] = size.x;
   state.counters["height"] = size.y;
+  pc::bench::SaveShotIfAsked(*run, "house-" + std::to_string(state.range(0)));
 }
 BENCHMARK(BM_WindowHouseFrame)->DenseRange(0, pc::World::kQualityLevelCount - 1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 

@@ -37,6 +37,9 @@ void ImGuiLayer::ProcessEvent(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEv
 void ImGuiLayer::NewFrame() {
   fonts_->Update();
   ImGui_ImplOpenGL3_NewFrame();
+  // The atlas is in a GL texture by now (made here or by the rebake): its CPU copies, tens of
+  // megabytes with the outlined sizes, are let go.
+  ImGui::GetIO().Fonts->ClearTexData();
   ImGui_ImplSDL2_NewFrame();
   // A screenshot between frames builds a second UI frame at once; ImGui wants time to pass.
   ImGuiIO& io = ImGui::GetIO();

@@ -30,9 +30,10 @@ struct SceneDrawStats {
 
 class SceneRenderer {
  public:
-  // llvmpipe only rasterises in parallel what has been flushed; a flush every few dozen draws
-  // is several times faster than none (or one per draw).
-  static constexpr int kDrawsPerFlush = 50;
+  // llvmpipe only rasterises in parallel what has been flushed; a flush every dozen or so draws
+  // is several times faster than none (or one per draw), and starts its threads on the nearest
+  // things while the rest of the frame is still being sent.
+  static constexpr int kDrawsPerFlush = 16;
   // Meshes bigger than this (metres, mesh space) are drawn in parts, each lit by its own lights.
   static constexpr float kLightCellSize = 4.0f;
 

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/core/Log.h"
+#include "platform/window/GlyphOutline.h"
 
 namespace pc {
 
@@ -21,9 +22,51 @@ std::vector<char> ReadFile(const std::filesystem::path& file) {
   return in ? std::vector<char>(std::istreambuf_iterator<char>(in), {}) : std::vector<char>{};
 }
 
+// Glyphs are rasterised at twice the width for smoother letters at fractional positions.
+constexpr int kOversampleH = 2;
+constexpr int kOversampleV = 1;
+
 int Pixels(float size) { return std::clamp(static_cast<int>(std::lround(size)), kMinPixels, kMaxPixels); }
 
+// Grows every glyph of `font` (already in the built atlas) by `reach` pixels: its coverage in the
+// atlas's alpha texture, its quad and its texture corners. The atlas's glyph padding leaves room.
+void GrowGlyphs(ImFontAtlas& atlas, ImFont& font, float reach) {
+  unsigned char* texels = atlas.TexPixelsAlpha8;
+  const int width = atlas.TexWidth, height = atlas.TexHeight;
+  if (!texels || width <= 0 || height <= 0) return;
+  const float rx = reach * kOversampleH, ry = reach * kOversampleV;
+  const int ex = static_cast<int>(std::ceil(rx)), ey = static_cast<int>(std::ceil(ry));
+  for (ImFontGlyph& g : font.Glyphs) {
+    if (!g.Visible) continue;
+    const int x0 = static_cast<int>(std::lround(g.U0 * static_cast<float>(width)));
+    const int x1 = static_cast<int>(std::lround(g.U1 * static_cast<float>(width)));
+    const int y0 = static_cast<int>(std::lround(g.V0 * static_cast<float>(height)));
+    const int y1 = static_cast<int>(std::lround(g.V1 * static_cast<float>(height)));
+    if (x1 <= x0 || y1 <= y0 || x0 < ex || y0 < ey || x1 + ex > width || y1 + ey > height) continue;
+    Coverage glyph{x1 - x0, y1 - y0, {}};
+    for (int y = y0; y < y1; ++y) {
+      const unsigned char* row = texels + static_cast<size_t>(y) * static_cast<size_t>(width);
+      glyph.values.insert(glyph.values.end(), row + x0, row + x1);
+    }
+    const Coverage grown = GrowCoverage(glyph, rx, ry);
+    for (int y = 0; y < grown.height; ++y)
+      std::copy_n(&grown.values[static_cast<size_t>(y * grown.width)], grown.width,
+                  texels + static_cast<size_t>(y0 - ey + y) * static_cast<size_t>(width) + static_cast<size_t>(x0 - ex));
+    const float px = static_cast<float>(ex) / kOversampleH, py = static_cast<float>(ey) / kOversampleV;
+    g.X0 -= px;
+    g.X1 += px;
+    g.Y0 -= py;
+    g.Y1 += py;
+    g.U0 = static_cast<float>(x0 - ex) / static_cast<float>(width);
+    g.U1 = static_cast<float>(x1 + ex) / static_cast<float>(width);
+    g.V0 = static_cast<float>(y0 - ey) / static_cast<float>(height);
+    g.V1 = static_cast<float>(y1 + ey) / static_cast<float>(height);
+  }
+}
+
 }  // namespace
+
+float OutlineReach(float pixels) { return std::max(pixels / 16.0f, 1.0f); }
 
 std::vector<std::filesystem::path> FontCandidates(FontStyle style) {
   const char* name = style == FontStyle::Bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
@@ -45,20 +88,21 @@ UiFonts::UiFonts() {
   Bake();
 }
 
-ImFont* UiFonts::Get(FontStyle style, float pixels) {
+UiFont UiFonts::Get(FontStyle style, float pixels, bool outlined) {
   const Key key{static_cast<int>(style), Pixels(pixels)};
-  wanted_.insert(key);
+  wanted_[key] = wanted_[key] || outlined;
   // The nearest size baked for the style, else anything.
-  ImFont* best = nullptr;
+  UiFont best;
   int bestGap = 1 << 20;
-  for (const auto& [k, font] : baked_) {
-    const int gap = std::abs(k.second - key.second) + (k.first == key.first ? 0 : 1000);
+  for (const Baked& b : baked_) {
+    const int gap = std::abs(b.key.second - key.second) + (b.key.first == key.first ? 0 : 1000);
     if (gap < bestGap) {
       bestGap = gap;
-      best = font;
+      best = b.font;
     }
   }
-  if (!best && !ImGui::GetIO().Fonts->Fonts.empty()) best = ImGui::GetIO().Fonts->Fonts[0];
+  if (!best.fill && !ImGui::GetIO().Fonts->Fonts.empty()) best.fill = ImGui::GetIO().Fonts->Fonts[0];
+  if (!outlined) best.outline = nullptr;
   return best;
 }
 
@@ -66,8 +110,10 @@ void UiFonts::Update() {
   const bool first = !started_;
   started_ = true;
   if (!HasTrueType()) return;
-  const bool missing = std::any_of(wanted_.begin(), wanted_.end(), [&](const Key& k) {
-    return std::none_of(baked_.begin(), baked_.end(), [&](const auto& b) { return b.first == k; });
+  const bool missing = std::any_of(wanted_.begin(), wanted_.end(), [&](const auto& wanted) {
+    return std::none_of(baked_.begin(), baked_.end(), [&](const Baked& b) {
+      return b.key == wanted.first && (b.font.outline || !wanted.second);
+    });
   });
   if (!missing) return;
   Bake();
@@ -76,27 +122,38 @@ void UiFonts::Update() {
   ImGui_ImplOpenGL3_CreateFontsTexture();
 }
 
+ImFont* UiFonts::AddFont(const Key& key) {
+  ImFontConfig config;
+  config.FontDataOwnedByAtlas = false;  // the bytes stay ours
+  config.OversampleH = kOversampleH;
+  config.OversampleV = kOversampleV;
+  config.PixelSnapH = true;
+  auto& data = files_[key.first];
+  return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()),
+                                                   static_cast<float>(key.second), &config);
+}
+
 void UiFonts::Bake() {
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
   atlas.Clear();
   atlas.AddFontDefault();  // the console's, first: ImGui's windows use the first font
   baked_.clear();
+  // Glyphs are packed this far apart, so two grown glyphs never reach into each other.
+  int padding = 1;
   if (HasTrueType()) {
     // Only what was asked for since the last bake: sizes of a window size left behind go.
-    for (const Key& key : wanted_) {
-      ImFontConfig config;
-      config.FontDataOwnedByAtlas = false;  // the bytes stay ours
-      config.OversampleH = 2;
-      config.OversampleV = 1;
-      config.PixelSnapH = true;
-      auto& data = files_[key.first];
-      ImFont* font = atlas.AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()),
-                                                static_cast<float>(key.second), &config);
-      if (font) baked_.push_back({key, font});
+    for (const auto& [key, outlined] : wanted_) {
+      if (outlined)
+        padding = std::max(padding, 2 * static_cast<int>(std::ceil(OutlineReach(static_cast<float>(key.second)) * kOversampleH)) + 2);
+      ImFont* font = AddFont(key);
+      if (font) baked_.push_back({key, {font, outlined ? AddFont(key) : nullptr}});
     }
   }
   wanted_.clear();
+  atlas.TexGlyphPadding = padding;
   atlas.Build();
+  for (const Baked& b : baked_)
+    if (b.font.outline) GrowGlyphs(atlas, *b.font.outline, OutlineReach(static_cast<float>(b.key.second)));
 }
 
 }  // namespace pc

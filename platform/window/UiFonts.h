@@ -2,10 +2,12 @@
 // The game's UI fonts: DejaVu Sans, regular and bold, from the system's TrueType files, baked
 // into Dear ImGui's atlas at exactly the pixel sizes the UI draws (so letters are crisp at every
 // UI scale and window size). A size not baked yet is drawn from the nearest one for a frame; the
-// atlas is rebuilt with it before the next. Without the font files the UI falls back to ImGui's
+// atlas is rebuilt with it before the next. A size asked for with an outline is baked a second
+// time with every glyph grown by the outline's reach (a sixteenth of the size, at least a pixel),
+// so an outlined text costs two draws. Without the font files the UI falls back to ImGui's
 // built-in font, with a warning.
 #include <filesystem>
-#include <set>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,16 @@ namespace pc {
 // Where the TrueType files of a style are looked for, first found wins.
 std::vector<std::filesystem::path> FontCandidates(FontStyle style);
 
+// The font a text is drawn with and, for an outlined text, its grown twin (same size and advances)
+// to draw first in the outline's colour; no twin while it is not baked yet.
+struct UiFont {
+  ImFont* fill = nullptr;
+  ImFont* outline = nullptr;
+};
+
+// How far an outline reaches out around the letters of a `pixels`-tall text, in pixels.
+float OutlineReach(float pixels);
+
 class UiFonts {
  public:
   // Loads the files; call once the ImGui context exists, before its first frame.
@@ -25,8 +37,8 @@ class UiFonts {
   bool HasTrueType() const { return !files_[0].empty(); }
 
   // The font to draw `pixels`-tall text of `style` with (baked at that size, else the nearest
-  // there is); remembers the size for the next bake.
-  ImFont* Get(FontStyle style, float pixels);
+  // there is), with its outline twin when `outlined`; remembers the size for the next bake.
+  UiFont Get(FontStyle style, float pixels, bool outlined = false);
   // Before ImGui's frame: rebakes the atlas when sizes were asked for that it lacks. The GL
   // backend's font texture is remade then. Also bakes ImGui's own font for the console.
   void Update();
@@ -34,11 +46,16 @@ class UiFonts {
 
  private:
   using Key = std::pair<int, int>;  // style, pixels
+  struct Baked {
+    Key key;
+    UiFont font;
+  };
   void Bake();
+  ImFont* AddFont(const Key& key);
 
-  std::vector<char> files_[2];  // regular, bold; empty when not found
-  std::set<Key> wanted_;        // asked for since the last bake
-  std::vector<std::pair<Key, ImFont*>> baked_;
+  std::vector<char> files_[2];     // regular, bold; empty when not found
+  std::map<Key, bool> wanted_;     // asked for since the last bake, and whether with an outline
+  std::vector<Baked> baked_;
   bool started_ = false;  // Update has run before
 };
 

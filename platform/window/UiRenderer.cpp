@@ -1,6 +1,7 @@
 #include "platform/window/UiRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/window/TextLayout.h"
@@ -13,6 +14,11 @@ ImU32 ToImColor(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c
 
 ImVec2 ToPoints(glm::vec2 px, float toPoints) { return ImVec2(px.x * toPoints, px.y * toPoints); }
 
+// Touch areas over the 3D view are drawn all but transparent (a few 255ths): drawing one would
+// change no pixel by more than that, yet software GL blends each of its pixels, half the screen
+// for a look pad.
+constexpr float kFaintestDrawn = 4.0f / 255.0f;
+
 }  // namespace
 
 void UiRenderer::Draw(const UiDrawList& list, ImDrawList& out, float pixelsPerPoint) {
@@ -24,7 +30,7 @@ void UiRenderer::Draw(const UiDrawList& list, ImDrawList& out, float pixelsPerPo
 }
 
 void UiRenderer::DrawRect(const UiDrawRect& r, ImDrawList& out, float toPoints) {
-  if (r.color.a <= 0.0f) return;
+  if (r.color.a < kFaintestDrawn) return;
   const ImVec2 min = ToPoints(r.rect.min, toPoints), max = ToPoints(r.rect.max, toPoints);
   if (r.sprite && r.sprite->texture) {
     const auto id = static_cast<intptr_t>(textures_.Get(r.sprite->texture));
@@ -38,26 +44,26 @@ void UiRenderer::DrawRect(const UiDrawRect& r, ImDrawList& out, float toPoints) 
 void UiRenderer::DrawText(const UiDrawText& t, ImDrawList& out, float toPoints) {
   if (t.text.empty() || t.color.a <= 0.0f || !(t.fontSize > 0.0f)) return;
   // Baked at the screen pixels it covers, drawn at the points ImGui works in.
-  ImFont* font = fonts_.Get(t.style, t.fontSize);
-  if (!font) return;
+  const bool outlined = t.outline.a > 0.0f;
+  const UiFont font = fonts_.Get(t.style, t.fontSize, outlined);
+  if (!font.fill) return;
   const float size = t.fontSize * toPoints;
   const TextWidth width = [&](std::string_view s) {
-    return font->CalcTextSizeA(size, FLT_MAX, 0.0f, s.data(), s.data() + s.size()).x;
+    return font.fill->CalcTextSizeA(size, FLT_MAX, 0.0f, s.data(), s.data() + s.size()).x;
   };
   const PixelRect rect{t.rect.min * toPoints, t.rect.max * toPoints};
   const ImU32 color = ToImColor(t.color);
-  const ImU32 outline = ToImColor(t.outline);
-  // The outline: the text in its colour eight times around, about a sixteenth of its height out
-  // (at least one screen pixel).
-  const float reach = std::max(t.fontSize / 16.0f, 1.0f) * toPoints;
-  const ImVec2 around[8] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  // The outline: the grown letters under the text. Its alpha is raised as three overlapping
+  // layers would raise it, so a half-transparent outline still reads as a solid rim.
+  Color outline = t.outline;
+  outline.a = 1.0f - std::pow(1.0f - std::clamp(outline.a, 0.0f, 1.0f), 3.0f);
+  const ImU32 outlineColor = ToImColor(outline);
   for (const TextLine& line : LayoutText(t.text, rect, size, t.alignment, width)) {
     const char* begin = line.text.data();
     const char* end = begin + line.text.size();
-    if (t.outline.a > 0.0f)
-      for (const ImVec2& d : around)
-        out.AddText(font, size, ImVec2(line.topLeft.x + d.x * reach, line.topLeft.y + d.y * reach), outline, begin, end);
-    out.AddText(font, size, ImVec2(line.topLeft.x, line.topLeft.y), color, begin, end);
+    const ImVec2 at(line.topLeft.x, line.topLeft.y);
+    if (font.outline) out.AddText(font.outline, size, at, outlineColor, begin, end);
+    out.AddText(font.fill, size, at, color, begin, end);
   }
 }
 

@@ -1,8 +1,11 @@
-// The UI fonts: the TrueType files are found, and every size asked for is baked at exactly that
-// many pixels by the next frame.
+// The UI fonts: the TrueType files are found, every size asked for is baked at exactly that
+// many pixels by the next frame, and an outlined size gets a twin of grown glyphs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/window/UiFonts.h"
 
@@ -23,13 +26,68 @@ TEST_F(UiFontsTest, SizesAskedForAreBakedExactlyByTheNextFrame) {
   UiFonts fonts;
   ASSERT_TRUE(fonts.HasTrueType()) << "fonts-dejavu-core is not installed";
   // Before any bake a text still gets a font to draw with.
-  ASSERT_NE(fonts.Get(FontStyle::Regular, 26.6f), nullptr);
+  ASSERT_NE(fonts.Get(FontStyle::Regular, 26.6f).fill, nullptr);
   fonts.Get(FontStyle::Bold, 42.7f);
   fonts.Update();  // the first frame: bakes without a GL texture to replace
   EXPECT_EQ(fonts.BakedSizes(), 2u);
-  EXPECT_FLOAT_EQ(fonts.Get(FontStyle::Regular, 26.6f)->FontSize, 27.0f);
-  EXPECT_FLOAT_EQ(fonts.Get(FontStyle::Bold, 42.7f)->FontSize, 43.0f);
-  EXPECT_NE(fonts.Get(FontStyle::Regular, 26.6f), fonts.Get(FontStyle::Bold, 42.7f));
+  EXPECT_FLOAT_EQ(fonts.Get(FontStyle::Regular, 26.6f).fill->FontSize, 27.0f);
+  EXPECT_FLOAT_EQ(fonts.Get(FontStyle::Bold, 42.7f).fill->FontSize, 43.0f);
+  EXPECT_NE(fonts.Get(FontStyle::Regular, 26.6f).fill, fonts.Get(FontStyle::Bold, 42.7f).fill);
+}
+
+// Where a glyph lies in the atlas texture, in texels.
+struct TexelBox {
+  int x0, y0, x1, y1;
+  bool Overlaps(const TexelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+TexelBox BoxOf(const ImFontGlyph& g, const ImFontAtlas& atlas) {
+  auto at = [](float uv, int size) { return static_cast<int>(std::lround(uv * static_cast<float>(size))); };
+  return {at(g.U0, atlas.TexWidth), at(g.V0, atlas.TexHeight), at(g.U1, atlas.TexWidth), at(g.V1, atlas.TexHeight)};
+}
+
+int CoverageSum(const TexelBox& b, const ImFontAtlas& atlas) {
+  int sum = 0;
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x) sum += atlas.TexPixelsAlpha8[y * atlas.TexWidth + x];
+  return sum;
+}
+
+TEST_F(UiFontsTest, AnOutlinedSizeGetsGrownGlyphsThatKeepTheTextsAdvancesAndTheirNeighboursClear) {
+  UiFonts fonts;
+  ASSERT_TRUE(fonts.HasTrueType());
+  fonts.Get(FontStyle::Bold, 40.0f, true);
+  fonts.Get(FontStyle::Bold, 28.0f, true);
+  fonts.Get(FontStyle::Regular, 28.0f);
+  fonts.Update();
+  EXPECT_EQ(fonts.Get(FontStyle::Regular, 28.0f, false).outline, nullptr);
+  const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  ASSERT_NE(atlas.TexPixelsAlpha8, nullptr);
+  std::vector<TexelBox> boxes;
+  for (const float size : {40.0f, 28.0f}) {
+    SCOPED_TRACE(size);
+    const UiFont font = fonts.Get(FontStyle::Bold, size, true);
+    ASSERT_NE(font.outline, nullptr);
+    const float reach = OutlineReach(size);  // 2.5 and 1.75 pixels
+    for (const char c : std::string("Kills: 0/10 TANK")) {
+      const ImFontGlyph* fill = font.fill->FindGlyph(static_cast<ImWchar>(c));
+      const ImFontGlyph* grown = font.outline->FindGlyph(static_cast<ImWchar>(c));
+      ASSERT_TRUE(fill && grown);
+      EXPECT_FLOAT_EQ(grown->AdvanceX, fill->AdvanceX) << c;
+      if (!fill->Visible) continue;
+      // Out by the reach rounded up to whole texels (two to a pixel across, one down).
+      EXPECT_FLOAT_EQ(fill->X0 - grown->X0, std::ceil(reach * 2.0f) / 2.0f) << c;
+      EXPECT_FLOAT_EQ(fill->Y0 - grown->Y0, std::ceil(reach)) << c;
+      EXPECT_FLOAT_EQ(grown->X1 - fill->X1, fill->X0 - grown->X0) << c;
+      EXPECT_GT(CoverageSum(BoxOf(*grown, atlas), atlas), CoverageSum(BoxOf(*fill, atlas), atlas) * 3 / 2) << c;
+    }
+    for (const ImFont* f : {font.fill, font.outline})
+      for (const ImFontGlyph& g : f->Glyphs)
+        if (g.Visible) boxes.push_back(BoxOf(g, atlas));
+  }
+  // No grown glyph reaches into another glyph's texels.
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t j = i + 1; j < boxes.size(); ++j) ASSERT_FALSE(boxes[i].Overlaps(boxes[j])) << i << " " << j;
 }
 
 TEST(UiFontFiles, EveryStyleLooksInTheDebianFontFolder) {
