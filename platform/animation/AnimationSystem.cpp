@@ -1,17 +1,22 @@
 #include "platform/animation/AnimationSystem.h"
 
-#include <algorithm>
-
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 
 namespace pc {
 
 void AnimationSystem::Frame(World& world) {
-  std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
   const float dt = world.DeltaTime();
-  for (const Ref<Animator>& ref : animators_)
-    if (Animator* a = ref.Get(); a && a->IsActiveAndEnabled()) a->Step(dt);
+  // One pass: animators gone since they were added drop out, the others keep their order and
+  // step. The size is read again each time round, so one added during a step steps too.
+  size_t kept = 0;
+  for (size_t i = 0; i < animators_.size(); ++i) {
+    Animator* a = animators_[i].Get();
+    if (!a) continue;
+    animators_[kept++] = animators_[i];
+    if (a->IsActiveAndEnabled()) a->Step(dt);
+  }
+  animators_.resize(kept);
 }
 
 }  // namespace pc

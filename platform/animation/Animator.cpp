@@ -37,7 +37,7 @@ void Animator::OnCreate() {
 void Animator::OnDestroy() { Settle(); }  // what was posed stays posed
 
 void Animator::Step(float dt) {
-  Sync();
+  if (!InSync()) Sync();
   if (dt <= 0) return;
   if (poseDirty_) Bind();
   if (!bound_) return;
@@ -140,6 +140,11 @@ void Animator::SetOverride(std::shared_ptr<const AnimatorOverrideController> ove
 }
 
 // ---------------------------------------------------------------- helpers
+
+bool Animator::InSync() const {
+  return RuntimeController() == bound_ && override_ == boundOverride_ &&
+         (!override_ || override_->Version() == boundOverrideVersion_);
+}
 
 void Animator::Sync() {
   const std::shared_ptr<const AnimatorController>& base = RuntimeController();

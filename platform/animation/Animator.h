@@ -70,6 +70,9 @@ class Animator : public Component, private DeferredWrite {
   void OnDestroy() override;
 
  private:
+  // Whether the run-time state is built for the controller and override in use (Sync has
+  // nothing to do).
+  bool InSync() const;
   // Catches up with a changed controller or override.
   void Sync();
   void BuildClipTable();

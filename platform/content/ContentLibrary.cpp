@@ -207,7 +207,7 @@ std::shared_ptr<Asset> ContentLibrary::Build(const std::string& name, const Asse
   std::shared_ptr<Asset> asset;
   if (entry.kind == "Template") {
     auto t = std::make_shared<Template>();
-    t->root = entry.data;
+    t->root = std::move(entry.data);  // the template keeps it from now on: no copy of the tree
     t->file = entry.file;
     t->library = this;
     asset = t;

@@ -63,7 +63,7 @@ class ContentLibrary {
     std::string kind;
     std::string file;
     std::string jsonPath;
-    json data;
+    mutable json data;  // a template's moves into it when it is built
     mutable std::shared_ptr<Asset> built;
     mutable bool building = false;
     mutable bool failed = false;

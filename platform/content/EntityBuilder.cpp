@@ -93,23 +93,27 @@ Entity* EntityBuilder::BuildEntity(const json& j, Entity* parent, const ReadCont
   }
   Entity& e = world_.CreateStagedEntity(name, parent);
   ApplyEntityKeys(e, j, ctx, false);
-  if (j.contains("components")) {
-    const json& comps = j["components"];
-    if (!comps.is_array()) ctx.At("components").Error("expected a list of components");
+  AddListed(e, j, ctx, depth);
+  return &e;
+}
+
+void EntityBuilder::AddListed(Entity& e, const json& j, const ReadContext& ctx, int depth) {
+  if (const auto it = j.find("components"); it != j.end()) {
+    const ReadContext at = ctx.At("components");
+    if (!it->is_array()) at.Error("expected a list of components");
     else
-      for (size_t i = 0; i < comps.size(); ++i) AddComponent(e, comps[i], ctx.At("components").At(i));
+      for (size_t i = 0; i < it->size(); ++i) AddComponent(e, (*it)[i], at.At(i));
   }
-  if (j.contains("children")) {
-    const json& children = j["children"];
-    if (!children.is_array()) {
-      ctx.At("children").Error("expected a list of entities");
+  if (const auto it = j.find("children"); it != j.end()) {
+    const ReadContext at = ctx.At("children");
+    if (!it->is_array()) {
+      at.Error("expected a list of entities");
     } else {
       ++entityDepth_;
-      for (size_t i = 0; i < children.size(); ++i) BuildEntity(children[i], &e, ctx.At("children").At(i), depth);
+      for (size_t i = 0; i < it->size(); ++i) BuildEntity((*it)[i], &e, at.At(i), depth);
       --entityDepth_;
     }
   }
-  return &e;
 }
 
 bool EntityBuilder::EnterTemplate(const std::string& name, const ReadContext& ctx) {
@@ -154,22 +158,7 @@ Entity* EntityBuilder::BuildInstance(const json& j, Entity* parent, const ReadCo
   if (!*root) return nullptr;
   ApplyEntityKeys(**root, j, ctx, true);
   // Components and children written with the instance join what the template brings.
-  if (j.contains("components")) {
-    const json& comps = j["components"];
-    if (!comps.is_array()) ctx.At("components").Error("expected a list of components");
-    else
-      for (size_t i = 0; i < comps.size(); ++i) AddComponent(**root, comps[i], ctx.At("components").At(i));
-  }
-  if (j.contains("children")) {
-    const json& children = j["children"];
-    if (!children.is_array()) {
-      ctx.At("children").Error("expected a list of entities");
-    } else {
-      ++entityDepth_;
-      for (size_t i = 0; i < children.size(); ++i) BuildEntity(children[i], *root, ctx.At("children").At(i), depth);
-      --entityDepth_;
-    }
-  }
+  AddListed(**root, j, ctx, depth);
   if (j.contains("overrides")) {
     const json& overrides = j["overrides"];
     if (!overrides.is_object()) {
@@ -203,10 +192,13 @@ Entity* EntityBuilder::BuildInstance(const json& j, Entity* parent, const ReadCo
 bool EntityBuilder::ApplyEntityKeys(Entity& e, const json& j, const ReadContext& ctx, bool isInstance) {
   bool ok = true;
   for (const auto& [key, value] : j.items()) {
-    const ReadContext at = ctx.At(key);
     if (key == "name") {
       if (value.is_string()) e.SetName(value.get<std::string>());
-    } else if (key == "tag") {
+      continue;
+    }
+    if (key == "components" || key == "children") continue;  // built by the caller
+    const ReadContext at = ctx.At(key);
+    if (key == "tag") {
       std::string tag;
       if ((ok = FieldCodec<std::string>::Read(value, tag, at) && ok)) e.SetTag(tag);
     } else if (key == "layer") {
@@ -234,8 +226,6 @@ bool EntityBuilder::ApplyEntityKeys(Entity& e, const json& j, const ReadContext&
       } else if ((ok = FieldCodec<glm::vec3>::Read(value, s, at) && ok)) {
         e.GetTransform().SetLocalScale(s);
       }
-    } else if (key == "components" || key == "children") {
-      // built by the caller
     } else if (key == "template" || key == "overrides") {
       if (!isInstance) {
         at.Error("\"overrides\" belong to a template instance: this entity has no \"template\"");

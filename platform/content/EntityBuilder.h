@@ -35,6 +35,8 @@ class EntityBuilder {
   Entity* BuildEntity(const json& j, Entity* parent, const ReadContext& ctx, int depth);
   Entity* BuildInstance(const json& j, Entity* parent, const ReadContext& ctx, int depth);
   bool ApplyEntityKeys(Entity& e, const json& j, const ReadContext& ctx, bool isInstance);
+  // The "components" and "children" written in `j`, added to `e`.
+  void AddListed(Entity& e, const json& j, const ReadContext& ctx, int depth);
   void AddComponent(Entity& e, const json& j, const ReadContext& ctx);
   void ApplyFields();
   ReadContext Context(const std::string& file, const std::string& path, Resolver resolver) const;

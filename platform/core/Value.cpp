@@ -1,5 +1,7 @@
 #include "platform/core/Value.h"
 
+#include <charconv>
+
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
 
@@ -11,12 +13,23 @@ void ReadContext::Error(std::string_view message) const {
 }
 
 ReadContext ReadContext::At(std::string_view key) const {
-  ReadContext c = *this;
-  c.path = path + "/" + std::string(key);
+  // Field by field, so the path is built once in place rather than copied and then replaced.
+  ReadContext c;
+  c.file = file;
+  c.path.reserve(path.size() + 1 + key.size());
+  c.path.append(path).append(1, '/').append(key);
+  c.world = world;
+  c.content = content;
+  c.resolveEntity = resolveEntity;
+  c.errors = errors;
   return c;
 }
 
-ReadContext ReadContext::At(size_t index) const { return At(std::to_string(index)); }
+ReadContext ReadContext::At(size_t index) const {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+  return At(std::string_view(digits, static_cast<size_t>(end - digits)));
+}
 
 std::string FormatFloat(float v) {
   if (v == 0.0f) return "0";  // no "-0"

@@ -36,6 +36,7 @@ struct ReadContext {
   std::vector<std::string>* errors = nullptr;
 
   void Error(std::string_view message) const;
+  // The context one key or index further in (copies every field above: a new one goes there too).
   ReadContext At(std::string_view key) const;
   ReadContext At(size_t index) const;
 };

@@ -111,11 +111,18 @@ TEST_F(SceneData, EveryProblemIsReportedWithFileAndPathAndTheSceneStays) {
       {"type": "Probe", "count": "three", "bogus": 1, "secret": 3, "target": "/Missing",
        "layerz": 1, "kind": "Huge",
        "onFire": [{"target": "/X", "op": "Fly"}, {"target": "/X", "op": "Add"}]}]},
-    {"name": "Y", "layer": "NoSuchLayer"}
+    {"name": "Y", "layer": "NoSuchLayer"},
+    {"name": "Z", "children": [{"name": "C", "components": "oops"},
+                               {"name": "D", "children": 3, "tag": 5, "colour": 1, "components": [{}]}]}
   ]})", &errors));
   const std::vector<std::string> expected = {
       "fixture.json: /entities/0/components/0/type: unknown component type \"Nope\"",
       "fixture.json: /entities/1/layer: unknown layer \"NoSuchLayer\"",
+      "fixture.json: /entities/2/children/0/components: expected a list of components",
+      "fixture.json: /entities/2/children/1/children: expected a list of entities",
+      "fixture.json: /entities/2/children/1/colour: unknown key in an entity",
+      "fixture.json: /entities/2/children/1/components/0: a component needs a \"type\"",
+      "fixture.json: /entities/2/children/1/tag: expected a text",
       "fixture.json: /entities/0/components/1/bogus: Probe has no field \"bogus\"",
       "fixture.json: /entities/0/components/1/count: expected a whole number",
       "fixture.json: /entities/0/components/1/kind: expected one of: Small, Big",
@@ -165,7 +172,7 @@ TEST_F(SceneData, TemplatesSpawnCopiesAndInstancesTakeOverrides) {
                                     "children": [{"name": "Leg", "components": [{"type": "Probe"}]}]})");
   c.Write("scenes/Level.json", R"({"entities": [
     {"name": "Spawner", "components": [{"type": "Probe", "spawn": "Bug"}]},
-    {"template": "Bug", "name": "Bug1", "position": [5, 0, 0],
+    {"template": "Bug", "name": "Bug1", "position": [5, 0, 0], "children": [{"name": "Tail"}],
      "overrides": {"Probe": {"count": 9}, "Leg:Probe": {"label": "left"}}},
     {"name": "Holder"}]})");
   test::TestWorld w;
@@ -176,6 +183,7 @@ TEST_F(SceneData, TemplatesSpawnCopiesAndInstancesTakeOverrides) {
   EXPECT_EQ(bug1->GetComponent<Probe>()->target.Get(), w->FindPath("/Bug1/Leg"));
   EXPECT_EQ(w->FindPath("/Bug1/Leg")->GetComponent<Probe>()->label, "left");
   EXPECT_FLOAT_EQ(bug1->GetTransform().Position().x, 5);
+  EXPECT_NE(w->FindPath("/Bug1/Tail"), nullptr);  // children written with the instance join the template's
 
   const auto& tmpl = w->FindPath("/Spawner")->GetComponent<Probe>()->spawn;
   ASSERT_TRUE(tmpl);
@@ -188,6 +196,10 @@ TEST_F(SceneData, TemplatesSpawnCopiesAndInstancesTakeOverrides) {
   EXPECT_EQ(copy->GetComponent<Probe>()->count, 1);
   EXPECT_EQ(copy->GetComponent<Probe>()->target.Get(), copy->FindChild("Leg"));
   EXPECT_TRUE(copy->ActiveInHierarchy());
+  // A second copy of the same template is built from the same tree.
+  Entity* again = Instantiate(w.world(), *tmpl, {2, 12, 0}, glm::quat(1, 0, 0, 0), holder);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetComponent<Probe>()->target.Get(), again->FindChild("Leg"));
 }
 
 TEST_F(SceneData, CheckAllListsEveryBrokenFile) {
