@@ -137,10 +137,12 @@ void BetterFlyingPestMovement::Retarget() {
 bool BetterFlyingPestMovement::WallAhead(glm::vec3 direction) const {
   // A pest on its target has no way to look along.
   if (direction == glm::vec3(0.0f)) return false;
-  pc::RaycastHit hit;
   // From the pest itself: a ray raised above it meets the ceiling of a pest flying under it and
   // takes every heading as a wall.
-  return pc::Raycast(GetWorld(), GetTransform().Position(), direction, wallDetectionDistance, obstacleLayers, hit);
+  const glm::vec3 from = GetTransform().Position();
+  if (clearance.ClearAlong(GetWorld(), from, from + direction * wallDetectionDistance, obstacleLayers)) return false;
+  pc::RaycastHit hit;
+  return pc::Raycast(GetWorld(), from, direction, wallDetectionDistance, obstacleLayers, hit);
 }
 
 void BetterFlyingPestMovement::Turn(glm::vec3 direction, float dt) {

@@ -42,5 +42,5 @@ class BetterFlyingPestMovement : public pc::Component {
   float timer = 0;
   float startTime = 0;
   pc::Ref<PestHealth> health;
-  mutable ObstacleClearance clearance;  // spares the clearance rays in open air
+  mutable ObstacleClearance clearance;  // spares the rays that could meet nothing
 };

@@ -12,6 +12,9 @@
 
 namespace {
 
+// How far a flier may go from where it gathered the bounds near it before it gathers them again.
+constexpr float kNearMargin = 1.0f;
+
 // A collider counts when its entity or one above it is on a layer of the mask: a collider that is
 // part of a body above it is hit as the body's.
 bool OnMask(const pc::Entity& e, pc::LayerMask mask) {
@@ -73,11 +76,13 @@ struct GatheredBounds {
 
   float Distance(glm::vec3 point) const {
     float nearest2 = INFINITY;
-    for (const pc::Bounds& b : bounds) {
-      const glm::vec3 outside = glm::max(glm::max(b.min - point, point - b.max), glm::vec3(0.0f));
-      nearest2 = std::min(nearest2, glm::dot(outside, outside));
-    }
+    for (const pc::Bounds& b : bounds) nearest2 = std::min(nearest2, Distance2(b, point));
     return std::sqrt(nearest2);
+  }
+
+  static float Distance2(const pc::Bounds& b, glm::vec3 point) {
+    const glm::vec3 outside = glm::max(glm::max(b.min - point, point - b.max), glm::vec3(0.0f));
+    return glm::dot(outside, outside);
   }
 };
 
@@ -97,6 +102,20 @@ struct WorldObstacles {
   }
 };
 
+// Whether the segment `from` + t × `d`, t in 0..1, meets the box, given `inverse` = 1 / `d`
+// (slab by slab). A zero in `d` gives infinite limits on t when the segment runs outside that
+// slab and none (NaN) when it runs in a face. Rounding errs far less than the bounds' slack.
+bool Meets(const pc::Bounds& b, glm::vec3 from, glm::vec3 inverse) {
+  float enter = 0, leave = 1;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float t0 = (b.min[axis] - from[axis]) * inverse[axis], t1 = (b.max[axis] - from[axis]) * inverse[axis];
+    enter = std::max(enter, std::min(t0, t1));
+    leave = std::min(leave, std::max(t0, t1));
+    if (enter > leave) return false;  // most boxes are passed by on the first axis
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ObstacleClearance::Clear(pc::World& world, glm::vec3 point, float reach, pc::LayerMask mask) {
@@ -107,4 +126,22 @@ bool ObstacleClearance::Clear(pc::World& world, glm::vec3 point, float reach, pc
   center_ = point;
   radius_ = gathered.Distance(point);
   return reach < radius_;
+}
+
+bool ObstacleClearance::ClearAlong(pc::World& world, glm::vec3 from, glm::vec3 to, pc::LayerMask mask) {
+  const GatheredBounds& gathered = world.Shared<WorldObstacles>().For(world, mask);
+  if (!gathered.version) return false;
+  // The ball holds the segment when it holds both ends.
+  const auto inside = [&](glm::vec3 p) { return glm::dot(p - nearCenter_, p - nearCenter_) <= nearRadius2_; };
+  if (gathered.version != nearVersion_ || !inside(from) || !inside(to)) {
+    nearVersion_ = gathered.version;
+    nearCenter_ = (from + to) * 0.5f;
+    const float radius = glm::distance(from, to) * 0.5f + kNearMargin;
+    nearRadius2_ = radius * radius;
+    near_.clear();
+    for (const pc::Bounds& b : gathered.bounds)
+      if (GatheredBounds::Distance2(b, nearCenter_) <= nearRadius2_) near_.push_back(b);
+  }
+  const glm::vec3 inverse = 1.0f / (to - from);
+  return std::none_of(near_.begin(), near_.end(), [&](const pc::Bounds& b) { return Meets(b, from, inverse); });
 }

@@ -2,17 +2,20 @@
 // Free space around a flying pest: how far it is at least from every collider a ray on some
 // layers could hit, measured to the colliders' world bounds. A ray on those layers that stays
 // within that distance of the point hits nothing, so the short rays a pest casts to keep clear of
-// walls need not be cast while it flies through open air.
+// walls need not be cast while it flies through open air. Nor need its longer look ahead when
+// that ray passes by the bounds of every collider near it.
 //
 // The bounds are gathered once for all pests of a world and kept while nothing on the layers they
 // came from moves, starts or stops running or changes parent, and no entity changes layer (the
 // world counts all of these). A collider's shape changed by code while its entity stays put is
 // not noticed: the game changes no obstacle's shape during play.
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/core/Layers.h"
+#include "platform/render/Bounds.h"
 
 namespace pc {
 class World;
@@ -26,10 +29,19 @@ class ObstacleClearance {
   // Whether nothing a ray on `mask` could hit lies within `reach` of `point` (a ray that stays
   // in that ball then surely hits nothing). False when unsure.
   bool Clear(pc::World& world, glm::vec3 point, float reach, pc::LayerMask mask);
+  // Whether a ray on `mask` from `from` to `to` surely hits nothing: it meets the bounds of no
+  // collider. False when unsure.
+  bool ClearAlong(pc::World& world, glm::vec3 from, glm::vec3 to, pc::LayerMask mask);
 
  private:
   // A ball of free space found last: a pest moves a little a frame, so it stays inside a while.
   uint64_t boundsVersion_ = 0;  // of the gathered bounds it was measured against
   glm::vec3 center_{0.0f};
   float radius_ = 0;
+  // The gathered bounds that reach into a ball around where the pest looked last. Its rays stay
+  // in that ball for a while, and only these bounds can meet them.
+  uint64_t nearVersion_ = 0;
+  glm::vec3 nearCenter_{0.0f};
+  float nearRadius2_ = 0;  // squared
+  std::vector<pc::Bounds> near_;
 };

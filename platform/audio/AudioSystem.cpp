@@ -18,6 +18,28 @@ constexpr float kEndEpsilon = 1e-4f;  // so 0.01 × 30 frames ends a 0.3 s clip 
 constexpr float kDuckSpeed = 4.0f;    // duck level change per second: a full dip takes ~0.2 s
 }  // namespace
 
+// Read when the first spatial source needs it, as reading a placement may settle a pose.
+struct AudioSystem::Ears {
+  explicit Ears(const Ref<AudioListener>& listener) : listener(listener.Get()) {}
+  // False without an active listener: spatial sources then play as plain ones.
+  bool Hearing() {
+    if (read) return hearing;
+    read = true;
+    hearing = listener && listener->IsActiveAndEnabled();
+    if (!hearing) return false;
+    const Transform& head = listener->GetTransform();
+    position = head.Position();
+    right = head.Right();
+    return true;
+  }
+
+  const AudioListener* listener;
+  bool read = false;
+  bool hearing = false;
+  glm::vec3 position{0.0f};
+  glm::vec3 right{0.0f};
+};
+
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {}
 
 AudioSystem::~AudioSystem() {
@@ -44,22 +66,26 @@ void AudioSystem::SceneLoaded(World& world, const std::string&) {
 void AudioSystem::FrameStart(World& world) {
   const float delta = world.UnscaledDeltaTime();
   EaseDuck(delta);
+  Ears ears(listener_);
+  bool anyGone = false;  // a source that went or lost its voice leaves the list
   for (const auto& ref : sounding_) {
     AudioSource* s = ref.Get();
-    if (!s || !s->voice_) continue;
-    if (s->isPlaying_) Advance(*s, delta);
-    if (s->voice_) Apply(*s);
+    if (s && s->voice_ && s->isPlaying_) Advance(*s, delta);
+    if (s && s->voice_) Apply(*s, ears);
+    else anyGone = true;
   }
-  std::erase_if(sounding_, [](const Ref<AudioSource>& ref) {
-    AudioSource* s = ref.Get();
-    if (s && !s->voice_) s->listed_ = false;
-    return !s || !s->voice_;
-  });
+  if (anyGone)
+    std::erase_if(sounding_, [](const Ref<AudioSource>& ref) {
+      AudioSource* s = ref.Get();
+      if (s && !s->voice_) s->listed_ = false;
+      return !s || !s->voice_;
+    });
   backend_->Update();
 }
 
 void AudioSystem::StartVoice(AudioSource& source) {
-  const Mix mix = MixOf(source);
+  Ears ears(listener_);
+  const Mix mix = MixOf(source, ears);
   source.appliedGain_ = mix.gain;
   source.voice_ = backend_->Start(source.playingClip_, source.time_, source.playingLoop_, source.playingPitch_, mix.gain);
   source.appliedPan_ = mix.pan;
@@ -98,21 +124,19 @@ void AudioSystem::EaseDuck(float unscaledDelta) {
   duck_ = duck_ < target ? std::min(target, duck_ + step) : std::max(target, duck_ - step);
 }
 
-AudioSystem::Mix AudioSystem::MixOf(const AudioSource& s) const {
+AudioSystem::Mix AudioSystem::MixOf(const AudioSource& s, Ears& ears) const {
   Mix mix{s.EffectiveVolume(), 0};
   if (s.duckable) mix.gain *= duck_;
-  const AudioListener* ears = listener_.Get();
-  if (!s.spatial || !ears || !ears->IsActiveAndEnabled()) return mix;
-  const Transform& head = ears->GetTransform();
-  const audio::Placement p = audio::PlaceSound(head.Position(), head.Right(), s.GetTransform().Position(),
-                                               s.minDistance, s.maxDistance);
+  if (!s.spatial || !ears.Hearing()) return mix;
+  const audio::Placement p =
+      audio::PlaceSound(ears.position, ears.right, s.GetTransform().Position(), s.minDistance, s.maxDistance);
   mix.gain *= p.gain;
   mix.pan = p.pan;
   return mix;
 }
 
-void AudioSystem::Apply(AudioSource& s) {
-  const Mix mix = MixOf(s);
+void AudioSystem::Apply(AudioSource& s, Ears& ears) {
+  const Mix mix = MixOf(s, ears);
   if (mix.gain != s.appliedGain_) {
     backend_->SetGain(s.voice_, mix.gain);
     s.appliedGain_ = mix.gain;

@@ -47,13 +47,14 @@ class AudioSystem final : public System {
  private:
   void Advance(AudioSource& source, float unscaledDelta);
   void EaseDuck(float unscaledDelta);
+  struct Ears;  // where the listener hears from, read once for all sources mixed together
   // The source's gain and pan as heard now.
   struct Mix {
     float gain = 0;
     float pan = 0;
   };
-  Mix MixOf(const AudioSource& source) const;
-  void Apply(AudioSource& source);
+  Mix MixOf(const AudioSource& source, Ears& ears) const;
+  void Apply(AudioSource& source, Ears& ears);
 
   std::unique_ptr<AudioBackend> backend_;
   std::vector<Ref<AudioSource>> sounding_;

@@ -1,6 +1,7 @@
 // The free space a flying pest reckons around itself, against real ray casts: on randomised
 // worlds whose colliders move, switch off and on and change layer between looks, every ray that
-// stays in a ball the clearance calls clear must hit nothing.
+// stays in a ball the clearance calls clear, and every ray it calls clear along its length, must
+// hit nothing.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -17,11 +18,11 @@ glm::vec3 RandomUnit(std::mt19937& rng) {
   return glm::length(v) > 1e-4f ? glm::normalize(v) : glm::vec3(1, 0, 0);
 }
 
-TEST(ObstacleClearance, RaysInsideAClearBallMissOnRandomWorldsThatChange) {
+TEST(ObstacleClearance, RaysItCallsClearMissOnRandomWorldsThatChange) {
   const LayerMask mask{(1u << layers::Find("Wall")) | (1u << layers::Find("Furniture"))};
   const int onMask[] = {layers::Find("Wall"), layers::Find("Furniture")};
   const int offMask[] = {layers::kDefault, layers::Find("Pest")};
-  int clearLooks = 0, blockedLooks = 0;
+  int clearLooks = 0, blockedLooks = 0, clearAlong = 0, blockedAlong = 0;
   for (unsigned seed = 1; seed <= 12; ++seed) {
     TestWorld w;
     std::mt19937 rng(seed);
@@ -60,6 +61,18 @@ TEST(ObstacleClearance, RaysInsideAClearBallMissOnRandomWorldsThatChange) {
       }
       // Mostly small steps, as a flier makes, with a jump elsewhere from time to time.
       point = look % 25 == 0 ? glm::vec3(coord(rng), coord(rng), coord(rng)) : point + RandomUnit(rng) * 0.05f;
+      // A look ahead from the point, now and then straight along an axis.
+      const glm::vec3 axes[] = {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}};
+      const glm::vec3 ahead = look % 5 == 0 ? axes[look % 3] : RandomUnit(rng);
+      const float aheadLength = 0.2f + unit(rng) * 2.5f;
+      if (clearance.ClearAlong(w.world(), point, point + ahead * aheadLength, mask)) {
+        ++clearAlong;
+        RaycastHit hit;
+        ASSERT_FALSE(Raycast(w.world(), point, ahead, aheadLength, mask, hit))
+            << "seed " << seed << " look " << look << ": hit " << hit.entity->Name() << " at " << hit.distance;
+      } else {
+        ++blockedAlong;
+      }
       const float reach = 0.05f + unit(rng) * 0.4f;
       if (!clearance.Clear(w.world(), point, reach, mask)) {
         ++blockedLooks;
@@ -79,6 +92,8 @@ TEST(ObstacleClearance, RaysInsideAClearBallMissOnRandomWorldsThatChange) {
   // Both answers came up often enough for the check to mean something.
   EXPECT_GT(clearLooks, 500);
   EXPECT_GT(blockedLooks, 100);
+  EXPECT_GT(clearAlong, 500);
+  EXPECT_GT(blockedAlong, 500);
 }
 
 }  // namespace
