@@ -94,7 +94,7 @@ struct WorldObstacles {
   const GatheredBounds& For(pc::World& world, pc::LayerMask mask) {
     auto it = std::find_if(byMask.begin(), byMask.end(), [&](const GatheredBounds& g) { return g.mask.bits == mask.bits; });
     if (it == byMask.end()) {
-      byMask.push_back({mask});
+      byMask.push_back(GatheredBounds{.mask = mask, .bounds = {}});
       it = byMask.end() - 1;
     }
     if (!it->version || it->Stamp(world) != it->stamp) it->Gather(world, ++gathers);

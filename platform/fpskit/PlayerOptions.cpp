@@ -20,7 +20,8 @@ float Within(float value, float low, float high, float fallback) {
 // The options as last read, kept while the store takes no write: the player's controller asks
 // for them every frame.
 struct Remembered {
-  uint64_t storeChanges = 0;
+  explicit Remembered(uint64_t changes) : storeChanges(changes) {}
+  uint64_t storeChanges;
   std::optional<float> lookSensitivity;
   std::optional<bool> invertLook;
   std::optional<std::optional<float>> fieldOfView;
@@ -28,8 +29,9 @@ struct Remembered {
 };
 
 Remembered& Current() {
-  thread_local Remembered remembered{SettingsStore::Changes()};
-  if (const uint64_t changes = SettingsStore::Changes(); remembered.storeChanges != changes) remembered = {changes};
+  thread_local Remembered remembered(SettingsStore::Changes());
+  if (const uint64_t changes = SettingsStore::Changes(); remembered.storeChanges != changes)
+    remembered = Remembered(changes);
   return remembered;
 }
 

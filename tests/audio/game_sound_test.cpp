@@ -45,7 +45,9 @@ TEST(GameSound, MosquitoesAreHeardFromWhereTheyFlyAndWalkingMakesSteps) {
     if (!nearest || distance(&buzz) < distance(nearest)) nearest = &buzz;
     if (!farthest || distance(&buzz) > distance(farthest)) farthest = &buzz;
     const float side = glm::dot(buzz.GetTransform().Position() - camera.Position(), camera.Right());
-    if (std::abs(side) > 0.5f) EXPECT_EQ(buzz.HeardPan() > 0, side > 0) << buzz.GetEntity().Path();
+    if (std::abs(side) > 0.5f) {
+      EXPECT_EQ(buzz.HeardPan() > 0, side > 0) << buzz.GetEntity().Path();
+    }
   }
   EXPECT_GT(nearest->HeardGain(), farthest->HeardGain());
 

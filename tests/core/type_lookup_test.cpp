@@ -75,7 +75,9 @@ TEST(TypeLookup, ListsByTypeMatchATreeWalkThroughRandomCreatesDestroysAndActivat
       }
     };
     // Asked for before the world has anything, then kept up to date.
-    if (seed % 2) EXPECT_TRUE(w->AllOfType(shape).empty());
+    if (seed % 2) {
+      EXPECT_TRUE(w->AllOfType(shape).empty());
+    }
     for (int step = 0; step < 300; ++step) {
       switch (pick(7)) {
         case 0:

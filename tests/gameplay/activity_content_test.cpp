@@ -75,8 +75,9 @@ TEST(ActivityContent, NoTwoPestsShareASpawnPointAndWalkersStartOnTheFloor) {
       for (size_t j = 0; j < i; ++j)
         EXPECT_GT(glm::distance(p, root.Child(j)->GetTransform().Position()), 0.3f)
             << root.Child(i)->Path() << " and " << root.Child(j)->Path();
-      if (root.Child(i)->GetComponent<PestHealth>()->pestType != PestHealth::PestType::Flying)
+      if (root.Child(i)->GetComponent<PestHealth>()->pestType != PestHealth::PestType::Flying) {
         EXPECT_LT(p.y, 0.1f) << root.Child(i)->Path() << " does not start on the floor";
+      }
     }
   }
 }

@@ -91,8 +91,9 @@ TEST_F(GameManagerTest, RevealsNeverShowHalfACharacter) {
       shown = g.Get<Text>(reveal.label).GetText();
       ASSERT_EQ(sentence.compare(0, shown.size(), shown), 0) << shown;
       // A shown prefix ends where a character ends: the next byte is no continuation byte.
-      if (shown.size() < sentence.size())
+      if (shown.size() < sentence.size()) {
         ASSERT_NE(static_cast<unsigned char>(sentence[shown.size()]) & 0xC0, 0x80) << shown;
+      }
     }
     EXPECT_EQ(shown, sentence);
   }

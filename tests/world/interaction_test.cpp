@@ -57,7 +57,9 @@ TEST_F(Interaction, LookRayDistanceRulesAndFlagClearing) {
     SCOPED_TRACE(c.name);
     Load(LookScene(c.minDistance, *c.ahead));
     w.Frames(1);
-    if (auto* ahead = E("/Ahead").GetComponent<ClickableObject>()) EXPECT_EQ(ahead->clickableItem, c.aheadClickable);
+    if (auto* ahead = E("/Ahead").GetComponent<ClickableObject>()) {
+      EXPECT_EQ(ahead->clickableItem, c.aheadClickable);
+    }
     EXPECT_EQ(Clickable("/Side"), c.sideClickable);
   }
 }
