@@ -134,7 +134,7 @@ const std::vector<BoundsList::Candidate>& BoundsList::Along(const btVector3& fro
   return c < static_cast<float>(size[axis]) ? static_cast<int>(c) : size[axis] - 1;
 }
 
-size_t BoundsList::Grid::Index(int x, int y, int z) const {
+[[gnu::always_inline]] inline size_t BoundsList::Grid::Index(int x, int y, int z) const {
   return (static_cast<size_t>(x) * static_cast<size_t>(size[1]) + static_cast<size_t>(y)) * static_cast<size_t>(size[2]) +
          static_cast<size_t>(z);
 }
@@ -166,8 +166,7 @@ void BoundsList::WalkGrid(const btVector3& from, const btVector3& delta, const R
   }
   for (int x = lo[0]; x <= hi[0]; ++x)
     for (int y = lo[1]; y <= hi[1]; ++y) {
-      const size_t row = (static_cast<size_t>(x) * static_cast<size_t>(g.size[1]) + static_cast<size_t>(y)) *
-                         static_cast<size_t>(g.size[2]);
+      const size_t row = g.Index(x, y, 0);
       for (int z = lo[2]; z <= hi[2]; ++z)
         if (const size_t cell = row + static_cast<size_t>(z); g.firstBlock[cell] != g.firstBlock[cell + 1])
           TestCell(cell, ray, layers);

@@ -43,17 +43,20 @@ bool SphereTouchesBox(const Placed& sphere, const Placed& box) {
 
 bool SphereTouchesCapsule(const Placed& sphere, const Placed& capsule) {
   const auto* shape = static_cast<const btCapsuleShape*>(capsule.shape);
-  const int up = shape->getUpAxis();
-  const float halfSpine = shape->getHalfHeight();
   const float reach = Radius(sphere) + shape->getRadius();
-  // The sphere's centre in the capsule's frame, and its distance to the spine.
-  const btVector3 p = capsule.at.invXform(sphere.at.getOrigin());
-  btVector3 nearest(0, 0, 0);
-  nearest[up] = btClamped(p[up], -halfSpine, halfSpine);
-  return (p - nearest).length2() <= reach * reach;
+  return SpineDistance2(*shape, capsule.at, sphere.at.getOrigin()) <= reach * reach;
 }
 
 }  // namespace
+
+btScalar SpineDistance2(const btCapsuleShape& capsule, const btTransform& at, const btVector3& point) {
+  // The point in the capsule's frame, and the nearest point of the spine to it.
+  const btVector3 p = at.invXform(point);
+  const int up = capsule.getUpAxis();
+  btVector3 nearest(0, 0, 0);
+  nearest[up] = btClamped(p[up], -capsule.getHalfHeight(), capsule.getHalfHeight());
+  return (p - nearest).length2();
+}
 
 std::optional<bool> TouchExactly(const btCollisionObject& a, const btCollisionObject& b) {
   const Placed pa = Unwrap(a), pb = Unwrap(b);

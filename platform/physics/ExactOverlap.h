@@ -14,6 +14,10 @@ namespace pc::detail {
 // compound shape of a single child counts as that child where it sits.
 std::optional<bool> TouchExactly(const btCollisionObject& a, const btCollisionObject& b);
 
+// The squared distance from `point` to the spine of `capsule` placed at `at` (the point is
+// inside the capsule when it is within the radius of the spine).
+btScalar SpineDistance2(const btCapsuleShape& capsule, const btTransform& at, const btVector3& point);
+
 // Whether the broadphase bounds of two objects in a collision world overlap: when they do
 // not, the objects cannot touch.
 bool BoundsMeet(const btCollisionObject& a, const btCollisionObject& b);

@@ -164,12 +164,9 @@ struct RayTest {
   // Whether the ray starts well inside the capsule (a camera in its player's body), which it
   // then cannot hit; near its surface Bullet's own test decides.
   bool DeepInside(const btCollisionObject* object, const btCapsuleShape* capsule) const {
-    const btVector3 o = object->getWorldTransform().invXform(fromTrans.getOrigin());
-    const int up = capsule->getUpAxis();
-    btVector3 spine(0, 0, 0);
-    spine[up] = btClamped(o[up], -capsule->getHalfHeight(), capsule->getHalfHeight());
     const btScalar depth = capsule->getRadius() - kInsideDepth;
-    return depth > 0 && (o - spine).length2() < depth * depth;
+    return depth > 0 &&
+           SpineDistance2(*capsule, object->getWorldTransform(), fromTrans.getOrigin()) < depth * depth;
   }
   static constexpr btScalar kInsideDepth = 0.01f;
 
