@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/Entity.h"
+#include "platform/core/Layers.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/System.h"
@@ -272,7 +273,7 @@ class World {
   int qualityLevel_ = 2;
   int iterating_ = 0;
   bool activeDirty_ = false;
-  static constexpr int kLayerCount = 32;
+  static constexpr int kLayerCount = layers::kCount;
   std::array<uint64_t, kLayerCount> layerMoves_{};
   std::array<uint64_t, kLayerCount> hierarchyChanges_{};
   void NoteHierarchyChange(const Entity& entity);
