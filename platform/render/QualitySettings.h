@@ -17,12 +17,14 @@ struct QualitySettings {
   float particleShare = 1.0f;    // of the authored particle emission (rate and maximum)
   float drawDistance = 30.0f;    // metres: meshes and particles farther away are not drawn
   int lightsPerDraw = 4;         // point lights that shade one draw, nearest first
+  int pixelLights = 4;           // of those, how many are worked out at every pixel; the rest
+                                 // only at the draw's vertices, far cheaper in software GL
 
   bool Shadows() const { return shadowMapSize > 0; }
   // The settings of `level` (clamped to the levels there are).
   static const QualitySettings& ForLevel(int level);
   static const QualitySettings& Of(const World& world);
-  // "quality 2 (Medium) scale 1 msaa 0 shadows off particles 1 distance 30 lights 4"
+  // "quality 2 (Medium) scale 1 msaa 0 shadows off particles 1 distance 30 lights 4 per pixel 1"
   std::string Describe() const;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/window/GpuCache.h"
 
+#include <cmath>
 #include <cstddef>
 
 namespace pc {
@@ -81,11 +82,20 @@ SceneGeometry ToSceneGeometry(const Mesh& mesh) {
   return g;
 }
 
-const GpuMesh& MeshCache::Get(const std::shared_ptr<const Mesh>& mesh) {
-  Entry& e = entries_[mesh.get()];
+const GpuMesh& MeshCache::Get(const std::shared_ptr<const Mesh>& mesh, glm::vec3 scale) {
+  constexpr float kStepsPerDoubling = 4.0f;
+  std::array<int, 3> steps{};
+  glm::vec3 rounded{1.0f};
+  for (int axis = 0; axis < 3; ++axis) {
+    const float s = std::abs(scale[axis]);
+    if (!(s > 0.0f) || !std::isfinite(s)) continue;
+    steps[axis] = static_cast<int>(std::lround(std::log2(s) * kStepsPerDoubling));
+    rounded[axis] = std::exp2(static_cast<float>(steps[axis]) / kStepsPerDoubling);
+  }
+  Entry& e = entries_[{mesh.get(), steps}];
   if (!e.gpu.geometry.vertexArray || !IsCurrent(e, mesh)) {
     e.source = mesh;
-    MeshCells cells = SplitIntoCells(*mesh, cellSize_);
+    MeshCells cells = SplitIntoCells(*mesh, cellSize_, vertexSpacing_, rounded);
     e.gpu.geometry = GpuGeometry::Make();
     e.gpu.geometry.Upload(cells.geometry, GL_STATIC_DRAW);
     e.gpu.parts = std::move(cells.parts);

@@ -2,6 +2,7 @@
 // GPU copies of shared CPU data, uploaded once and kept while the data lives: meshes by Mesh
 // pointer, textures by Texture pointer. An entry whose data has gone (its weak pointer expired)
 // is dropped at the next Sweep, or remade if a new object takes the same address.
+#include <array>
 #include <map>
 #include <memory>
 
@@ -31,10 +32,18 @@ struct GpuMesh {
   std::vector<MeshPart> parts;
 };
 
+// How long one unit of each of the local axes is after `transform`.
+inline glm::vec3 ScaleOf(const glm::mat4& transform) {
+  return {glm::length(glm::vec3(transform[0])), glm::length(glm::vec3(transform[1])), glm::length(glm::vec3(transform[2]))};
+}
+
 class MeshCache {
  public:
-  explicit MeshCache(float cellSize) : cellSize_(cellSize) {}
-  const GpuMesh& Get(const std::shared_ptr<const Mesh>& mesh);
+  MeshCache(float cellSize, float vertexSpacing) : cellSize_(cellSize), vertexSpacing_(vertexSpacing) {}
+  // `mesh` cut for drawing at `scale` (the world length of one unit along each of its axes).
+  // Scales are rounded to steps of about a fifth, so a growing or shrinking thing is cut anew
+  // only now and then.
+  const GpuMesh& Get(const std::shared_ptr<const Mesh>& mesh, glm::vec3 scale);
   void Sweep();
   size_t Size() const { return entries_.size(); }
 
@@ -43,8 +52,10 @@ class MeshCache {
     std::weak_ptr<const Mesh> source;
     GpuMesh gpu;
   };
+  using Key = std::pair<const Mesh*, std::array<int, 3>>;  // the mesh and its scale's steps
   float cellSize_;
-  std::map<const Mesh*, Entry> entries_;
+  float vertexSpacing_;
+  std::map<Key, Entry> entries_;
 };
 
 class TextureCache {

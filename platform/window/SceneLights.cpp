@@ -41,7 +41,8 @@ SceneLights SelectLights(const RenderFrame& frame, size_t maxPointLights) {
   return out;
 }
 
-DrawLights LightsTouching(const SceneLights& lights, const Bounds& bounds, size_t max) {
+DrawLights LightsTouching(const SceneLights& lights, const Bounds& bounds, size_t max, size_t perPixel,
+                          const FacingPlane* facing) {
   DrawLights out;
   max = std::min(max, DrawLights::kMax);
   struct Near {
@@ -52,6 +53,7 @@ DrawLights LightsTouching(const SceneLights& lights, const Bounds& bounds, size_
   size_t n = 0;
   for (size_t i = 0; i < lights.points.size() && i < SceneLights::kMaxPointLights; ++i) {
     const ShaderPointLight& l = lights.points[i];
+    if (facing && facing->Behind(l.position)) continue;
     float gap = 0.0f;
     if (!bounds.IsEmpty()) {
       gap = glm::distance(glm::clamp(l.position, bounds.min, bounds.max), l.position);
@@ -62,6 +64,7 @@ DrawLights LightsTouching(const SceneLights& lights, const Bounds& bounds, size_
   std::stable_sort(touching.begin(), touching.begin() + static_cast<std::ptrdiff_t>(n),
                    [](const Near& a, const Near& b) { return a.gap < b.gap; });
   for (size_t i = 0; i < n && out.count < max; ++i) out.index[out.count++] = touching[i].index;
+  out.perPixel = std::min(out.count, perPixel);
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/render/RenderFrame.h"
+#include "platform/window/FacingPlane.h"
 
 namespace pc {
 
@@ -27,15 +28,22 @@ struct SceneLights {
 // (a light around the camera first); lights that add nothing are left out.
 SceneLights SelectLights(const RenderFrame& frame, size_t maxPointLights = SceneLights::kMaxPointLights);
 
-// The few point lights one draw is shaded with: software GL pays for every light at every pixel.
+// The few point lights one draw is shaded with: software GL pays for every light at every pixel,
+// so only the nearest ones are worked out there and the rest at the draw's vertices.
 struct DrawLights {
   static constexpr size_t kMax = 4;
-  std::array<uint8_t, kMax> index{};  // into SceneLights::points
+  std::array<uint8_t, kMax> index{};  // into SceneLights::points, nearest first
   size_t count = 0;
+  size_t perPixel = 0;  // the first `perPixel` of them; the others light the vertices
+
+  size_t PerVertex() const { return count - perPixel; }
 };
 
 // The lights of `lights.points` whose reach touches `bounds`, nearest first, at most `max`
-// (DrawLights::kMax at most). Empty bounds (unknown extent) take the frame's first lights.
-DrawLights LightsTouching(const SceneLights& lights, const Bounds& bounds, size_t max = DrawLights::kMax);
+// (DrawLights::kMax at most), of which the first `perPixel` are shaded at every pixel. Empty
+// bounds (unknown extent) take the frame's first lights. With a `facing` (world space), lights
+// behind it are left out: they light none of the draw.
+DrawLights LightsTouching(const SceneLights& lights, const Bounds& bounds, size_t max = DrawLights::kMax,
+                          size_t perPixel = DrawLights::kMax, const FacingPlane* facing = nullptr);
 
 }  // namespace pc

@@ -124,15 +124,22 @@ void SceneRenderer::DrawMeshes(const RenderFrame& frame, bool blended) {
   const Frustum view(frame.camera.projection * frame.camera.view);
   for (const MeshDraw& d : frame.meshes) {
     if (!d.mesh || d.mesh->indices.empty() || UsesBlend(d.material) != blended) continue;
-    const GpuMesh& gpu = meshes_.Get(d.mesh);
+    const GpuMesh& gpu = meshes_.Get(d.mesh, ScaleOf(d.transform));
     for (const MeshPart& part : gpu.parts) {
       const Bounds bounds = gpu.parts.size() == 1 ? d.bounds : part.bounds.Transformed(d.transform);
       if (!view.MayContain(bounds)) {
         ++stats_.culled;
         continue;
       }
+      // A flat part seen from behind would only have all its triangles culled one by one.
+      std::optional<FacingPlane> facing;
+      if (part.facing) facing = part.facing->Transformed(d.transform);
+      if (facing && facing->Behind(eye)) {
+        ++stats_.culled;
+        continue;
+      }
       const float distance = blended || bounds.IsEmpty() ? 0.0f : glm::distance(bounds.Center(), eye);
-      order_.push_back({distance, &d, &gpu, &part, bounds});
+      order_.push_back({distance, &d, &gpu, &part, bounds, facing});
     }
   }
   if (!blended)
@@ -140,12 +147,13 @@ void SceneRenderer::DrawMeshes(const RenderFrame& frame, bool blended) {
                      [](const PartDraw& a, const PartDraw& b) { return a.distance < b.distance; });
 
   const auto fallback = Material::Default();
+  const auto lightsPerDraw = static_cast<size_t>(std::max(frame.quality.lightsPerDraw, 0));
+  const auto pixelLights = static_cast<size_t>(std::max(frame.quality.pixelLights, 0));
   for (const PartDraw& p : order_) {
     const MeshDraw& d = *p.draw;
     // A mirrored transform turns the winding inside out.
     glFrontFace(glm::determinant(glm::mat3(d.transform)) < 0.0f ? GL_CW : GL_CCW);
-    BindMaterial(OrDefault(d.material, fallback),
-                 LightsTouching(lights_, p.bounds, static_cast<size_t>(std::max(frame.quality.lightsPerDraw, 0))));
+    BindMaterial(OrDefault(d.material, fallback), LightsTouching(lights_, p.bounds, lightsPerDraw, pixelLights, p.facing ? &*p.facing : nullptr));
     shader_.SetModel(d.transform);
     glBindVertexArray(p.mesh->geometry.vertexArray.Get());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.part->indexCount), GL_UNSIGNED_INT,

@@ -4,9 +4,10 @@
 // they are shaded), opaque lines and particles, the contact shadows under things on the floor,
 // then the blended draws (no depth writes) in the order the frame gives them, far to near. The
 // quality level's render scale and multisampling decide whether it draws through a SceneTarget.
-// Mesh parts wholly outside the camera's view are not drawn. Meshes and textures are uploaded
+// Mesh parts wholly outside the camera's view, or flat ones seen from behind, are not drawn. Meshes and textures are uploaded
 // once; lines and particles are rebuilt on the CPU every frame.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/render/RenderFrame.h"
@@ -36,6 +37,8 @@ class SceneRenderer {
   static constexpr int kDrawsPerFlush = 16;
   // Meshes bigger than this (metres, mesh space) are drawn in parts, each lit by its own lights.
   static constexpr float kLightCellSize = 4.0f;
+  // Long faces get vertices this far apart (metres), for the lights worked out per vertex.
+  static constexpr float kVertexLightSpacing = 1.0f;
 
   // Needs a current GL 3.3 context; nullptr with the shader log when the shader does not build.
   static std::unique_ptr<SceneRenderer> Create(std::string& error);
@@ -59,7 +62,7 @@ class SceneRenderer {
   SceneShader shader_;
   ShadowMaps shadows_;
   SceneTarget target_;
-  MeshCache meshes_{kLightCellSize};
+  MeshCache meshes_{kLightCellSize, kVertexLightSpacing};
   TextureCache textures_;
   GpuGeometry dynamic_;
   SceneGeometry scratch_;
@@ -70,6 +73,7 @@ class SceneRenderer {
     const GpuMesh* mesh;
     const MeshPart* part;
     Bounds bounds;  // world space
+    std::optional<FacingPlane> facing;  // world space
   };
   std::vector<PartDraw> order_;
   SceneDrawStats stats_;

@@ -1,5 +1,7 @@
 #include "platform/window/SceneShader.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -9,7 +11,8 @@ namespace pc {
 
 namespace {
 
-constexpr const char* kVertex = R"(#version 330 core
+// LIT is defined in front of it.
+constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -22,15 +25,39 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+#if LIT
+// The draw's farther point lights, worked out here and blended across each triangle: they
+// change slowly over a surface, and a vertex costs far less than the pixels between them.
+// Unused ones are black.
+uniform vec4 uVertexPositionFade[MAX_LIGHTS];
+uniform vec3 uVertexColor[MAX_LIGHTS];
+out vec3 vLight;
+#endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
+#if LIT
+  vec3 n = normalize(vNormal);
+  vLight = vec3(0.0);
+  for (int i = 0; i < MAX_LIGHTS; ++i) vLight += PointLight(uVertexPositionFade[i], uVertexColor[i], n, vWorld);
+#endif
   vec2 uv = aUv * uUvTransform.xy + uUvTransform.zw;
   // Texture pixels hold their top row first while mesh v grows upwards.
   vUv = vec2(uv.x, 1.0 - uv.y);
   vColor = aColor;
   gl_Position = uViewProjection * world;
+}
+)";
+
+// Lambert light of one point light falling smoothly to nothing at its range
+// (positionFade.w holds 1 / range²). Put in front of both stages.
+constexpr const char* kPointLight = R"(
+vec3 PointLight(vec4 positionFade, vec3 color, vec3 n, vec3 world) {
+  vec3 d = positionFade.xyz - world;
+  float dist2 = dot(d, d);
+  float fade = max(1.0 - dist2 * positionFade.w, 0.0);
+  return color * (fade * fade * max(dot(n, d), 0.0) * inversesqrt(max(dist2, 1e-8)));
 }
 )";
 
@@ -40,6 +67,9 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+#if LIT
+in vec3 vLight;
+#endif
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -98,16 +128,12 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 v = normalize(uEye - vWorld);
-  vec3 light = uAmbient + Shine(n, v, uTowardsSun, uSunColor);
+  vec3 light = uAmbient + vLight + Shine(n, v, uTowardsSun, uSunColor);
 #if POINT_LIGHTS > 0
   // Point lights: Lambert only, the highlight is the sun's. What each costs at every pixel
   // decides the frame rate of software GL.
   for (int i = 0; i < POINT_LIGHTS; ++i) {
-    vec3 d = uPointPositionFade[i].xyz - vWorld;
-    float dist2 = dot(d, d);
-    // Falls smoothly to nothing at the light's range (w holds 1 / range²).
-    float fade = max(1.0 - dist2 * uPointPositionFade[i].w, 0.0);
-    vec3 add = uPointColor[i] * (fade * fade * max(dot(n, d), 0.0) * inversesqrt(max(dist2, 1e-8)));
+    vec3 add = PointLight(uPointPositionFade[i], uPointColor[i], n, vWorld);
 #if SHADOWS
     add *= Unshadowed(i, n);
 #endif
@@ -130,10 +156,11 @@ void main() {
 
 std::optional<SceneShader::Variant> SceneShader::BuildVariant(bool lit, size_t pointLights, bool textured,
                                                               bool shadowed, std::string& error) {
-  const std::string fragment =
-      fmt::format("#version 330 core\n#define LIT {}\n#define POINT_LIGHTS {}\n#define TEXTURED {}\n#define SHADOWS {}\n{}",
-                  lit ? 1 : 0, pointLights, textured ? 1 : 0, shadowed ? 1 : 0, kFragment);
-  auto program = GlProgram::Build(kVertex, fragment, error);
+  const std::string defines =
+      fmt::format("#version 330 core\n#define LIT {}\n#define POINT_LIGHTS {}\n#define TEXTURED {}\n#define SHADOWS {}\n"
+                  "#define MAX_LIGHTS {}\n{}",
+                  lit ? 1 : 0, pointLights, textured ? 1 : 0, shadowed ? 1 : 0, DrawLights::kMax, kPointLight);
+  auto program = GlProgram::Build(defines + kVertex, defines + kFragment, error);
   if (!program) return std::nullopt;
   Variant v;
   v.program = std::move(*program);
@@ -143,7 +170,7 @@ std::optional<SceneShader::Variant> SceneShader::BuildVariant(bool lit, size_t p
           p.Uniform("uAmbient"),     p.Uniform("uEye"),          p.Uniform("uTowardsSun"),
           p.Uniform("uSunColor"),    p.Uniform("uPointPositionFade"), p.Uniform("uPointColor"),
           p.Uniform("uTexture"),     p.Uniform("uShadowMap"),    p.Uniform("uShadowMatrix"),
-          p.Uniform("uShadowTile")};
+          p.Uniform("uShadowTile"),  p.Uniform("uVertexPositionFade"), p.Uniform("uVertexColor")};
   glUseProgram(p.Get());
   glUniform1i(v.at.texture, 0);
   glUniform1i(v.at.shadowMap, kShadowUnit);
@@ -209,22 +236,22 @@ void SceneShader::Select(size_t index) {
 void SceneShader::Use(const Material& m, bool textured, const DrawLights& draw) {
   // Every shader name but the two unlit ones is shaded.
   const bool lit = m.shader != Material::kUnlit && m.shader != Material::kSpritesDefault;
-  const bool shadowed = lit && draw.count > 0 && shadows_;
-  Select((shadowed ? kPlainVariants : 0) + 2 * (lit ? 1 + draw.count : 0) + (textured ? 1 : 0));
+  const bool shadowed = lit && draw.perPixel > 0 && shadows_;
+  Select((shadowed ? kPlainVariants : 0) + 2 * (lit ? 1 + draw.perPixel : 0) + (textured ? 1 : 0));
   const Locations& at = variants_[current_].at;
   if (shadows_ && current_ >= kPlainVariants) {
     std::array<glm::mat4, DrawLights::kMax> matrix{};
     std::array<glm::vec4, DrawLights::kMax> tile{};
-    for (size_t i = 0; i < draw.count; ++i) {
+    for (size_t i = 0; i < draw.perPixel; ++i) {
       const ShadowTile t = shadows_->TileOf(draw.index[i]);
       matrix[i] = t.lightViewProjection;
       tile[i] = t.tile;
     }
-    const auto n = static_cast<GLsizei>(draw.count);
+    const auto n = static_cast<GLsizei>(draw.perPixel);
     glUniformMatrix4fv(at.shadowMatrix, n, GL_FALSE, glm::value_ptr(matrix[0]));
     glUniform4fv(at.shadowTile, n, glm::value_ptr(tile[0]));
   }
-  if (lit && draw.count > 0) {
+  if (lit) {
     std::array<glm::vec4, DrawLights::kMax> positionFade{};
     std::array<glm::vec3, DrawLights::kMax> color{};
     for (size_t i = 0; i < draw.count; ++i) {
@@ -232,9 +259,18 @@ void SceneShader::Use(const Material& m, bool textured, const DrawLights& draw) 
       positionFade[i] = glm::vec4(l.position, 1.0f / (l.range * l.range));
       color[i] = l.color;
     }
-    const auto n = static_cast<GLsizei>(draw.count);
-    glUniform4fv(at.pointPositionFade, n, glm::value_ptr(positionFade[0]));
-    glUniform3fv(at.pointColor, n, glm::value_ptr(color[0]));
+    // The first ones per pixel; all the vertex slots are set, the unused ones black.
+    if (draw.perPixel > 0) {
+      const auto n = static_cast<GLsizei>(draw.perPixel);
+      glUniform4fv(at.pointPositionFade, n, glm::value_ptr(positionFade[0]));
+      glUniform3fv(at.pointColor, n, glm::value_ptr(color[0]));
+    }
+    std::array<glm::vec4, DrawLights::kMax> vertexPositionFade{};
+    std::array<glm::vec3, DrawLights::kMax> vertexColor{};
+    std::copy(positionFade.begin() + static_cast<std::ptrdiff_t>(draw.perPixel), positionFade.end(), vertexPositionFade.begin());
+    std::copy(color.begin() + static_cast<std::ptrdiff_t>(draw.perPixel), color.end(), vertexColor.begin());
+    glUniform4fv(at.vertexPositionFade, DrawLights::kMax, glm::value_ptr(vertexPositionFade[0]));
+    glUniform3fv(at.vertexColor, DrawLights::kMax, glm::value_ptr(vertexColor[0]));
   }
   const glm::vec2 scale = m.GetTextureScale(Material::kMainTex);
   const glm::vec2 offset = m.GetTextureOffset(Material::kMainTex);

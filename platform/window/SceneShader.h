@@ -1,11 +1,11 @@
 #pragma once
 // The shader every scene draw uses: lit (Lambert, one directional light with a little
-// Blinn-Phong highlight, up to DrawLights::kMax point lights, optionally shadowed by ShadowMaps,
-// ambient) or unlit, a colour, a texture with offset and scale, vertex colours and emission,
+// Blinn-Phong highlight, up to DrawLights::kMax point lights per pixel, optionally shadowed by
+// ShadowMaps, and as many more per vertex, ambient) or unlit, a colour, a texture with offset and scale, vertex colours and emission,
 // tone-mapped so bright light rolls off instead of burning out. GLSL 3.30 kept to what GLSL ES
 // 3.00 has.
 //
-// It is built in variants: unlit or lit with 0..kMax point lights, each with and without a
+// It is built in variants: unlit or lit with 0..kMax point lights per pixel, each with and without a
 // texture, and each of those with and without shadows. Software GL runs both sides of a branch
 // and every turn of a loop whose length is not known when it compiles, so each draw picks the
 // variant with exactly what it needs.
@@ -42,7 +42,7 @@ class SceneShader {
  private:
   struct Locations {
     GLint model, normalMatrix, viewProjection, uvTransform, color, emission, ambient, eye, towardsSun, sunColor,
-        pointPositionFade, pointColor, texture, shadowMap, shadowMatrix, shadowTile;
+        pointPositionFade, pointColor, texture, shadowMap, shadowMatrix, shadowTile, vertexPositionFade, vertexColor;
   };
   struct Variant {
     GlProgram program;

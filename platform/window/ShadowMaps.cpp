@@ -119,7 +119,7 @@ void ShadowMaps::RenderTile(const RenderFrame& frame, size_t index, const Shader
     // Only what is below the lamp and within its reach shadows anything it lights.
     if (d.bounds.min.y > light.position.y) continue;
     if (glm::distance(glm::clamp(light.position, d.bounds.min, d.bounds.max), light.position) > light.range) continue;
-    const GpuMesh& gpu = meshes.Get(d.mesh);
+    const GpuMesh& gpu = meshes.Get(d.mesh, ScaleOf(d.transform));
     glUniformMatrix4fv(modelAt_, 1, GL_FALSE, glm::value_ptr(d.transform));
     glBindVertexArray(gpu.geometry.vertexArray.Get());
     glDrawElements(GL_TRIANGLES, gpu.geometry.indexCount, GL_UNSIGNED_INT, nullptr);

@@ -37,6 +37,11 @@ TEST(QualitySettings, LevelsGrowFromCheapToFine) {
     EXPECT_GE(q.particleShare, lower.particleShare) << level;
     EXPECT_GT(q.drawDistance, lower.drawDistance) << level;
     EXPECT_GE(q.lightsPerDraw, lower.lightsPerDraw) << level;
+    EXPECT_GE(q.pixelLights, lower.pixelLights) << level;
+    // Shadows fall on what is lit per pixel only.
+    if (q.Shadows()) {
+      EXPECT_EQ(q.pixelLights, q.lightsPerDraw) << level;
+    }
   }
   // The low levels draw no shadows; the settings panel's high level does, multisampled.
   EXPECT_FALSE(QualitySettings::ForLevel(0).Shadows());
@@ -103,9 +108,9 @@ TEST(QualitySettings, ConsoleNamesTheActiveLevelAndItsValues) {
   AddRenderConsoleCommands(console);
   Console::Output out;
   const std::pair<int, std::string> cases[] = {
-      {0, "quality 0 (Very Low) scale 0.5 msaa 0 shadows off particles 0.3 distance 12 lights 1"},
-      {2, "quality 2 (Medium) scale 1 msaa 0 shadows off particles 1 distance 30 lights 4"},
-      {4, "quality 4 (Very High) scale 1 msaa 2 shadows 1024px particles 1.5 distance 70 lights 4"},
+      {0, "quality 0 (Very Low) scale 0.5 msaa 0 shadows off particles 0.3 distance 12 lights 1 per pixel 1"},
+      {2, "quality 2 (Medium) scale 1 msaa 0 shadows off particles 1 distance 30 lights 4 per pixel 1"},
+      {4, "quality 4 (Very High) scale 1 msaa 2 shadows 1024px particles 1.5 distance 70 lights 4 per pixel 4"},
   };
   for (const auto& [level, expected] : cases) {
     w->SetQualityLevel(level);

@@ -78,6 +78,16 @@ TEST(SceneLights, ADrawTakesOnlyTheLightsThatReachItsBoundsNearestFirst) {
   far.Encapsulate({100, 100, 100});
   EXPECT_TRUE(picked(far, 4).empty());
   EXPECT_EQ(picked(Bounds{}, 3), (std::vector<int>{0, 1, 2})) << "unknown bounds take the frame's first";
+  // The nearest are the ones shaded per pixel; never more than there are.
+  const DrawLights split = LightsTouching(lights, box, 4, 1);
+  EXPECT_EQ(split.perPixel, 1u);
+  EXPECT_EQ(split.PerVertex(), 3u);
+  EXPECT_EQ(LightsTouching(lights, far, 4, 1).perPixel, 0u);
+  // A flat draw facing -x is lit only by the lights in front of it, at x < 0.5.
+  const FacingPlane wall{{-1, 0, 0}, -0.5f};
+  const DrawLights front = LightsTouching(lights, box, 4, 1, &wall);
+  EXPECT_EQ(std::vector<int>(front.index.begin(), front.index.begin() + static_cast<std::ptrdiff_t>(front.count)),
+            (std::vector<int>{0}));
 }
 
 }  // namespace
