@@ -124,6 +124,16 @@ struct SweepHit {
   const Collider* collider = nullptr;
 };
 
+// The solids in a box that may block a character, in the order Bullet's broadphase walk offers
+// them (see PhysicsImpl::FindSweepArea). A character's move sweeps its capsule several times in
+// one small place: one walk of the broadphase's trees serves all of them, as long as nothing
+// moves meanwhile.
+struct SweepArea {
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+  const btCollisionObject* self = nullptr;
+  std::vector<btBroadphaseProxy*> solids;
+};
+
 struct PhysicsImpl {
   explicit PhysicsImpl(World& w);
   ~PhysicsImpl();
@@ -172,9 +182,17 @@ struct PhysicsImpl {
   void Step(float dt);
 
   bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask, RaycastHit& hit);
-  // Sweeps `shape` from `from` to `to` (upright) against static and kinematic solids.
+  // Sweeps `shape` from `from` to `to` (upright) against static and kinematic solids. With an
+  // `area` found since the last move that holds the whole sweep, only its solids are looked at;
+  // the answer is the same.
   bool Sweep(const btConvexShape& shape, const btCollisionObject* self, glm::vec3 from, glm::vec3 to,
-             SweepHit& hit);
+             SweepHit& hit, const SweepArea* area = nullptr);
+  // The area for sweeps of `shape` that stay within `reach` of `at`: the broadphase leaves of
+  // the solids blocking `self` there, in the order of Bullet's own walks of its trees (both go
+  // depth first, the second child first). Valid until something moves.
+  void FindSweepArea(const btConvexShape& shape, glm::vec3 at, float reach, const btCollisionObject* self,
+                     SweepArea& area);
+  SweepArea characterArea;  // scratch for CharacterBody::Move
   // A ray against the same solids as Sweep.
   bool SolidRay(glm::vec3 from, glm::vec3 to, const btCollisionObject* self, SweepHit& hit);
   // The collider a hit on `object` (compound child `child`) belongs to.

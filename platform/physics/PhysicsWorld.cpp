@@ -262,6 +262,17 @@ struct SweepWalk : btBroadphaseRayCallback {
   SweepCallback& result;
 };
 
+// Whether the segment from `from` to `to`, grown by the bounds [lo, hi] of a shape about its
+// origin and a few millimetres, lies inside the area: then no leaf outside it can be reached.
+bool Holds(const SweepArea& area, const btVector3& from, const btVector3& to, const btVector3& lo,
+           const btVector3& hi) {
+  constexpr btScalar kRoom = 5e-3f;
+  for (int i = 0; i < 3; ++i)
+    if (std::min(from[i], to[i]) + lo[i] - kRoom < area.lo[i] || std::max(from[i], to[i]) + hi[i] + kRoom > area.hi[i])
+      return false;
+  return true;
+}
+
 // The world's narrow phase: triggers are tested in UpdateTriggers, and two objects that do not
 // move under physics (static, kinematic, characters) have nothing to resolve.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
@@ -922,8 +933,31 @@ bool PhysicsImpl::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistan
   return true;
 }
 
+void PhysicsImpl::FindSweepArea(const btConvexShape& shape, glm::vec3 at, float reach, const btCollisionObject* self,
+                                SweepArea& area) {
+  struct Gather : btBroadphaseAabbCallback {
+    SweepArea& area;
+    explicit Gather(SweepArea& a) : area(a) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (BlocksCharacter(proxy, area.self)) area.solids.push_back(const_cast<btBroadphaseProxy*>(proxy));
+      return true;
+    }
+  };
+  btTransform placed;
+  placed.setIdentity();
+  placed.setOrigin(ToBt(at));
+  shape.getAabb(placed, area.lo, area.hi);
+  const btScalar grow = reach + 0.01f;
+  area.lo -= btVector3(grow, grow, grow);
+  area.hi += btVector3(grow, grow, grow);
+  area.self = self;
+  area.solids.clear();
+  Gather gather(area);
+  broadphase.aabbTest(area.lo, area.hi, gather);
+}
+
 bool PhysicsImpl::Sweep(const btConvexShape& shape, const btCollisionObject* self, glm::vec3 from, glm::vec3 to,
-                        SweepHit& hit) {
+                        SweepHit& hit, const SweepArea* area) {
   if (glm::length(to - from) < 1e-7f) return false;
   btTransform a, b;
   a.setIdentity();
@@ -936,7 +970,20 @@ bool PhysicsImpl::Sweep(const btConvexShape& shape, const btCollisionObject* sel
   unmoved.setIdentity();
   shape.getAabb(unmoved, boundsMin, boundsMax);
   SweepWalk walk(shape, a, b, cb);
-  broadphase.rayTest(a.getOrigin(), b.getOrigin(), walk, boundsMin, boundsMax);
+  // Bullet's walk reaches the leaves whose bounds, grown by the shape's, the segment passes
+  // through (the nodes above a leaf hold it, so they pass too): the same test on the area's
+  // leaves, in the same order, offers the same candidates.
+  if (area && area->self == self && Holds(*area, a.getOrigin(), b.getOrigin(), boundsMin, boundsMax)) {
+    for (btBroadphaseProxy* proxy : area->solids) {
+      const btDbvtVolume& leaf = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+      const btVector3 bounds[2] = {leaf.Mins() - boundsMax, leaf.Maxs() - boundsMin};
+      btScalar tmin = 1;
+      if (btRayAabb2(a.getOrigin(), walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin, 0, walk.m_lambda_max))
+        walk.process(proxy);
+    }
+  } else {
+    broadphase.rayTest(a.getOrigin(), b.getOrigin(), walk, boundsMin, boundsMax);
+  }
   if (!cb.hasHit()) return false;
   hit.fraction = cb.m_closestHitFraction;
   hit.point = ToGlm(cb.m_hitPointWorld);
