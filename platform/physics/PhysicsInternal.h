@@ -45,7 +45,17 @@ struct ScaledShape {
   const std::vector<glm::vec3>* triangles = nullptr;
 };
 ScaledShape ScaleShape(const Collider::Shape& shape, glm::vec3 scale);
-bool SameShape(const Collider::Shape& a, const Collider::Shape& b);
+// Asked of every collider at every step, so inline.
+inline bool SameShape(const Collider::Shape& a, const Collider::Shape& b) {
+  if (a.kind != b.kind || a.center != b.center) return false;
+  switch (a.kind) {
+    case Collider::Shape::Kind::Box: return a.size == b.size;
+    case Collider::Shape::Kind::Sphere: return a.radius == b.radius;
+    case Collider::Shape::Kind::Capsule: return a.radius == b.radius && a.height == b.height;
+    case Collider::Shape::Kind::Mesh: return a.triangles == b.triangles && a.meshVersion == b.meshVersion;
+  }
+  return false;
+}
 
 // The userPointer of every Bullet object we make.
 struct ObjectLink {
@@ -83,6 +93,7 @@ struct ColliderState {
   // As built:
   Collider::Shape shape;
   glm::vec3 scale{1.0f};
+  glm::vec3 offset{0.0f};  // the shape's center scaled, see ScaledShape
   bool trigger = false;
   bool character = false;  // a CharacterBody (set when registered)
   std::unique_ptr<btTriangleMesh> mesh;

@@ -25,6 +25,13 @@ bool IsCharacter(const Collider& c) {
 }
 bool WantsTrigger(const Collider& c) { return c.isTrigger && !IsCharacter(c); }
 
+// Whether a registered collider's fields no longer match what was built: its shape, or whether
+// it is a trigger (asked of every collider at every step).
+bool FieldsChanged(const Collider& c) {
+  const ColliderState& s = *PhysicsAccess::Existing(c);
+  return (c.isTrigger && !s.character) != s.trigger || !SameShape(c.GetShape(), s.shape);
+}
+
 Placement PlacementOf(const Collider& c) {
   Placement p = ReadPlacement(c.GetEntity());
   if (PhysicsAccess::Upright(c)) {
@@ -416,6 +423,7 @@ bool PhysicsImpl::BuildShape(Collider& c, glm::vec3 scale) {
   s.btShape.reset();
   s.mesh.reset();
   const ScaledShape ss = ScaleShape(s.shape, scale);
+  s.offset = ss.offset;
   switch (ss.kind) {
     case Kind::Box: {
       const glm::vec3 half = glm::max(ss.halfExtents, glm::vec3(kTinyExtent));
@@ -443,7 +451,7 @@ bool PhysicsImpl::BuildShape(Collider& c, glm::vec3 scale) {
 
 btTransform PhysicsImpl::ObjectTransform(const Collider& c, const Placement& p) const {
   const ColliderState* s = PhysicsAccess::Existing(c);
-  const glm::vec3 offset = s ? ScaleShape(s->shape, p.scale).offset : glm::vec3(0.0f);
+  const glm::vec3 offset = s ? s->offset : glm::vec3(0.0f);  // built at this scale
   return btTransform(ToBt(p.rotation), ToBt(p.position + p.rotation * offset));
 }
 
@@ -638,9 +646,7 @@ void PhysicsImpl::Sync(bool full) {
   bool wake = false;
   if (full)
     for (Collider* c : colliders) {
-      const ColliderState& s = PhysicsAccess::State(*c);
-      if (!s.body && (WantsTrigger(*c) != s.trigger || !SameShape(c->GetShape(), s.shape)))
-        changed.push_back(&c->GetEntity());
+      if (!PhysicsAccess::Existing(*c)->body && FieldsChanged(*c)) changed.push_back(&c->GetEntity());
     }
   // Only colliders and bodies whose entity (or one above it) moved can have a new placement.
   world.TakeMoved(moved);
@@ -691,7 +697,7 @@ bool PhysicsImpl::SyncBody(Rigidbody& rb, bool full) {
                     (!bs.kinematic && static_cast<float>(rb.mass) != bs.mass);
   if (full && !structural)
     for (Collider* c : bs.children)
-      if (WantsTrigger(*c) || !SameShape(c->GetShape(), PhysicsAccess::State(*c).shape)) structural = true;
+      if (FieldsChanged(*c)) structural = true;  // built as solids: one that wants to be a trigger changed too
   if (structural) return false;
   if (rb.useGravity != bs.gravity) {
     ApplyGravity(rb);
