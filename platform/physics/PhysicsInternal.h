@@ -182,11 +182,14 @@ struct PhysicsImpl {
   void Register(Rigidbody& b);
   void Unregister(Rigidbody& b);
   void MarkDirty(Entity& e) { dirty.push_back(&e); }
-  // After `object` moved: new broadphase bounds, in Bullet and in `bounds`.
+  // After `object` moved: new broadphase bounds, in Bullet and in `bounds`. The object's user
+  // index 3 notes the pair pass they came before (see KeepUpWithoutSimulation).
   void UpdateBounds(btCollisionObject& object) {
     dynamics.updateSingleAabb(&object);
     bounds.Update(object);
+    object.setUserIndex3(pairPasses);
   }
+  int pairPasses = 0;  // of the broadphase, at the end of every step
 
   // Brings Bullet up to date; `full` also compares shapes and body switches.
   void Sync(bool full);

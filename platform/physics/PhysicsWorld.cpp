@@ -732,6 +732,7 @@ void PhysicsImpl::Step(float dt) {
   const bool simulated = AnySimulatedBody();
   if (simulated) dynamics.stepSimulation(dt, 0);
   else KeepUpWithoutSimulation();
+  ++pairPasses;
 
   for (Rigidbody* rb : bodies) {
     BodyState& bs = PhysicsAccess::State(*rb);
@@ -783,7 +784,20 @@ void PhysicsImpl::KeepUpWithoutSimulation() {
     if (bs.body && bs.kinematic && bs.body->getActivationState() != ISLAND_SLEEPING)
       bs.body->setInterpolationWorldTransform(bs.body->getWorldTransform());
   }
-  dynamics.updateAabbs();
+  // What dynamics.updateAabbs() does, the bounds of every awake object afresh in the world's
+  // order, but for the objects given bounds since the last pair pass and not moved since (every
+  // move comes with UpdateBounds). The same bounds again would only count a call and put the
+  // object first in its list of this pass's objects: none of these awake objects (kinematic
+  // bodies and characters, which never sleep) is in a list when that list is moved to the
+  // broadphase's tree of fixed objects, so that order never counts.
+  const btCollisionObjectArray& objects = dynamics.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* object = objects[i];
+    if (!object->isActive()) continue;
+    const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
+    if (object->getUserIndex3() == pairPasses && proxy && proxy->stage == broadphase.m_stageCurrent) continue;
+    dynamics.updateSingleAabb(object);
+  }
   dynamics.computeOverlappingPairs();
 }
 
