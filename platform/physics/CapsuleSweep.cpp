@@ -1,5 +1,7 @@
 #include "platform/physics/CapsuleSweep.h"
 
+#include "platform/physics/ExactOverlap.h"
+
 namespace pc::detail {
 
 namespace {
@@ -43,14 +45,46 @@ Closest Nearest(const Pair& pair, const btVector3& centre) {
   return {length - pair.radius, normal, Clamped(centre, pair.inner) + normal * pair.margin};
 }
 
+// A sphere alone or as the one child of a body (a pest), and where its centre is.
+const btSphereShape* SphereOf(const btCollisionObject& object, btVector3& centre) {
+  const btCollisionShape* shape = object.getCollisionShape();
+  const btTransform& placed = object.getWorldTransform();
+  if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    centre = placed.getOrigin();
+    return static_cast<const btSphereShape*>(shape);
+  }
+  if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return nullptr;
+  const auto* compound = static_cast<const btCompoundShape*>(shape);
+  if (compound->getNumChildShapes() != 1 || compound->getChildShape(0)->getShapeType() != SPHERE_SHAPE_PROXYTYPE)
+    return nullptr;
+  centre = placed(compound->getChildTransform(0).getOrigin());
+  return static_cast<const btSphereShape*>(compound->getChildShape(0));
+}
+
+// Whether the capsule swept from `from` by `delta` passes the sphere by more than kClear: its
+// spine never comes nearer the centre than the spine where it starts less the way it goes.
+// Bullet's sweep of the pair (GJK, whose gaps err by far less) reports nothing then.
+bool ClearOfSphere(const btCapsuleShape& capsule, const btVector3& from, const btVector3& delta,
+                   const btSphereShape& sphere, const btVector3& centre) {
+  constexpr btScalar kClear = 0.01f;
+  const btScalar reach = capsule.getRadius() + sphere.getRadius() + delta.length() + kClear;
+  btTransform start;
+  start.setIdentity();
+  start.setOrigin(from);
+  return SpineDistance2(capsule, start, centre) > reach * reach;
+}
+
 }  // namespace
 
 SweepOutcome SweepDirectly(const btConvexShape& cast, const btVector3& from, const btVector3& to,
                            const btCollisionObject& object, SweepContact& contact) {
   const btCollisionShape* shape = object.getCollisionShape();
-  if (cast.getShapeType() != CAPSULE_SHAPE_PROXYTYPE || shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
-    return SweepOutcome::kUndecided;
+  if (cast.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return SweepOutcome::kUndecided;
   const auto& capsule = static_cast<const btCapsuleShape&>(cast);
+  btVector3 centre;
+  if (const btSphereShape* sphere = SphereOf(object, centre))
+    return ClearOfSphere(capsule, from, to - from, *sphere, centre) ? SweepOutcome::kMiss : SweepOutcome::kUndecided;
+  if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return SweepOutcome::kUndecided;
   const btTransform& placed = object.getWorldTransform();
   const btMatrix3x3& basis = placed.getBasis();
   if (capsule.getUpAxis() != 1 || btFabs(basis[0][1]) > kUpright || btFabs(basis[2][1]) > kUpright)

@@ -64,12 +64,13 @@ void CharacterBody::Move(glm::vec3 displacement) {
   const glm::vec3 offset = GetShape().center;
   glm::vec3 p = GetTransform().Position() + offset;
 
+  detail::SweepArea& area = impl->characterArea;
   // Moves p along delta until something is in the way, keeping kSkin; false when blocked.
   auto advance = [&](glm::vec3 delta, detail::SweepHit* hitOut) {
     const float len = glm::length(delta);
     if (len < kTinyMove) return true;
     detail::SweepHit hit;
-    if (!impl->Sweep(shape, s->object.get(), p, p + delta, hit)) {
+    if (!impl->Sweep(shape, s->object.get(), p, p + delta, hit, &area)) {
       p += delta;
       return true;
     }
@@ -101,6 +102,10 @@ void CharacterBody::Move(glm::vec3 displacement) {
 
   // 1. Up: the rise of the displacement plus room to step over a low obstacle.
   const float upWanted = step + std::max(vertical, 0.0f);
+  // No sweep below goes further from the start than the rise, the way across (slides only
+  // shorten it), the fall (the rise taken back included) and the ground check together.
+  const float reach = 2.0f * upWanted + glm::length(across) + std::max(-vertical, 0.0f) + 3.0f * kSkin;
+  impl->FindSweepArea(shape, p, reach, s->object.get(), area);
   const float before = p.y;
   if (upWanted > 0 && !advance({0.0f, upWanted, 0.0f}, nullptr) && vertical > 0) flags_ |= kAbove;
   const float up = p.y - before;
@@ -143,7 +148,7 @@ void CharacterBody::Move(glm::vec3 displacement) {
   // Grounded: walkable ground within a little more than the skin.
   grounded_ = false;
   detail::SweepHit ground;
-  if (vertical <= 0 && impl->Sweep(shape, s->object.get(), p, p - glm::vec3(0.0f, 3.0f * kSkin, 0.0f), ground) &&
+  if (vertical <= 0 && impl->Sweep(shape, s->object.get(), p, p - glm::vec3(0.0f, 3.0f * kSkin, 0.0f), ground, &area) &&
       supports(ground, p.y - halfHeight)) {
     grounded_ = true;
     flags_ |= kBelow;

@@ -118,17 +118,6 @@ ScaledShape ScaleShape(const Collider::Shape& shape, glm::vec3 scale) {
   return out;
 }
 
-bool SameShape(const Collider::Shape& a, const Collider::Shape& b) {
-  if (a.kind != b.kind || a.center != b.center) return false;
-  switch (a.kind) {
-    case Collider::Shape::Kind::Box: return a.size == b.size;
-    case Collider::Shape::Kind::Sphere: return a.radius == b.radius;
-    case Collider::Shape::Kind::Capsule: return a.radius == b.radius && a.height == b.height;
-    case Collider::Shape::Kind::Mesh: return a.triangles == b.triangles && a.meshVersion == b.meshVersion;
-  }
-  return false;
-}
-
 }  // namespace detail
 
 // ---------------------------------------------------------------- Collider

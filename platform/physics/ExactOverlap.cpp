@@ -47,6 +47,25 @@ bool SphereTouchesCapsule(const Placed& sphere, const Placed& capsule) {
   return SpineDistance2(*shape, capsule.at, sphere.at.getOrigin()) <= reach * reach;
 }
 
+// A capsule standing along the box's Y axis (as a character stands in a room's trigger): its
+// centre against the box without its margin, stretched along Y by the capsule's straight part.
+// Otherwise the pair is left to the general test.
+std::optional<bool> CapsuleTouchesBox(const Placed& capsule, const Placed& box) {
+  constexpr btScalar kUpright = 1e-6f;  // off the box's Y axis by less: an error of a micrometre per metre
+  const auto* c = static_cast<const btCapsuleShape*>(capsule.shape);
+  const auto* b = static_cast<const btBoxShape*>(box.shape);
+  const btVector3 axis = box.at.getBasis().transpose() * capsule.at.getBasis().getColumn(c->getUpAxis());
+  const btVector3 inner = b->getHalfExtentsWithoutMargin();
+  if (btFabs(axis.x()) > kUpright || btFabs(axis.z()) > kUpright || inner[inner.minAxis()] < 0) return std::nullopt;
+  const btVector3 core = inner + btVector3(0, c->getHalfHeight(), 0);
+  const btVector3 p = box.at.invXform(capsule.at.getOrigin());
+  btVector3 nearest = p;
+  nearest.setMax(-core);
+  nearest.setMin(core);
+  const float reach = c->getRadius() + b->getMargin();
+  return (p - nearest).length2() <= reach * reach;
+}
+
 }  // namespace
 
 btScalar SpineDistance2(const btCapsuleShape& capsule, const btTransform& at, const btVector3& point) {
@@ -68,6 +87,10 @@ std::optional<bool> TouchExactly(const btCollisionObject& a, const btCollisionOb
   } else if (tb == SPHERE_SHAPE_PROXYTYPE) {
     if (ta == BOX_SHAPE_PROXYTYPE) return SphereTouchesBox(pb, pa);
     if (ta == CAPSULE_SHAPE_PROXYTYPE) return SphereTouchesCapsule(pb, pa);
+  } else if (ta == CAPSULE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) {
+    return CapsuleTouchesBox(pa, pb);
+  } else if (ta == BOX_SHAPE_PROXYTYPE && tb == CAPSULE_SHAPE_PROXYTYPE) {
+    return CapsuleTouchesBox(pb, pa);
   }
   return std::nullopt;
 }

@@ -45,7 +45,17 @@ struct ScaledShape {
   const std::vector<glm::vec3>* triangles = nullptr;
 };
 ScaledShape ScaleShape(const Collider::Shape& shape, glm::vec3 scale);
-bool SameShape(const Collider::Shape& a, const Collider::Shape& b);
+// Asked of every collider at every step, so inline.
+inline bool SameShape(const Collider::Shape& a, const Collider::Shape& b) {
+  if (a.kind != b.kind || a.center != b.center) return false;
+  switch (a.kind) {
+    case Collider::Shape::Kind::Box: return a.size == b.size;
+    case Collider::Shape::Kind::Sphere: return a.radius == b.radius;
+    case Collider::Shape::Kind::Capsule: return a.radius == b.radius && a.height == b.height;
+    case Collider::Shape::Kind::Mesh: return a.triangles == b.triangles && a.meshVersion == b.meshVersion;
+  }
+  return false;
+}
 
 // The userPointer of every Bullet object we make.
 struct ObjectLink {
@@ -83,6 +93,7 @@ struct ColliderState {
   // As built:
   Collider::Shape shape;
   glm::vec3 scale{1.0f};
+  glm::vec3 offset{0.0f};  // the shape's center scaled, see ScaledShape
   bool trigger = false;
   bool character = false;  // a CharacterBody (set when registered)
   std::unique_ptr<btTriangleMesh> mesh;
@@ -124,6 +135,16 @@ struct SweepHit {
   const Collider* collider = nullptr;
 };
 
+// The solids in a box that may block a character, in the order Bullet's broadphase walk offers
+// them (see PhysicsImpl::FindSweepArea). A character's move sweeps its capsule several times in
+// one small place: one walk of the broadphase's trees serves all of them, as long as nothing
+// moves meanwhile.
+struct SweepArea {
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+  const btCollisionObject* self = nullptr;
+  std::vector<btBroadphaseProxy*> solids;
+};
+
 struct PhysicsImpl {
   explicit PhysicsImpl(World& w);
   ~PhysicsImpl();
@@ -161,20 +182,31 @@ struct PhysicsImpl {
   void Register(Rigidbody& b);
   void Unregister(Rigidbody& b);
   void MarkDirty(Entity& e) { dirty.push_back(&e); }
-  // After `object` moved: new broadphase bounds, in Bullet and in `bounds`.
+  // After `object` moved: new broadphase bounds, in Bullet and in `bounds`. The object's user
+  // index 3 notes the pair pass they came before (see KeepUpWithoutSimulation).
   void UpdateBounds(btCollisionObject& object) {
     dynamics.updateSingleAabb(&object);
     bounds.Update(object);
+    object.setUserIndex3(pairPasses);
   }
+  int pairPasses = 0;  // of the broadphase, at the end of every step
 
   // Brings Bullet up to date; `full` also compares shapes and body switches.
   void Sync(bool full);
   void Step(float dt);
 
   bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask, RaycastHit& hit);
-  // Sweeps `shape` from `from` to `to` (upright) against static and kinematic solids.
+  // Sweeps `shape` from `from` to `to` (upright) against static and kinematic solids. With an
+  // `area` found since the last move that holds the whole sweep, only its solids are looked at;
+  // the answer is the same.
   bool Sweep(const btConvexShape& shape, const btCollisionObject* self, glm::vec3 from, glm::vec3 to,
-             SweepHit& hit);
+             SweepHit& hit, const SweepArea* area = nullptr);
+  // The area for sweeps of `shape` that stay within `reach` of `at`: the broadphase leaves of
+  // the solids blocking `self` there, in the order of Bullet's own walks of its trees (both go
+  // depth first, the second child first). Valid until something moves.
+  void FindSweepArea(const btConvexShape& shape, glm::vec3 at, float reach, const btCollisionObject* self,
+                     SweepArea& area);
+  SweepArea characterArea;  // scratch for CharacterBody::Move
   // A ray against the same solids as Sweep.
   bool SolidRay(glm::vec3 from, glm::vec3 to, const btCollisionObject* self, SweepHit& hit);
   // The collider a hit on `object` (compound child `child`) belongs to.

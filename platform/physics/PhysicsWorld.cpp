@@ -25,6 +25,13 @@ bool IsCharacter(const Collider& c) {
 }
 bool WantsTrigger(const Collider& c) { return c.isTrigger && !IsCharacter(c); }
 
+// Whether a registered collider's fields no longer match what was built: its shape, or whether
+// it is a trigger (asked of every collider at every step).
+bool FieldsChanged(const Collider& c) {
+  const ColliderState& s = *PhysicsAccess::Existing(c);
+  return (c.isTrigger && !s.character) != s.trigger || !SameShape(c.GetShape(), s.shape);
+}
+
 Placement PlacementOf(const Collider& c) {
   Placement p = ReadPlacement(c.GetEntity());
   if (PhysicsAccess::Upright(c)) {
@@ -262,6 +269,17 @@ struct SweepWalk : btBroadphaseRayCallback {
   SweepCallback& result;
 };
 
+// Whether the segment from `from` to `to`, grown by the bounds [lo, hi] of a shape about its
+// origin and a few millimetres, lies inside the area: then no leaf outside it can be reached.
+bool Holds(const SweepArea& area, const btVector3& from, const btVector3& to, const btVector3& lo,
+           const btVector3& hi) {
+  constexpr btScalar kRoom = 5e-3f;
+  for (int i = 0; i < 3; ++i)
+    if (std::min(from[i], to[i]) + lo[i] - kRoom < area.lo[i] || std::max(from[i], to[i]) + hi[i] + kRoom > area.hi[i])
+      return false;
+  return true;
+}
+
 // The world's narrow phase: triggers are tested in UpdateTriggers, and two objects that do not
 // move under physics (static, kinematic, characters) have nothing to resolve.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
@@ -405,6 +423,7 @@ bool PhysicsImpl::BuildShape(Collider& c, glm::vec3 scale) {
   s.btShape.reset();
   s.mesh.reset();
   const ScaledShape ss = ScaleShape(s.shape, scale);
+  s.offset = ss.offset;
   switch (ss.kind) {
     case Kind::Box: {
       const glm::vec3 half = glm::max(ss.halfExtents, glm::vec3(kTinyExtent));
@@ -432,7 +451,7 @@ bool PhysicsImpl::BuildShape(Collider& c, glm::vec3 scale) {
 
 btTransform PhysicsImpl::ObjectTransform(const Collider& c, const Placement& p) const {
   const ColliderState* s = PhysicsAccess::Existing(c);
-  const glm::vec3 offset = s ? ScaleShape(s->shape, p.scale).offset : glm::vec3(0.0f);
+  const glm::vec3 offset = s ? s->offset : glm::vec3(0.0f);  // built at this scale
   return btTransform(ToBt(p.rotation), ToBt(p.position + p.rotation * offset));
 }
 
@@ -627,9 +646,7 @@ void PhysicsImpl::Sync(bool full) {
   bool wake = false;
   if (full)
     for (Collider* c : colliders) {
-      const ColliderState& s = PhysicsAccess::State(*c);
-      if (!s.body && (WantsTrigger(*c) != s.trigger || !SameShape(c->GetShape(), s.shape)))
-        changed.push_back(&c->GetEntity());
+      if (!PhysicsAccess::Existing(*c)->body && FieldsChanged(*c)) changed.push_back(&c->GetEntity());
     }
   // Only colliders and bodies whose entity (or one above it) moved can have a new placement.
   world.TakeMoved(moved);
@@ -680,7 +697,7 @@ bool PhysicsImpl::SyncBody(Rigidbody& rb, bool full) {
                     (!bs.kinematic && static_cast<float>(rb.mass) != bs.mass);
   if (full && !structural)
     for (Collider* c : bs.children)
-      if (WantsTrigger(*c) || !SameShape(c->GetShape(), PhysicsAccess::State(*c).shape)) structural = true;
+      if (FieldsChanged(*c)) structural = true;  // built as solids: one that wants to be a trigger changed too
   if (structural) return false;
   if (rb.useGravity != bs.gravity) {
     ApplyGravity(rb);
@@ -715,6 +732,7 @@ void PhysicsImpl::Step(float dt) {
   const bool simulated = AnySimulatedBody();
   if (simulated) dynamics.stepSimulation(dt, 0);
   else KeepUpWithoutSimulation();
+  ++pairPasses;
 
   for (Rigidbody* rb : bodies) {
     BodyState& bs = PhysicsAccess::State(*rb);
@@ -766,7 +784,20 @@ void PhysicsImpl::KeepUpWithoutSimulation() {
     if (bs.body && bs.kinematic && bs.body->getActivationState() != ISLAND_SLEEPING)
       bs.body->setInterpolationWorldTransform(bs.body->getWorldTransform());
   }
-  dynamics.updateAabbs();
+  // What dynamics.updateAabbs() does, the bounds of every awake object afresh in the world's
+  // order, but for the objects given bounds since the last pair pass and not moved since (every
+  // move comes with UpdateBounds). The same bounds again would only count a call and put the
+  // object first in its list of this pass's objects: none of these awake objects (kinematic
+  // bodies and characters, which never sleep) is in a list when that list is moved to the
+  // broadphase's tree of fixed objects, so that order never counts.
+  const btCollisionObjectArray& objects = dynamics.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* object = objects[i];
+    if (!object->isActive()) continue;
+    const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
+    if (object->getUserIndex3() == pairPasses && proxy && proxy->stage == broadphase.m_stageCurrent) continue;
+    dynamics.updateSingleAabb(object);
+  }
   dynamics.computeOverlappingPairs();
 }
 
@@ -922,8 +953,31 @@ bool PhysicsImpl::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistan
   return true;
 }
 
+void PhysicsImpl::FindSweepArea(const btConvexShape& shape, glm::vec3 at, float reach, const btCollisionObject* self,
+                                SweepArea& area) {
+  struct Gather : btBroadphaseAabbCallback {
+    SweepArea& area;
+    explicit Gather(SweepArea& a) : area(a) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (BlocksCharacter(proxy, area.self)) area.solids.push_back(const_cast<btBroadphaseProxy*>(proxy));
+      return true;
+    }
+  };
+  btTransform placed;
+  placed.setIdentity();
+  placed.setOrigin(ToBt(at));
+  shape.getAabb(placed, area.lo, area.hi);
+  const btScalar grow = reach + 0.01f;
+  area.lo -= btVector3(grow, grow, grow);
+  area.hi += btVector3(grow, grow, grow);
+  area.self = self;
+  area.solids.clear();
+  Gather gather(area);
+  broadphase.aabbTest(area.lo, area.hi, gather);
+}
+
 bool PhysicsImpl::Sweep(const btConvexShape& shape, const btCollisionObject* self, glm::vec3 from, glm::vec3 to,
-                        SweepHit& hit) {
+                        SweepHit& hit, const SweepArea* area) {
   if (glm::length(to - from) < 1e-7f) return false;
   btTransform a, b;
   a.setIdentity();
@@ -936,7 +990,20 @@ bool PhysicsImpl::Sweep(const btConvexShape& shape, const btCollisionObject* sel
   unmoved.setIdentity();
   shape.getAabb(unmoved, boundsMin, boundsMax);
   SweepWalk walk(shape, a, b, cb);
-  broadphase.rayTest(a.getOrigin(), b.getOrigin(), walk, boundsMin, boundsMax);
+  // Bullet's walk reaches the leaves whose bounds, grown by the shape's, the segment passes
+  // through (the nodes above a leaf hold it, so they pass too): the same test on the area's
+  // leaves, in the same order, offers the same candidates.
+  if (area && area->self == self && Holds(*area, a.getOrigin(), b.getOrigin(), boundsMin, boundsMax)) {
+    for (btBroadphaseProxy* proxy : area->solids) {
+      const btDbvtVolume& leaf = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+      const btVector3 bounds[2] = {leaf.Mins() - boundsMax, leaf.Maxs() - boundsMin};
+      btScalar tmin = 1;
+      if (btRayAabb2(a.getOrigin(), walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin, 0, walk.m_lambda_max))
+        walk.process(proxy);
+    }
+  } else {
+    broadphase.rayTest(a.getOrigin(), b.getOrigin(), walk, boundsMin, boundsMax);
+  }
   if (!cb.hasHit()) return false;
   hit.fraction = cb.m_closestHitFraction;
   hit.point = ToGlm(cb.m_hitPointWorld);

@@ -1,5 +1,6 @@
-// The direct sweep of an upright capsule against upright boxes, compared with Bullet's own sweep
-// over many placements, and the pairs it leaves to Bullet.
+// The direct sweep of an upright capsule against upright boxes, and the spheres it passes well
+// clear of, compared with Bullet's own sweep over many placements, and the pairs it leaves to
+// Bullet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,6 +110,49 @@ TEST(CapsuleSweep, UprightBoxesGetBulletsAnswer) {
   EXPECT_GT(misses, 3000);
   EXPECT_GT(inside, 0);
   EXPECT_LT(grazing, cases / 100);
+}
+
+// Spheres alone and as a body's one child (off its centre, the body turned any way): those a
+// sweep passes well clear of are misses for Bullet too, the rest are left to it.
+TEST(CapsuleSweep, SpheresPassedWellClearAreBulletsMissesToo) {
+  BulletSweep bullet;
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-1, 1), unit(0, 1);
+  int clear = 0, left = 0, bulletHits = 0;
+  for (int i = 0; i < 6000; ++i) {
+    const btCapsuleShape capsule(0.1f + 0.5f * unit(rng), 1.6f * unit(rng));
+    btSphereShape sphere(0.02f + 0.6f * unit(rng));
+    btCompoundShape body;
+    const btVector3 offset = btVector3(u(rng), u(rng), u(rng)) * 0.3f;
+    body.addChildShape(btTransform(btQuaternion::getIdentity(), offset), &sphere);
+    btCollisionObject object;
+    const bool alone = i % 3 == 0;
+    object.setCollisionShape(alone ? static_cast<btCollisionShape*>(&sphere) : &body);
+    object.setWorldTransform(btTransform(btQuaternion(btVector3(u(rng), u(rng), u(rng)).normalized(), 3.2f * u(rng)),
+                                         btVector3(u(rng), u(rng), u(rng))));
+    const btVector3 at = object.getWorldTransform()(alone ? btVector3(0, 0, 0) : offset);
+    // From around the sphere, towards it or past it, short moves and long ones.
+    const btScalar apart = sphere.getRadius() + capsule.getRadius() + capsule.getHalfHeight();
+    const btVector3 from = at + btVector3(u(rng), u(rng), u(rng)).normalized() * apart * (0.8f + unit(rng));
+    const btVector3 aim = at + btVector3(u(rng), u(rng), u(rng)) * apart * 1.5f;
+    const btScalar length = i % 2 ? 0.01f + 0.2f * unit(rng) : 0.3f + 3 * unit(rng);
+    const btVector3 to = from + (aim - from).normalized() * length;
+
+    SweepContact ours, theirs;
+    const SweepOutcome outcome = SweepDirectly(capsule, from, to, object, ours);
+    const bool hit = bullet.Sweep(capsule, from, to, object, theirs);
+    bulletHits += hit;
+    ASSERT_NE(outcome, SweepOutcome::kHit) << i;  // hits are Bullet's to work out
+    if (outcome == SweepOutcome::kMiss) {
+      EXPECT_FALSE(hit) << i;
+      ++clear;
+    } else {
+      ++left;
+    }
+  }
+  EXPECT_GT(clear, 1500);
+  EXPECT_GT(left, 1500);
+  EXPECT_GT(bulletHits, 600);
 }
 
 TEST(CapsuleSweep, OtherPairsAreLeftToBullet) {

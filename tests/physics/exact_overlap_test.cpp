@@ -109,5 +109,57 @@ TEST(ExactOverlap, PairsWithASphereAgreeWithBulletAwayFromTheSurface) {
   EXPECT_GT(boundsApart, 600);
 }
 
+// A character's capsule in a room's trigger box: upright capsules against boxes turned about the
+// vertical (also upside down, or as a body's one child turned the same way), and ones tilted,
+// which are left to Bullet.
+TEST(ExactOverlap, UprightCapsulesInBoxesAgreeWithBulletAwayFromTheSurface) {
+  BulletPair bullet;
+  std::mt19937 rng(6);
+  std::uniform_real_distribution<float> u(-1, 1), size(0.05f, 1.0f);
+  int touching = 0, apart = 0, tilted = 0;
+  for (int i = 0; i < 6000; ++i) {
+    btCapsuleShape capsule(size(rng), 2 * size(rng));
+    btBoxShape box(btVector3(size(rng), size(rng), size(rng)) * 1.5f);
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    box.setMargin(std::min(0.04f, 0.2f * half[half.minAxis()]));
+    btCompoundShape body(true, 1);
+    body.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(u(rng), u(rng), u(rng)) * 0.3f), &box);
+    btCollisionObject objects[2];
+    objects[0].setCollisionShape(&capsule);
+    objects[0].setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(u(rng), u(rng), u(rng)) * 2.0f));
+    btQuaternion turn(btVector3(0, 1, 0), 3.2f * u(rng));
+    if (i % 5 == 0) turn *= btQuaternion(btVector3(1, 0, 0), SIMD_PI);
+    const bool tilt = i % 7 == 0;
+    if (tilt) turn *= btQuaternion(btVector3(0, 0, 1), 0.01f + 0.5f * size(rng));
+    objects[1].setCollisionShape(i % 3 ? static_cast<btCollisionShape*>(&box) : &body);
+    objects[1].setWorldTransform(btTransform(turn, btVector3(u(rng), u(rng), u(rng))));
+    if (i % 2) std::swap(objects[0], objects[1]);
+    const std::optional<bool> ours = TouchExactly(objects[0], objects[1]);
+    ASSERT_EQ(ours.has_value(), !tilt) << i;
+    if (!ours) {
+      ++tilted;
+      continue;
+    }
+    // Skip the placements that graze, as above.
+    btCollisionObject& capsuleObject = objects[i % 2];
+    const btVector3 at = capsuleObject.getWorldTransform().getOrigin();
+    bool steady = true;
+    for (const btVector3 shift : {btVector3(1e-3f, 0, 0), btVector3(0, -1e-3f, 0), btVector3(0, 0, 1e-3f),
+                                  btVector3(-1e-3f, 1e-3f, -1e-3f)}) {
+      capsuleObject.getWorldTransform().setOrigin(at + shift);
+      steady = steady && *TouchExactly(objects[0], objects[1]) == *ours;
+    }
+    capsuleObject.getWorldTransform().setOrigin(at);
+    if (!steady) continue;
+    for (btCollisionObject& o : objects) bullet.world.addCollisionObject(&o);
+    EXPECT_EQ(*ours, bullet.Touching(objects[0], objects[1])) << i;
+    for (btCollisionObject& o : objects) bullet.world.removeCollisionObject(&o);
+    ++(*ours ? touching : apart);
+  }
+  EXPECT_GT(touching, 1000);
+  EXPECT_GT(apart, 1000);
+  EXPECT_GT(tilted, 500);
+}
+
 }  // namespace
 }  // namespace pc::detail
