@@ -1,0 +1,160 @@
+#include "platform/navigation/StraightPath.h"
+
+#include <recastnavigation/DetourCommon.h>
+
+#include "platform/navigation/NavMesh.h"
+
+namespace pc {
+
+namespace {
+
+using Polygon = PolygonTable::Polygon;
+
+// Where the corners go, and Detour's rule for adding one: a point on the last one takes its place.
+struct Output {
+  float* points;
+  unsigned char* flags;
+  dtPolyRef* refs;
+  int* count;
+  int max;
+
+  dtStatus Append(const float* pos, unsigned char flag, dtPolyRef ref) const {
+    int& n = *count;
+    if (n > 0 && dtVequal(&points[(n - 1) * 3], pos)) {
+      if (flags) flags[n - 1] = flag;
+      if (refs) refs[n - 1] = ref;
+      return DT_IN_PROGRESS;
+    }
+    dtVcopy(&points[n * 3], pos);
+    if (flags) flags[n] = flag;
+    if (refs) refs[n] = ref;
+    ++n;
+    if (n >= max) return DT_SUCCESS | DT_BUFFER_TOO_SMALL;
+    if (flag == DT_STRAIGHTPATH_END) return DT_SUCCESS;
+    return DT_IN_PROGRESS;
+  }
+  dtStatus Full() const { return *count >= max ? DT_BUFFER_TOO_SMALL : 0; }
+};
+
+// closestPointOnPolyBoundary: a point inside the polygon is its own answer.
+dtStatus ClosestOnBoundary(const dtNavMeshQuery& query, const Polygon* polygon, dtPolyRef ref, const float* pos,
+                           float* closest) {
+  if (polygon && polygon->Contains(pos)) {
+    dtVcopy(closest, pos);
+    return DT_SUCCESS;
+  }
+  return query.closestPointOnPolyBoundary(ref, pos, closest);
+}
+
+// The corner a side of the funnel stopped at: the end, an off-mesh link's start, or a plain turn.
+unsigned char CornerFlags(dtPolyRef ref, unsigned char type) {
+  if (!ref) return DT_STRAIGHTPATH_END;
+  return type == DT_POLYTYPE_OFFMESH_CONNECTION ? DT_STRAIGHTPATH_OFFMESH_CONNECTION : 0;
+}
+
+}  // namespace
+
+dtStatus FindStraightPath(const NavMesh& mesh, const float* startPos, const float* endPos, const dtPolyRef* path,
+                          int pathSize, float* straightPath, unsigned char* straightPathFlags,
+                          dtPolyRef* straightPathRefs, int* straightPathCount, int maxStraightPath) {
+  const dtNavMeshQuery& query = mesh.Query();
+  const PolygonTable& table = mesh.Polygons();
+  // Anything Detour refuses, it refuses itself; off-mesh links it walks itself too.
+  if (table.HasOffMeshLinks() || !straightPathCount || !startPos || !dtVisfinite(startPos) || !endPos || !dtVisfinite(endPos) || !path ||
+      pathSize <= 0 || !path[0] || maxStraightPath <= 0 || !straightPath)
+    return query.findStraightPath(startPos, endPos, path, pathSize, straightPath, straightPathFlags, straightPathRefs,
+                                  straightPathCount, maxStraightPath, 0);
+  *straightPathCount = 0;
+  const Output out{straightPath, straightPathFlags, straightPathRefs, straightPathCount, maxStraightPath};
+
+  const Polygon* first = table.Find(path[0]);
+  float closestStart[3], closestEnd[3];
+  if (dtStatusFailed(ClosestOnBoundary(query, first, path[0], startPos, closestStart)) ||
+      dtStatusFailed(ClosestOnBoundary(query, table.Find(path[pathSize - 1]), path[pathSize - 1], endPos, closestEnd)))
+    return DT_FAILURE | DT_INVALID_PARAM;
+
+  dtStatus status = out.Append(closestStart, DT_STRAIGHTPATH_START, path[0]);
+  if (status != DT_IN_PROGRESS) return status;
+
+  if (pathSize > 1) {
+    float apex[3], portalLeft[3], portalRight[3];
+    dtVcopy(apex, closestStart);
+    dtVcopy(portalLeft, apex);
+    dtVcopy(portalRight, apex);
+    int apexIndex = 0, leftIndex = 0, rightIndex = 0;
+    unsigned char leftType = 0, rightType = 0;
+    dtPolyRef leftRef = path[0], rightRef = path[0];
+
+    for (int i = 0; i < pathSize; ++i) {
+      float left[3], right[3];
+      unsigned char toType = DT_POLYTYPE_GROUND;
+      if (i + 1 < pathSize) {
+        const Polygon* from = i == 0 ? first : table.Find(path[i]);
+        const PolygonTable::Portal* portal = from ? from->PortalTo(path[i + 1]) : nullptr;
+        if (!portal) {
+          // The next polygon is not a neighbour: the path so far, to the point of this one
+          // nearest to the end.
+          if (dtStatusFailed(ClosestOnBoundary(query, from, path[i], endPos, closestEnd)))
+            return DT_FAILURE | DT_INVALID_PARAM;
+          out.Append(closestEnd, 0, path[i]);
+          return DT_SUCCESS | DT_PARTIAL_RESULT | out.Full();
+        }
+        dtVcopy(left, &portal->left.x);
+        dtVcopy(right, &portal->right.x);
+        toType = portal->toType;
+        // Starting right on the first portal: go on to the next.
+        if (i == 0) {
+          float t;
+          if (dtDistancePtSegSqr2D(apex, left, right, t) < dtSqr(0.001f)) continue;
+        }
+      } else {
+        dtVcopy(left, closestEnd);
+        dtVcopy(right, closestEnd);
+      }
+
+      if (dtTriArea2D(apex, portalRight, right) <= 0.0f) {
+        if (dtVequal(apex, portalRight) || dtTriArea2D(apex, portalLeft, right) > 0.0f) {
+          dtVcopy(portalRight, right);  // the funnel narrows
+          rightRef = i + 1 < pathSize ? path[i + 1] : 0;
+          rightType = toType;
+          rightIndex = i;
+        } else {
+          // The right side crossed the left: the left point is a corner, the walk starts again there.
+          dtVcopy(apex, portalLeft);
+          apexIndex = leftIndex;
+          status = out.Append(apex, CornerFlags(leftRef, leftType), leftRef);
+          if (status != DT_IN_PROGRESS) return status;
+          dtVcopy(portalLeft, apex);
+          dtVcopy(portalRight, apex);
+          leftIndex = rightIndex = apexIndex;
+          i = apexIndex;
+          continue;
+        }
+      }
+
+      if (dtTriArea2D(apex, portalLeft, left) >= 0.0f) {
+        if (dtVequal(apex, portalLeft) || dtTriArea2D(apex, portalRight, left) < 0.0f) {
+          dtVcopy(portalLeft, left);
+          leftRef = i + 1 < pathSize ? path[i + 1] : 0;
+          leftType = toType;
+          leftIndex = i;
+        } else {
+          dtVcopy(apex, portalRight);
+          apexIndex = rightIndex;
+          status = out.Append(apex, CornerFlags(rightRef, rightType), rightRef);
+          if (status != DT_IN_PROGRESS) return status;
+          dtVcopy(portalLeft, apex);
+          dtVcopy(portalRight, apex);
+          leftIndex = rightIndex = apexIndex;
+          i = apexIndex;
+          continue;
+        }
+      }
+    }
+  }
+
+  out.Append(closestEnd, DT_STRAIGHTPATH_END, 0);
+  return DT_SUCCESS | out.Full();
+}
+
+}  // namespace pc
