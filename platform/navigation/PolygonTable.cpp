@@ -27,21 +27,13 @@ float LevelHeight(const dtMeshTile& tile, const dtPoly& poly, int index) {
   return height;
 }
 
-// The edge the link crosses, cut to the part the link covers where it joins two tiles: Detour's
-// portal between two ground polygons.
+// The edge a link inside one tile crosses: Detour's portal between two ground polygons.
 PolygonTable::Portal PortalOf(const dtMeshTile& tile, const dtPoly& poly, const dtLink& link) {
   PolygonTable::Portal portal;
   portal.to = link.ref;
   portal.toType = DT_POLYTYPE_GROUND;
-  const float* v0 = &tile.verts[poly.verts[link.edge] * 3];
-  const float* v1 = &tile.verts[poly.verts[(link.edge + 1) % static_cast<int>(poly.vertCount)] * 3];
-  dtVcopy(&portal.left.x, v0);
-  dtVcopy(&portal.right.x, v1);
-  if (link.side != 0xff && (link.bmin != 0 || link.bmax != 255)) {
-    const float s = 1.0f / 255.0f;
-    dtVlerp(&portal.left.x, v0, v1, link.bmin * s);
-    dtVlerp(&portal.right.x, v0, v1, link.bmax * s);
-  }
+  dtVcopy(&portal.left.x, &tile.verts[poly.verts[link.edge] * 3]);
+  dtVcopy(&portal.right.x, &tile.verts[poly.verts[(link.edge + 1) % static_cast<int>(poly.vertCount)] * 3]);
   return portal;
 }
 
@@ -61,7 +53,7 @@ PolygonTable::PolygonTable(const dtNavMesh& mesh) : mesh_(mesh) {
     into.polys.resize(static_cast<size_t>(tile->header->polyCount));
     for (int p = 0; p < tile->header->polyCount; ++p) {
       const dtPoly& poly = tile->polys[p];
-      if (poly.getType() != DT_POLYTYPE_GROUND) offMeshLinks_ = true;
+      if (poly.getType() != DT_POLYTYPE_GROUND) complete_ = false;
       Polygon& out = into.polys[static_cast<size_t>(p)];
       out.vertCount = poly.vertCount;
       for (int v = 0; v < poly.vertCount; ++v) std::memcpy(&out.verts[v].x, &tile->verts[poly.verts[v] * 3], sizeof(glm::vec3));
@@ -73,7 +65,8 @@ PolygonTable::PolygonTable(const dtNavMesh& mesh) : mesh_(mesh) {
         const dtMeshTile* toTile = nullptr;
         const dtPoly* toPoly = nullptr;
         if (dtStatusFailed(mesh.getTileAndPolyByRef(link.ref, &toTile, &toPoly))) continue;
-        if (toPoly->getType() != DT_POLYTYPE_GROUND) offMeshLinks_ = true;
+        // Portals to off-mesh links and across tile borders (cut to the linked part) are left to Detour.
+        if (toPoly->getType() != DT_POLYTYPE_GROUND || link.side != 0xff) complete_ = false;
         out.portals.push_back(PortalOf(*tile, poly, link));
       }
     }

@@ -1,10 +1,10 @@
 #pragma once
 // What agents ask of a polygon every frame, read once from an immutable Detour mesh: its
 // corners, whether it is level, and the portals to its neighbours as Detour's queries find them
-// (the shared edge, cut to the linked part between tiles). Detour looks these up anew on every
-// query (a checked decode of the reference and a walk of the polygon's links per portal);
-// walkers ask for the same few polygons frame after frame. Off-mesh links are not taken in:
-// a mesh with any leaves its queries to Detour (HasOffMeshLinks).
+// (the shared edge). Detour looks these up anew on every query (a checked decode of the reference
+// and a walk of the polygon's links per portal); walkers ask for the same few polygons frame after
+// frame. Off-mesh links and links between tiles are not taken in: a mesh with any of those leaves
+// its portals to Detour (Complete). The game's meshes are one tile without off-mesh links.
 #include <recastnavigation/DetourNavMesh.h>
 
 #include <array>
@@ -30,7 +30,8 @@ class PolygonTable {
     float levelHeight = NAN;
     std::vector<Portal> portals;  // in the order of the polygon's links
     bool IsLevel() const { return !std::isnan(levelHeight); }
-    // The portal toward `to` as Detour finds it, or nullptr where `to` is no neighbour.
+    // The portal toward `to` as Detour finds it, or nullptr where `to` is no neighbour (in a
+    // Complete table).
     const Portal* PortalTo(dtPolyRef to) const {
       for (const Portal& p : portals)
         if (p.to == to) return &p;
@@ -41,7 +42,8 @@ class PolygonTable {
 
   explicit PolygonTable(const dtNavMesh& mesh);
 
-  bool HasOffMeshLinks() const { return offMeshLinks_; }
+  // Whether every portal of the mesh is in the table.
+  bool Complete() const { return complete_; }
 
   // The polygon `ref` names, or nullptr where Detour would refuse the reference.
   const Polygon* Find(dtPolyRef ref) const {
@@ -59,7 +61,7 @@ class PolygonTable {
   };
   const dtNavMesh& mesh_;
   std::vector<Tile> tiles_;
-  bool offMeshLinks_ = false;
+  bool complete_ = true;
 };
 
 }  // namespace pc

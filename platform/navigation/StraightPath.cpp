@@ -59,8 +59,8 @@ dtStatus FindStraightPath(const NavMesh& mesh, const float* startPos, const floa
                           dtPolyRef* straightPathRefs, int* straightPathCount, int maxStraightPath) {
   const dtNavMeshQuery& query = mesh.Query();
   const PolygonTable& table = mesh.Polygons();
-  // Anything Detour refuses, it refuses itself; off-mesh links it walks itself too.
-  if (table.HasOffMeshLinks() || !straightPathCount || !startPos || !dtVisfinite(startPos) || !endPos || !dtVisfinite(endPos) || !path ||
+  // Anything Detour refuses, it refuses itself; portals the table lacks it finds itself too.
+  if (!table.Complete() || !straightPathCount || !startPos || !dtVisfinite(startPos) || !endPos || !dtVisfinite(endPos) || !path ||
       pathSize <= 0 || !path[0] || maxStraightPath <= 0 || !straightPath)
     return query.findStraightPath(startPos, endPos, path, pathSize, straightPath, straightPathFlags, straightPathRefs,
                                   straightPathCount, maxStraightPath, 0);

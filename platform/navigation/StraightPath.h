@@ -3,7 +3,8 @@
 // on a mesh's polygon table: the same points, flags, polygons and status, bit for bit, as
 // dtNavMeshQuery::findStraightPath with no crossing options, for a fraction of the work. Its
 // portals come from the table instead of a link search each, and an end point that lies inside
-// its polygon is its own nearest boundary point without a distance to every edge.
+// its polygon is its own nearest boundary point without a distance to every edge. On a mesh whose
+// table is not Complete, Detour walks it.
 #include <recastnavigation/DetourNavMeshQuery.h>
 
 namespace pc {

@@ -91,8 +91,16 @@ int ExpectSameCorners(CorridorCorners& corners, TwoCorridors& corridors, const s
 // new target past the same door, or a new corridor), sometimes stepping off their way into
 // walls; the corridor and its corners match Detour's every step.
 TEST(CorridorCorners, MatchDetoursCorridorStepByStepWhileWalkingAndReplanning) {
-  for (const auto& mesh : {HouseMesh(), SlopedHouseMesh()}) {
+  const std::shared_ptr<NavMesh> houseMesh = HouseMesh();
+  for (const auto& mesh : {houseMesh, SlopedHouseMesh()}) {
     ASSERT_NE(mesh, nullptr);
+    int level = 0, sloping = 0;  // both ways of finding the height get walked
+    const dtNavMesh& detourMesh = *mesh->Query().getAttachedNavMesh();
+    const dtMeshTile* tile = detourMesh.getTile(0);
+    for (int i = 0; i < tile->header->polyCount; ++i)
+      (mesh->Polygons().Find(detourMesh.getPolyRefBase(tile) | static_cast<dtPolyRef>(i))->IsLevel() ? level : sloping)++;
+    EXPECT_GT(level, 10);
+    if (mesh != houseMesh) EXPECT_GT(sloping, 3);
     const dtQueryFilter filter = NavMesh::Filter(kAllAreas);
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> coord(-7.5f, 7.5f), unit(0.0f, 1.0f);
@@ -142,6 +150,7 @@ TEST(CorridorCorners, MatchDetoursCorridorStepByStepWhileWalkingAndReplanning) {
 TEST(CorridorCorners, StraightPathsAreDetoursOnRandomCorridors) {
   for (const auto& mesh : {HouseMesh(), SlopedHouseMesh()}) {
     ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(mesh->Polygons().Complete());  // walked on the table, not handed to Detour
     const dtQueryFilter filter = NavMesh::Filter(kAllAreas);
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> coord(-7.9f, 7.9f), unit(0.0f, 1.0f);
