@@ -77,8 +77,7 @@ glm::mat4 Transform::WorldMatrix() const { return Matrix(); }
 
 // The last column of the parent's matrix times the local one, summed in the order of that
 // product: the same bits as the whole matrix's, without its other three columns.
-glm::vec3 Transform::Position() const {
-  if (fresh_ & kPosition) return cache_.position;
+glm::vec3 Transform::WorkOutPosition() const {
   SettleOwed();
   const glm::vec3 at = localPosition_ + 0.0f;  // as LocalMatrix's offset
   if (const Transform* parent = ParentOf(*this)) {
@@ -91,8 +90,7 @@ glm::vec3 Transform::Position() const {
   return cache_.position;
 }
 
-glm::quat Transform::Rotation() const {
-  if (fresh_ & kRotation) return cache_.rotation;
+glm::quat Transform::WorkOutRotation() const {
   SettleOwed();
   const Transform* parent = ParentOf(*this);
   cache_.rotation = parent ? parent->Rotation() * localRotation_ : localRotation_;
@@ -100,8 +98,7 @@ glm::quat Transform::Rotation() const {
   return cache_.rotation;
 }
 
-glm::vec3 Transform::LossyScale() const {
-  if (fresh_ & kScale) return cache_.scale;
+glm::vec3 Transform::WorkOutScale() const {
   SettleOwed();
   const Transform* parent = ParentOf(*this);
   cache_.scale = parent ? parent->LossyScale() * localScale_ : localScale_;

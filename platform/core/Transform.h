@@ -53,9 +53,9 @@ class Transform {
     MarkMoved();
   }
 
-  glm::vec3 Position() const;
-  glm::quat Rotation() const;
-  glm::vec3 LossyScale() const;
+  glm::vec3 Position() const { return fresh_ & kPosition ? cache_.position : WorkOutPosition(); }
+  glm::quat Rotation() const { return fresh_ & kRotation ? cache_.rotation : WorkOutRotation(); }
+  glm::vec3 LossyScale() const { return fresh_ & kScale ? cache_.scale : WorkOutScale(); }
   void SetPosition(glm::vec3 world);
   void SetRotation(glm::quat world);
   void SetPositionAndRotation(glm::vec3 position, glm::quat rotation);
@@ -100,6 +100,9 @@ class Transform {
   };
   enum Part : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8 };
   const glm::mat4& Matrix() const;
+  glm::vec3 WorkOutPosition() const;
+  glm::quat WorkOutRotation() const;
+  glm::vec3 WorkOutScale() const;
   // Makes a part fresh, so that the next move is marked (and reported when watched).
   void Settle() const { (void)Position(); }
   void SettleOwed() const {
