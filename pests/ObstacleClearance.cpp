@@ -41,7 +41,7 @@ struct GatheredBounds {
   // them (a swinging door, one entry a frame). A flier whose free space none of these come near
   // keeps what it measured. Each entry of `changes` is one gather; `since` is the version before
   // the first of them.
-  std::vector<std::vector<pc::Bounds>> changes;
+  std::vector<std::vector<pc::Bounds>> changes{};
   uint64_t since = 0;
   static constexpr size_t kChangesKept = 4;
 

@@ -100,7 +100,9 @@ TEST(CorridorCorners, MatchDetoursCorridorStepByStepWhileWalkingAndReplanning) {
     for (int i = 0; i < tile->header->polyCount; ++i)
       (mesh->Polygons().Find(detourMesh.getPolyRefBase(tile) | static_cast<dtPolyRef>(i))->IsLevel() ? level : sloping)++;
     EXPECT_GT(level, 10);
-    if (mesh != houseMesh) EXPECT_GT(sloping, 3);
+    if (mesh != houseMesh) {
+      EXPECT_GT(sloping, 3);
+    }
     const dtQueryFilter filter = NavMesh::Filter(kAllAreas);
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> coord(-7.5f, 7.5f), unit(0.0f, 1.0f);

@@ -133,8 +133,9 @@ TEST(ObstacleClearance, ADoorSwingingIntoTheFreeSpaceIsNoticed) {
     hinge.GetTransform().SetRotation(glm::angleAxis(glm::pi<float>() * (1.0f - frame / 60.0f), glm::vec3(0, 1, 0)));
     for (const auto& [point, clearance] : {std::pair{near, &nearClearance}, std::pair{far, &farClearance}}) {
       RaycastHit hit;
-      if (clearance->ClearAlong(w.world(), point, point + glm::vec3(0, 0, -reach), mask))
+      if (clearance->ClearAlong(w.world(), point, point + glm::vec3(0, 0, -reach), mask)) {
         ASSERT_FALSE(Raycast(w.world(), point, {0, 0, -1}, reach, mask, hit)) << "frame " << frame;
+      }
       const bool clear = clearance->Clear(w.world(), point, reach, mask);
       if (point == near) (clear ? nearWasClear : nearIsBlocked) = true;
       if (!clear) continue;
