@@ -46,6 +46,27 @@ dtStatus ClosestOnBoundary(const dtNavMeshQuery& query, const Polygon* polygon, 
   return query.closestPointOnPolyBoundary(ref, pos, closest);
 }
 
+// One side of the funnel: the point it runs through, and the polygon past it, its type and the
+// portal's index there.
+struct FunnelSide {
+  float point[3];
+  dtPolyRef ref = 0;
+  unsigned char type = 0;
+  int index = 0;
+};
+
+// What the portal's point on one side does to the funnel, for the right side (`kRight`) or its
+// mirror, the left (the areas' signs turned).
+enum class SideStep { kWidens, kNarrows, kCrosses };
+template <bool kRight>
+SideStep Take(const float* apex, const FunnelSide& side, const FunnelSide& other, const float* point) {
+  const float area = dtTriArea2D(apex, side.point, point);
+  if (!(kRight ? area <= 0.0f : area >= 0.0f)) return SideStep::kWidens;
+  if (dtVequal(apex, side.point)) return SideStep::kNarrows;
+  const float across = dtTriArea2D(apex, other.point, point);
+  return (kRight ? across > 0.0f : across < 0.0f) ? SideStep::kNarrows : SideStep::kCrosses;
+}
+
 // The corner a side of the funnel stopped at: the end, an off-mesh link's start, or a plain turn.
 unsigned char CornerFlags(dtPolyRef ref, unsigned char type) {
   if (!ref) return DT_STRAIGHTPATH_END;
@@ -77,16 +98,17 @@ dtStatus FindStraightPath(const NavMesh& mesh, const float* startPos, const floa
   if (status != DT_IN_PROGRESS) return status;
 
   if (pathSize > 1) {
-    float apex[3], portalLeft[3], portalRight[3];
+    float apex[3];
     dtVcopy(apex, closestStart);
-    dtVcopy(portalLeft, apex);
-    dtVcopy(portalRight, apex);
-    int apexIndex = 0, leftIndex = 0, rightIndex = 0;
-    unsigned char leftType = 0, rightType = 0;
-    dtPolyRef leftRef = path[0], rightRef = path[0];
+    int apexIndex = 0;
+    FunnelSide left, right;
+    for (FunnelSide* side : {&left, &right}) {
+      dtVcopy(side->point, apex);
+      side->ref = path[0];
+    }
 
     for (int i = 0; i < pathSize; ++i) {
-      float left[3], right[3];
+      float portalLeft[3], portalRight[3];
       unsigned char toType = DT_POLYTYPE_GROUND;
       if (i + 1 < pathSize) {
         const Polygon* from = i == 0 ? first : table.Find(path[i]);
@@ -99,57 +121,51 @@ dtStatus FindStraightPath(const NavMesh& mesh, const float* startPos, const floa
           out.Append(closestEnd, 0, path[i]);
           return DT_SUCCESS | DT_PARTIAL_RESULT | out.Full();
         }
-        dtVcopy(left, &portal->left.x);
-        dtVcopy(right, &portal->right.x);
+        dtVcopy(portalLeft, &portal->left.x);
+        dtVcopy(portalRight, &portal->right.x);
         toType = portal->toType;
         // Starting right on the first portal: go on to the next.
         if (i == 0) {
           float t;
-          if (dtDistancePtSegSqr2D(apex, left, right, t) < dtSqr(0.001f)) continue;
+          if (dtDistancePtSegSqr2D(apex, portalLeft, portalRight, t) < dtSqr(0.001f)) continue;
         }
       } else {
-        dtVcopy(left, closestEnd);
-        dtVcopy(right, closestEnd);
+        dtVcopy(portalLeft, closestEnd);
+        dtVcopy(portalRight, closestEnd);
       }
 
-      if (dtTriArea2D(apex, portalRight, right) <= 0.0f) {
-        if (dtVequal(apex, portalRight) || dtTriArea2D(apex, portalLeft, right) > 0.0f) {
-          dtVcopy(portalRight, right);  // the funnel narrows
-          rightRef = i + 1 < pathSize ? path[i + 1] : 0;
-          rightType = toType;
-          rightIndex = i;
-        } else {
-          // The right side crossed the left: the left point is a corner, the walk starts again there.
-          dtVcopy(apex, portalLeft);
-          apexIndex = leftIndex;
-          status = out.Append(apex, CornerFlags(leftRef, leftType), leftRef);
-          if (status != DT_IN_PROGRESS) return status;
-          dtVcopy(portalLeft, apex);
-          dtVcopy(portalRight, apex);
-          leftIndex = rightIndex = apexIndex;
-          i = apexIndex;
-          continue;
+      // The right side takes the portal's right point, then the left side its left point. A side
+      // that would cross the other makes the other side's point a corner.
+      const auto narrow = [&](FunnelSide& side, const float* point) {
+        dtVcopy(side.point, point);
+        side.ref = i + 1 < pathSize ? path[i + 1] : 0;
+        side.type = toType;
+        side.index = i;
+      };
+      const FunnelSide* corner = nullptr;
+      switch (Take<true>(apex, right, left, portalRight)) {
+        case SideStep::kNarrows: narrow(right, portalRight); break;
+        case SideStep::kCrosses: corner = &left; break;
+        case SideStep::kWidens: break;
+      }
+      if (!corner) {
+        switch (Take<false>(apex, left, right, portalLeft)) {
+          case SideStep::kNarrows: narrow(left, portalLeft); break;
+          case SideStep::kCrosses: corner = &right; break;
+          case SideStep::kWidens: break;
         }
       }
-
-      if (dtTriArea2D(apex, portalLeft, left) >= 0.0f) {
-        if (dtVequal(apex, portalLeft) || dtTriArea2D(apex, portalRight, left) < 0.0f) {
-          dtVcopy(portalLeft, left);
-          leftRef = i + 1 < pathSize ? path[i + 1] : 0;
-          leftType = toType;
-          leftIndex = i;
-        } else {
-          dtVcopy(apex, portalRight);
-          apexIndex = rightIndex;
-          status = out.Append(apex, CornerFlags(rightRef, rightType), rightRef);
-          if (status != DT_IN_PROGRESS) return status;
-          dtVcopy(portalLeft, apex);
-          dtVcopy(portalRight, apex);
-          leftIndex = rightIndex = apexIndex;
-          i = apexIndex;
-          continue;
-        }
+      if (!corner) continue;
+      // The walk starts again from the corner.
+      dtVcopy(apex, corner->point);
+      apexIndex = corner->index;
+      status = out.Append(apex, CornerFlags(corner->ref, corner->type), corner->ref);
+      if (status != DT_IN_PROGRESS) return status;
+      for (FunnelSide* side : {&left, &right}) {
+        dtVcopy(side->point, apex);
+        side->index = apexIndex;
       }
+      i = apexIndex;
     }
   }
 
