@@ -56,7 +56,8 @@ PolygonTable::PolygonTable(const dtNavMesh& mesh) : mesh_(mesh) {
       if (poly.getType() != DT_POLYTYPE_GROUND) complete_ = false;
       Polygon& out = into.polys[static_cast<size_t>(p)];
       out.vertCount = poly.vertCount;
-      for (int v = 0; v < poly.vertCount; ++v) std::memcpy(&out.verts[v].x, &tile->verts[poly.verts[v] * 3], sizeof(glm::vec3));
+      for (int v = 0; v < poly.vertCount; ++v)
+        std::memcpy(&out.verts[v].x, &tile->verts[poly.verts[v] * 3], sizeof(glm::vec3));
       out.levelHeight = LevelHeight(*tile, poly, p);
       for (unsigned int l = poly.firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
         const dtLink& link = tile->links[l];

@@ -81,8 +81,8 @@ dtStatus FindStraightPath(const NavMesh& mesh, const float* startPos, const floa
   const dtNavMeshQuery& query = mesh.Query();
   const PolygonTable& table = mesh.Polygons();
   // Anything Detour refuses, it refuses itself; portals the table lacks it finds itself too.
-  if (!table.Complete() || !straightPathCount || !startPos || !dtVisfinite(startPos) || !endPos || !dtVisfinite(endPos) || !path ||
-      pathSize <= 0 || !path[0] || maxStraightPath <= 0 || !straightPath)
+  if (!table.Complete() || !straightPathCount || !startPos || !dtVisfinite(startPos) || !endPos ||
+      !dtVisfinite(endPos) || !path || pathSize <= 0 || !path[0] || maxStraightPath <= 0 || !straightPath)
     return query.findStraightPath(startPos, endPos, path, pathSize, straightPath, straightPathFlags, straightPathRefs,
                                   straightPathCount, maxStraightPath, 0);
   *straightPathCount = 0;

@@ -98,7 +98,8 @@ TEST(CorridorCorners, MatchDetoursCorridorStepByStepWhileWalkingAndReplanning) {
     const dtNavMesh& detourMesh = *mesh->Query().getAttachedNavMesh();
     const dtMeshTile* tile = detourMesh.getTile(0);
     for (int i = 0; i < tile->header->polyCount; ++i)
-      (mesh->Polygons().Find(detourMesh.getPolyRefBase(tile) | static_cast<dtPolyRef>(i))->IsLevel() ? level : sloping)++;
+      (mesh->Polygons().Find(detourMesh.getPolyRefBase(tile) | static_cast<dtPolyRef>(i))->IsLevel() ? level
+                                                                                                     : sloping)++;
     EXPECT_GT(level, 10);
     if (mesh != houseMesh) {
       EXPECT_GT(sloping, 3);
@@ -170,7 +171,8 @@ TEST(CorridorCorners, StraightPathsAreDetoursOnRandomCorridors) {
       if (kind > 0.4f && kind < 0.6f && path.polys.size() > 1) {               // on or by the first portal
         const PolygonTable::Portal* portal = mesh->Polygons().Find(path.polys[0])->PortalTo(path.polys[1]);
         ASSERT_NE(portal, nullptr);
-        from = glm::mix(portal->left, portal->right, unit(rng)) + glm::vec3(unit(rng) - 0.5f, 0, unit(rng) - 0.5f) * 0.004f;
+        const glm::vec3 aside(unit(rng) - 0.5f, 0, unit(rng) - 0.5f);
+        from = glm::mix(portal->left, portal->right, unit(rng)) + aside * 0.004f;
         ++onPortal;
       }
       if (path.polys.size() > 2 && unit(rng) < 0.15f) path.polys.erase(path.polys.begin() + 1);  // no neighbours
