@@ -37,9 +37,12 @@ float LevelTimerManager::TimeLimitFor(int activity) {
 }
 
 std::string LevelTimerManager::FormatTime(float seconds) {
-  const int minutes = static_cast<int>(std::floor(seconds / 60.0f));
-  const int rest = static_cast<int>(std::floor(std::fmod(seconds, 60.0f)));
+  const auto [minutes, rest] = ShownTime(seconds);
   return fmt::format("{:02}:{:02}", minutes, rest);
+}
+
+std::pair<int, int> LevelTimerManager::ShownTime(float seconds) {
+  return {static_cast<int>(std::floor(seconds / 60.0f)), static_cast<int>(std::floor(std::fmod(seconds, 60.0f)))};
 }
 
 // ---------------------------------------------------------------- run points
@@ -98,7 +101,14 @@ void LevelTimerManager::SetupTimerByLevel() {
 }
 
 void LevelTimerManager::UpdateTimerUI() {
-  if (pc::Text* t = timerText.Get()) t->SetText(FormatTime(timeRemaining));
+  pc::Text* t = timerText.Get();
+  if (!t) return;
+  // The clock shows whole seconds, so its text is formatted anew once a second, not every frame.
+  const std::pair<int, int> shown = ShownTime(timeRemaining);
+  if (shown == shownTime && t->GetText() == shownText) return;
+  shownTime = shown;
+  shownText = FormatTime(timeRemaining);
+  t->SetText(shownText);
 }
 
 void LevelTimerManager::CountdownStep() {

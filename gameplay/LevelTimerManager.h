@@ -1,6 +1,9 @@
 #pragma once
 // The level clock: counts the activity's time limit down once the objective is closed, offers
 // extra time in the last 30 seconds, and opens a short revive countdown when time runs out.
+#include <string>
+#include <utility>
+
 #include "platform/core/Reflection.h"
 
 namespace pc {
@@ -18,6 +21,8 @@ class LevelTimerManager : public pc::Component {
   static float TimeLimitFor(int activity);
   // "mm:ss" with both parts taken downward.
   static std::string FormatTime(float seconds);
+  // The whole minutes and seconds FormatTime shows.
+  static std::pair<int, int> ShownTime(float seconds);
 
   void StartTimer();
   void StopTimer();
@@ -50,4 +55,6 @@ class LevelTimerManager : public pc::Component {
   float reviveTime = 6;
   float reviveCountdown = 0;
   bool missionFailed = false;  // the revive countdown ran out
+  std::pair<int, int> shownTime{-1, -1};  // minutes and seconds of the text last put on the label
+  std::string shownText;
 };

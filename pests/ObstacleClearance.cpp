@@ -37,6 +37,13 @@ struct GatheredBounds {
   uint32_t watched = 0;  // the layers of the entities the bounds came from, and the mask's
   uint64_t stamp = 0;
   uint64_t version = 0;  // 0: none gathered
+  // What the last few gathers changed: the bounds that were replaced and those that replaced
+  // them (a swinging door, one entry a frame). A flier whose free space none of these come near
+  // keeps what it measured. Each entry of `changes` is one gather; `since` is the version before
+  // the first of them.
+  std::vector<std::vector<pc::Bounds>> changes{};
+  uint64_t since = 0;
+  static constexpr size_t kChangesKept = 4;
 
   uint64_t Stamp(const pc::World& world) const {
     // Each count only grows, so their sum changes whenever one does.
@@ -49,6 +56,45 @@ struct GatheredBounds {
   }
 
   void Gather(pc::World& world, uint64_t newVersion) {
+    const uint64_t before = version;
+    std::vector<pc::Bounds> last;
+    if (before) last.swap(bounds);
+    GatherAll(world, newVersion);
+    NoteChanges(before, last);
+  }
+
+  // The changes since `from` (a version gathered before), each entry tested by `untouched`:
+  // false when one fails or when they are no longer all known.
+  template <class Test>
+  bool UntouchedSince(uint64_t from, const Test& untouched) const {
+    if (!version || from < since || from > version) return false;
+    for (size_t i = changes.size() - static_cast<size_t>(version - from); i < changes.size(); ++i)
+      if (!std::all_of(changes[i].begin(), changes[i].end(), untouched)) return false;
+    return true;
+  }
+
+  void NoteChanges(uint64_t before, const std::vector<pc::Bounds>& last) {
+    // Only a gather that follows the last one and keeps the same entries in the same places can
+    // be told as changed entries; anything else starts the record afresh.
+    if (!version || !before || version != before + 1 || last.size() != bounds.size()) {
+      changes.clear();
+      since = version;
+      return;
+    }
+    std::vector<pc::Bounds> changed;
+    for (size_t i = 0; i < bounds.size(); ++i)
+      if (last[i].min != bounds[i].min || last[i].max != bounds[i].max) {
+        changed.push_back(last[i]);
+        changed.push_back(bounds[i]);
+      }
+    if (changes.size() == kChangesKept) {
+      changes.erase(changes.begin());
+      ++since;
+    }
+    changes.push_back(std::move(changed));
+  }
+
+  void GatherAll(pc::World& world, uint64_t newVersion) {
     version = 0;
     const pc::TypeInfo* type = pc::TypeRegistry::Instance().Of<pc::Collider>();
     if (!type) return;
@@ -121,6 +167,12 @@ bool Meets(const pc::Bounds& b, glm::vec3 from, glm::vec3 inverse) {
 bool ObstacleClearance::Clear(pc::World& world, glm::vec3 point, float reach, pc::LayerMask mask) {
   const GatheredBounds& gathered = world.Shared<WorldObstacles>().For(world, mask);
   if (!gathered.version) return false;
+  // The ball stays free while nothing that moved since came into it.
+  if (gathered.version != boundsVersion_ &&
+      gathered.UntouchedSince(boundsVersion_, [&](const pc::Bounds& b) {
+        return std::sqrt(GatheredBounds::Distance2(b, center_)) >= radius_;
+      }))
+    boundsVersion_ = gathered.version;
   if (gathered.version == boundsVersion_ && glm::distance(point, center_) + reach < radius_) return true;
   boundsVersion_ = gathered.version;
   center_ = point;
@@ -133,6 +185,12 @@ bool ObstacleClearance::ClearAlong(pc::World& world, glm::vec3 from, glm::vec3 t
   if (!gathered.version) return false;
   // The ball holds the segment when it holds both ends.
   const auto inside = [&](glm::vec3 p) { return glm::dot(p - nearCenter_, p - nearCenter_) <= nearRadius2_; };
+  // The bounds near the ball are the same while nothing that moved since was or is near it.
+  if (gathered.version != nearVersion_ &&
+      gathered.UntouchedSince(nearVersion_, [&](const pc::Bounds& b) {
+        return GatheredBounds::Distance2(b, nearCenter_) > nearRadius2_;
+      }))
+    nearVersion_ = gathered.version;
   if (gathered.version != nearVersion_ || !inside(from) || !inside(to)) {
     nearVersion_ = gathered.version;
     nearCenter_ = (from + to) * 0.5f;

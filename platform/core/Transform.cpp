@@ -47,27 +47,19 @@ glm::mat4 Transform::LocalMatrix() const {
   return m;
 }
 
-const Transform::WorldCache& Transform::World() const {
-  if (!stale_) return cache_;
-  SettleOwed();  // only a stale transform can be owed a write
+const glm::mat4& Transform::Matrix() const {
+  if (fresh_ & kMatrix) return cache_.matrix;
+  SettleOwed();  // only a transform with no fresh part can be owed a write
   const Transform* parent = ParentOf(*this);
-  if (parent) {
-    const WorldCache& p = parent->World();
-    cache_.matrix = p.matrix * LocalMatrix();
-    cache_.rotation = p.rotation * localRotation_;
-    cache_.scale = p.scale * localScale_;
-  } else {
-    cache_.matrix = LocalMatrix();
-    cache_.rotation = localRotation_;
-    cache_.scale = localScale_;
-  }
-  stale_ = false;
-  return cache_;
+  cache_.matrix = parent ? parent->Matrix() * LocalMatrix() : LocalMatrix();
+  cache_.position = glm::vec3(cache_.matrix[3]);
+  fresh_ |= kMatrix | kPosition;
+  return cache_.matrix;
 }
 
 void Transform::MarkMoved() {
-  if (stale_) return;  // already stale, and so is everything below
-  stale_ = true;
+  if (!fresh_) return;  // already stale, and so is everything below
+  fresh_ = 0;
   owner_.GetWorld().NoteLayerMove(owner_.Layer());
   if (watched_ && !reported_) {
     reported_ = true;
@@ -78,16 +70,41 @@ void Transform::MarkMoved() {
 
 void Transform::Watch() {
   watched_ = true;
-  World();  // settled now, so the next move is reported
+  Settle();  // so the next move is reported
 }
 
-glm::mat4 Transform::WorldMatrix() const { return World().matrix; }
+glm::mat4 Transform::WorldMatrix() const { return Matrix(); }
 
-glm::vec3 Transform::Position() const { return glm::vec3(World().matrix[3]); }
+// The last column of the parent's matrix times the local one, summed in the order of that
+// product: the same bits as the whole matrix's, without its other three columns.
+glm::vec3 Transform::WorkOutPosition() const {
+  SettleOwed();
+  const glm::vec3 at = localPosition_ + 0.0f;  // as LocalMatrix's offset
+  if (const Transform* parent = ParentOf(*this)) {
+    const glm::mat4& m = parent->Matrix();
+    cache_.position = glm::vec3(m[0] * at.x + m[1] * at.y + m[2] * at.z + m[3] * 1.0f);
+  } else {
+    cache_.position = at;
+  }
+  fresh_ |= kPosition;
+  return cache_.position;
+}
 
-glm::quat Transform::Rotation() const { return World().rotation; }
+glm::quat Transform::WorkOutRotation() const {
+  SettleOwed();
+  const Transform* parent = ParentOf(*this);
+  cache_.rotation = parent ? parent->Rotation() * localRotation_ : localRotation_;
+  fresh_ |= kRotation;
+  return cache_.rotation;
+}
 
-glm::vec3 Transform::LossyScale() const { return World().scale; }
+glm::vec3 Transform::WorkOutScale() const {
+  SettleOwed();
+  const Transform* parent = ParentOf(*this);
+  cache_.scale = parent ? parent->LossyScale() * localScale_ : localScale_;
+  fresh_ |= kScale;
+  return cache_.scale;
+}
 
 void Transform::SetPosition(glm::vec3 world) {
   SettleOwed();

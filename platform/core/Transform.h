@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of an entity relative to its parent. The forward direction is
 // the local -Z axis (the usual camera convention), up is +Y and right is +X.
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -51,9 +53,9 @@ class Transform {
     MarkMoved();
   }
 
-  glm::vec3 Position() const;
-  glm::quat Rotation() const;
-  glm::vec3 LossyScale() const;
+  glm::vec3 Position() const { return fresh_ & kPosition ? cache_.position : WorkOutPosition(); }
+  glm::quat Rotation() const { return fresh_ & kRotation ? cache_.rotation : WorkOutRotation(); }
+  glm::vec3 LossyScale() const { return fresh_ & kScale ? cache_.scale : WorkOutScale(); }
   void SetPosition(glm::vec3 world);
   void SetRotation(glm::quat world);
   void SetPositionAndRotation(glm::vec3 position, glm::quat rotation);
@@ -87,19 +89,28 @@ class Transform {
   friend class World;  // hands out and settles the moved watched transforms
 
   // World placement, remembered until this transform or one above it moves (reads far outnumber
-  // writes). A stale transform has only stale transforms below it, so marking stops there.
+  // writes). Its parts are worked out when first asked for: most readers want only the position
+  // and rotation, which need neither this transform's matrix nor a product of two matrices. A
+  // transform none of whose parts is fresh has none fresh below it, so marking stops there.
   struct WorldCache {
     glm::mat4 matrix{1.0f};
+    glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
   };
-  const WorldCache& World() const;
+  enum Part : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8 };
+  const glm::mat4& Matrix() const;
+  glm::vec3 WorkOutPosition() const;
+  glm::quat WorkOutRotation() const;
+  glm::vec3 WorkOutScale() const;
+  // Makes a part fresh, so that the next move is marked (and reported when watched).
+  void Settle() const { (void)Position(); }
   void SettleOwed() const {
     if (owedBy_) [[unlikely]]
       owedBy_->Settle();
   }
   mutable WorldCache cache_;
-  mutable bool stale_ = true;
+  mutable uint8_t fresh_ = 0;  // the parts of cache_ that are up to date
   bool watched_ = false;
   bool reported_ = false;  // waiting in the world's moved list
   DeferredWrite* owedBy_ = nullptr;

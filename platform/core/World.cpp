@@ -344,7 +344,7 @@ void World::TakeMoved(std::vector<Ref<Entity>>& out) {
   for (const Ref<Entity>& ref : out)
     if (Entity* e = ref.Get()) {
       e->transform_.reported_ = false;
-      e->transform_.World();
+      e->transform_.Settle();
     }
 }
 

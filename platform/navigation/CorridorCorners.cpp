@@ -6,6 +6,7 @@
 #include <recastnavigation/DetourCommon.h>
 
 #include "platform/navigation/NavMesh.h"
+#include "platform/navigation/StraightPath.h"
 
 namespace pc {
 
@@ -17,19 +18,18 @@ bool SameBits(glm::vec3 a, glm::vec3 b) { return std::memcmp(&a, &b, sizeof a) =
 
 }  // namespace
 
-const CorridorCorners::Corners& CorridorCorners::Find(const dtPathCorridor& corridor,
+const CorridorCorners::Corners& CorridorCorners::Find(const PathCorridor& corridor,
                                                       const std::shared_ptr<NavMesh>& mesh) {
   lastReused_ = false;
-  const float* position = corridor.getPos();
-  const float* target = corridor.getTarget();
-  const dtPolyRef* polys = corridor.getPath();
-  const int polyCount = corridor.getPathCount();
-  const dtNavMeshQuery& query = mesh->Query();
+  const float* position = corridor.Pos();
+  const float* target = corridor.Target();
+  const dtPolyRef* polys = corridor.Polys();
+  const int polyCount = corridor.Count();
 
   // The walk up to the first corner: the start point and that corner.
   StraightPath head;
-  const dtStatus headStatus = query.findStraightPath(position, target, polys, polyCount, &head.points[0].x,
-                                                     head.flags.data(), head.polys.data(), &head.count, 2);
+  const dtStatus headStatus = FindStraightPath(*mesh, position, target, polys, polyCount, &head.points[0].x,
+                                               head.flags.data(), head.polys.data(), &head.count, 2);
   // Done when it ran out of path before the buffer, reached the end, or stopped short on a
   // polygon it could not pass.
   const bool headIsAll = dtStatusFailed(headStatus) || !dtStatusDetail(headStatus, DT_BUFFER_TOO_SMALL) ||
@@ -59,8 +59,8 @@ const CorridorCorners::Corners& CorridorCorners::Find(const dtPathCorridor& corr
     return corners_;
   }
   full_.count = 0;
-  query.findStraightPath(position, target, polys, polyCount, &full_.points[0].x, full_.flags.data(),
-                         full_.polys.data(), &full_.count, kMaxCorners);
+  FindStraightPath(*mesh, position, target, polys, polyCount, &full_.points[0].x, full_.flags.data(),
+                   full_.polys.data(), &full_.count, kMaxCorners);
   keyValid_ = knownPortal;
   if (knownPortal) {
     if (key_.mesh != mesh) key_.mesh = mesh;

@@ -1,5 +1,5 @@
 #pragma once
-// The next turns of a path corridor from its position: the same answer as
+// The next turns of a path corridor from its position: the same answer as Detour's
 // dtPathCorridor::findCorners, found for less while an agent walks toward the same corner.
 //
 // Detour's straight path is a funnel walk along the corridor. Once it has put down its first
@@ -7,13 +7,15 @@
 // the target; so when a walk from the new position puts down the same first corner ahead of the
 // same polygons, the turns after it are those found last time. Only that short first walk is
 // made then, not the whole one.
-#include <recastnavigation/DetourPathCorridor.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
 
 #include <array>
 #include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "platform/navigation/PathCorridor.h"
 
 namespace pc {
 
@@ -30,9 +32,9 @@ class CorridorCorners {
     bool ReachesEnd() const { return count > 0 && (flags[count - 1] & DT_STRAIGHTPATH_END); }
   };
 
-  // The corners of `corridor`, whose polygons belong to `mesh`, as
-  // corridor.findCorners(..., kMaxCorners, &mesh->Query(), filter) finds them.
-  const Corners& Find(const dtPathCorridor& corridor, const std::shared_ptr<NavMesh>& mesh);
+  // The corners of `corridor`, whose polygons belong to `mesh`, as Detour's corridor with the
+  // same position, target and polygons finds them: findCorners(..., kMaxCorners, ...).
+  const Corners& Find(const PathCorridor& corridor, const std::shared_ptr<NavMesh>& mesh);
   // The answer of the last Find.
   const Corners& Last() const { return corners_; }
   // Whether the last Find took the turns after the first corner from the one before.

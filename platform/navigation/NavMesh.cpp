@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/navigation/StraightPath.h"
+
 namespace pc {
 
 namespace {
@@ -15,7 +17,7 @@ glm::vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
 }  // namespace
 
 NavMesh::NavMesh(DetourMeshPtr mesh, DetourQueryPtr query, glm::vec3 snapExtents)
-    : mesh_(std::move(mesh)), query_(std::move(query)), snapExtents_(snapExtents) {}
+    : mesh_(std::move(mesh)), query_(std::move(query)), polygons_(*mesh_), snapExtents_(snapExtents) {}
 
 dtQueryFilter NavMesh::Filter(int areaMask) {
   // Polygon flag bit i stands for area i (see the builder), so the mask is the include set.
@@ -91,9 +93,8 @@ bool NavMesh::CalculatePath(glm::vec3 start, glm::vec3 end, int areaMask, NavMes
   if (corridor.status == NavMeshPathStatus::Invalid) return false;
 
   int count = 0;
-  const dtStatus status = query_->findStraightPath(&from->position.x, &corridor.end.x, scratch_.polys.data(),
-                                                   corridor.polys, &scratch_.corners[0].x, nullptr, nullptr, &count,
-                                                   kMaxCorners);
+  const dtStatus status = FindStraightPath(*this, &from->position.x, &corridor.end.x, scratch_.polys.data(),
+                                          corridor.polys, &scratch_.corners[0].x, nullptr, nullptr, &count, kMaxCorners);
   if (dtStatusFailed(status) || count == 0) return false;
   path.corners.assign(scratch_.corners.begin(), scratch_.corners.begin() + count);
   // A straight path cut short by the corner buffer does not reach its end.

@@ -9,6 +9,7 @@
 
 #include "platform/navigation/DetourPtr.h"
 #include "platform/navigation/NavMeshTypes.h"
+#include "platform/navigation/PolygonTable.h"
 
 namespace pc {
 
@@ -45,6 +46,7 @@ class NavMesh {
 
   // Detour's path corridor wants a mutable query; queries only touch its scratch node pool.
   dtNavMeshQuery& Query() const { return *query_; }
+  const PolygonTable& Polygons() const { return polygons_; }
   glm::vec3 SnapExtents() const { return snapExtents_; }
   int PolygonCount() const;
 
@@ -54,6 +56,7 @@ class NavMesh {
  private:
   DetourMeshPtr mesh_;
   DetourQueryPtr query_;
+  PolygonTable polygons_;
   glm::vec3 snapExtents_;
   // A corridor found into scratch_.polys: its polygon count, end point and status.
   struct CorridorEnd {

@@ -29,9 +29,7 @@ float Yaw(glm::vec3 d) { return std::atan2(-d.x, -d.z); }
 
 }  // namespace
 
-NavMeshAgent::NavMeshAgent() : filter_(NavMesh::Filter(areaMask)), filterMask_(areaMask) {
-  corridor_.init(NavMesh::kMaxCorridorPolys);
-}
+NavMeshAgent::NavMeshAgent() : filter_(NavMesh::Filter(areaMask)), filterMask_(areaMask) {}
 
 void NavMeshAgent::Describe(TypeBuilder<NavMeshAgent>& t) {
   t.Field("speed", &NavMeshAgent::speed)
@@ -98,7 +96,7 @@ void NavMeshAgent::ResetPath() {
   remainingDistance_ = 0;
   velocity_ = {};
   if (onMesh_) {
-    corridor_.reset(corridor_.getFirstPoly(), corridor_.getPos());
+    corridor_.Reset(corridor_.FirstPoly(), corridor_.Position());
     cornersValid_ = false;
   }
 }
@@ -120,10 +118,7 @@ void NavMeshAgent::SetMesh(std::shared_ptr<NavMesh> mesh) {
   cornersValid_ = false;
 }
 
-glm::vec3 NavMeshAgent::CorridorPosition() const {
-  const float* p = corridor_.getPos();
-  return {p[0], p[1], p[2]};
-}
+glm::vec3 NavMeshAgent::CorridorPosition() const { return corridor_.Position(); }
 
 const dtQueryFilter& NavMeshAgent::Filter() {
   if (areaMask != filterMask_) {
@@ -159,7 +154,7 @@ void NavMeshAgent::PlaceNear(glm::vec3 position) {
 }
 
 void NavMeshAgent::PlaceAt(const NavMesh::Location& at) {
-  corridor_.reset(at.poly, &at.position.x);
+  corridor_.Reset(at.poly, at.position);
   cornersValid_ = false;
   GetTransform().SetPosition(at.position);
   placedAt_ = GetTransform().Position();
@@ -174,10 +169,10 @@ bool NavMeshAgent::Plan() {
   pathStatus_ = NavMeshPathStatus::Invalid;
   remainingDistance_ = 0;
   if (!onMesh_ || !hasDestination_) return false;
-  const NavMesh::Location start{corridor_.getFirstPoly(), CorridorPosition()};
+  const NavMesh::Location start{corridor_.FirstPoly(), CorridorPosition()};
   const NavMesh::Corridor path = mesh_->FindCorridor(start, destination_, Filter());
   if (path.status == NavMeshPathStatus::Invalid) return false;
-  corridor_.setCorridor(&path.end.x, path.polys.data(), static_cast<int>(path.polys.size()));
+  corridor_.SetCorridor(path.end, path.polys.data(), static_cast<int>(path.polys.size()));
   cornersValid_ = false;
   hasPath_ = true;
   pathStatus_ = path.status;
@@ -202,7 +197,7 @@ float NavMeshAgent::LengthLeft(const Corners& corners) const {
   }
   // More turns than the corner buffer holds: count the rest as a straight line.
   if (corners.count > 0 && !corners.ReachesEnd()) {
-    const float* target = corridor_.getTarget();
+    const float* target = corridor_.Target();
     length += glm::length(glm::vec3(target[0], target[1], target[2]) - at);
   }
   return length;
@@ -231,7 +226,7 @@ void NavMeshAgent::Steer(float dt) {
   if (corners.count == 1 && corners.ReachesEnd() && glm::length(step) >= toGo) step = direction * toGo;
 
   const glm::vec3 next = from + step;
-  corridor_.movePosition(&next.x, &mesh_->Query(), &Filter());
+  corridor_.MovePosition(next, *mesh_, Filter());
   cornersValid_ = false;  // `corners` is that cache: found again below, from the new position
   const glm::vec3 moved = CorridorPosition();
   velocity_ = (moved - from) / dt;

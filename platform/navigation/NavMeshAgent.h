@@ -7,8 +7,6 @@
 // or before the scene's mesh exists (e.g. during a load), stays pending until the agent's next
 // frame on a mesh. A disabled or stopped agent does not move but keeps its destination and path.
 // Moving the entity by hand places the agent anew, as Warp does.
-#include <recastnavigation/DetourPathCorridor.h>
-
 #include <array>
 #include <memory>
 
@@ -16,6 +14,7 @@
 #include "platform/core/LimitedFloat.h"
 #include "platform/navigation/CorridorCorners.h"
 #include "platform/navigation/NavMesh.h"
+#include "platform/navigation/PathCorridor.h"
 
 namespace pc {
 
@@ -74,7 +73,7 @@ class NavMeshAgent : public Component {
   const dtQueryFilter& Filter();
 
   std::shared_ptr<NavMesh> mesh_;  // the mesh the corridor's polygons belong to
-  dtPathCorridor corridor_;
+  PathCorridor corridor_{NavMesh::kMaxCorridorPolys};
   // The corners depend only on the corridor (position, target, polygons) and its immutable mesh,
   // so they are found again only after one of those changed: every frame an agent stands still
   // or waits, and once instead of twice a frame while it walks (most often then only up to the

@@ -223,6 +223,47 @@ TEST(Lifecycle, TheLocalMatrixIsTranslateRotateScaleToTheBit) {
   }
 }
 
+// The world position, rotation and scale are worked out each on its own, in whatever order they
+// are read; each must be what the whole chain of matrix products gives, to the bit.
+TEST(Lifecycle, WorldPartsReadInAnyOrderMatchTheMatrixProductToTheBit) {
+  test::TestWorld w;
+  Entity& root = w.Create("Root");
+  Entity& middle = w.Create("Middle", &root);
+  Entity& leaf = w.Create("Leaf", &middle);
+  Transform* chain[] = {&root.GetTransform(), &middle.GetTransform(), &leaf.GetTransform()};
+  std::mt19937 rng(8);
+  std::uniform_real_distribution<float> any(-3, 3);
+  std::uniform_int_distribution<int> pick(0, 5);
+  for (int i = 0; i < 5000; ++i) {
+    for (Transform* t : chain) {
+      t->SetLocalPosition({any(rng), pick(rng) == 0 ? -0.0f : any(rng), any(rng)});
+      t->SetLocalRotation(pick(rng) == 0 ? glm::quat(1, 0, 0, 0) : glm::quat(any(rng), any(rng), any(rng), any(rng)));
+      t->SetLocalScale(pick(rng) < 3 ? glm::vec3(1) : glm::vec3(any(rng), any(rng), any(rng)));
+    }
+    glm::mat4 matrix(1.0f);
+    glm::quat rotation(1, 0, 0, 0);
+    glm::vec3 scale(1.0f);
+    for (int k = 0; k < 3; ++k) {
+      matrix = k ? matrix * chain[k]->LocalMatrix() : chain[k]->LocalMatrix();
+      rotation = k ? rotation * chain[k]->LocalRotation() : chain[k]->LocalRotation();
+      scale = k ? scale * chain[k]->LocalScale() : chain[k]->LocalScale();
+    }
+    Transform& t = *chain[2];
+    const glm::vec3 position(matrix[3]);
+    // Each case reads the parts in another order, sometimes the parent's first.
+    if (i % 4 == 1) (void)chain[1]->Rotation();
+    if (i % 4 == 2) (void)chain[1]->WorldMatrix();
+    const glm::vec3 gotPosition = t.Position();
+    const glm::quat gotRotation = t.Rotation();
+    const glm::vec3 gotScale = t.LossyScale();
+    const glm::mat4 gotMatrix = t.WorldMatrix();
+    ASSERT_EQ(std::memcmp(&gotPosition, &position, sizeof position), 0) << "case " << i;
+    ASSERT_EQ(std::memcmp(&gotRotation, &rotation, sizeof rotation), 0) << "case " << i;
+    ASSERT_EQ(std::memcmp(&gotScale, &scale, sizeof scale), 0) << "case " << i;
+    ASSERT_EQ(std::memcmp(&gotMatrix, &matrix, sizeof matrix), 0) << "case " << i;
+  }
+}
+
 TEST(Lifecycle, WatchedTransformsReportEachMoveOnceUntilTaken) {
   test::TestWorld w;
   Entity& root = w.Create("Root");

@@ -1,91 +1,208 @@
-// Corridor corners: the same answer as Detour's findCorners, with the turns past the first corner
-// taken from the last answer only while they cannot have changed.
+// Our corridor, its corners and the straight path under them give Detour's own answers bit for
+// bit: dtPathCorridor walked side by side with ours, findCorners and findStraightPath asked the
+// same questions on level and sloping floors.
 #include <gtest/gtest.h>
+
+#include <recastnavigation/DetourPathCorridor.h>
 
 #include <cstring>
 #include <random>
 
 #include "platform/navigation/CorridorCorners.h"
 #include "platform/navigation/NavMeshBuilder.h"
+#include "platform/navigation/PathCorridor.h"
+#include "platform/navigation/StraightPath.h"
 #include "tests/navigation/NavTestScene.h"
 
 namespace pc::test {
 namespace {
 
-std::shared_ptr<NavMesh> HouseMesh() {
-  NavMeshBuildResult built = BuildNavMesh(BoxesToTriangles(HouseBoxes()), {});
+std::shared_ptr<NavMesh> Build(const TriangleSoup& soup) {
+  NavMeshBuildResult built = BuildNavMesh(soup, {});
   EXPECT_NE(built.mesh, nullptr) << built.error;
   return std::move(built.mesh);
 }
 
-// Compares bit for bit with the corridor's own answer; returns how many corners it has.
-int ExpectSameAsDetour(CorridorCorners& corners, dtPathCorridor& corridor, const std::shared_ptr<NavMesh>& mesh,
-                       const dtQueryFilter& filter) {
+std::shared_ptr<NavMesh> HouseMesh() { return Build(BoxesToTriangles(HouseBoxes())); }
+
+// The house with a ramp up to a platform in one room and a tilted floor in another, so that
+// polygons stand at many heights and slopes.
+std::shared_ptr<NavMesh> SlopedHouseMesh() {
+  TriangleSoup soup = BoxesToTriangles(HouseBoxes());
+  const glm::mat4 ramp = glm::rotate(glm::translate(glm::mat4(1.0f), {-4.0f, 0.3f, 5.5f}), glm::radians(12.0f),
+                                     glm::vec3(1, 0, 0));
+  AppendBox(soup, ramp, {2.0f, 0.2f, 3.0f});
+  AppendBox(soup, glm::translate(glm::mat4(1.0f), {-4.0f, 0.55f, 7.3f}), {2.0f, 0.2f, 1.0f});
+  const glm::mat4 tilted = glm::rotate(glm::translate(glm::mat4(1.0f), {4.0f, 0.2f, -4.0f}), glm::radians(5.0f),
+                                       glm::normalize(glm::vec3(1, 0, 1)));
+  AppendBox(soup, tilted, {6.0f, 0.2f, 6.0f});
+  return Build(soup);
+}
+
+bool SameBits(const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; }
+
+// Our corridor and Detour's, moved alike.
+struct TwoCorridors {
+  dtPathCorridor detour;
+  PathCorridor ours{NavMesh::kMaxCorridorPolys};
+  TwoCorridors() { detour.init(NavMesh::kMaxCorridorPolys); }
+
+  bool Plan(const NavMesh& mesh, glm::vec3 from, glm::vec3 to, const dtQueryFilter& filter) {
+    const auto start = mesh.Snap(from, filter);
+    if (!start) return false;
+    const NavMesh::Corridor path = mesh.FindCorridor(*start, to, filter);
+    if (path.status == NavMeshPathStatus::Invalid) return false;
+    detour.reset(start->poly, &start->position.x);
+    detour.setCorridor(&path.end.x, path.polys.data(), static_cast<int>(path.polys.size()));
+    ours.Reset(start->poly, start->position);
+    ours.SetCorridor(path.end, path.polys.data(), static_cast<int>(path.polys.size()));
+    return true;
+  }
+  void Move(glm::vec3 to, const NavMesh& mesh, const dtQueryFilter& filter) {
+    EXPECT_EQ(ours.MovePosition(to, mesh, filter), detour.movePosition(&to.x, &mesh.Query(), &filter));
+  }
+  void ExpectSame() const {
+    EXPECT_TRUE(SameBits(ours.Pos(), detour.getPos(), sizeof(glm::vec3)))
+        << ours.Position().x << " " << ours.Position().y << " " << ours.Position().z << " against "
+        << detour.getPos()[0] << " " << detour.getPos()[1] << " " << detour.getPos()[2];
+    EXPECT_TRUE(SameBits(ours.Target(), detour.getTarget(), sizeof(glm::vec3)));
+    ASSERT_EQ(ours.Count(), detour.getPathCount());
+    EXPECT_TRUE(SameBits(ours.Polys(), detour.getPath(), sizeof(dtPolyRef) * static_cast<size_t>(ours.Count())));
+  }
+};
+
+// Compares bit for bit with Detour's corridor's answer; returns how many corners it has.
+int ExpectSameCorners(CorridorCorners& corners, TwoCorridors& corridors, const std::shared_ptr<NavMesh>& mesh,
+                      const dtQueryFilter& filter) {
   CorridorCorners::Corners want;
-  want.count = corridor.findCorners(&want.points[0].x, want.flags.data(), want.polys.data(),
-                                    CorridorCorners::kMaxCorners, &mesh->Query(), &filter);
-  const CorridorCorners::Corners& got = corners.Find(corridor, mesh);
+  want.count = corridors.detour.findCorners(&want.points[0].x, want.flags.data(), want.polys.data(),
+                                            CorridorCorners::kMaxCorners, &mesh->Query(), &filter);
+  const CorridorCorners::Corners& got = corners.Find(corridors.ours, mesh);
   EXPECT_EQ(got.count, want.count);
   for (int i = 0; i < std::min(got.count, want.count); ++i) {
-    EXPECT_EQ(std::memcmp(&got.points[i], &want.points[i], sizeof(glm::vec3)), 0) << "corner " << i;
+    EXPECT_TRUE(SameBits(&got.points[i], &want.points[i], sizeof(glm::vec3))) << "corner " << i;
     EXPECT_EQ(got.flags[i], want.flags[i]) << "corner " << i;
     EXPECT_EQ(got.polys[i], want.polys[i]) << "corner " << i;
   }
   return want.count;
 }
 
-bool Plan(const NavMesh& mesh, dtPathCorridor& corridor, glm::vec3 from, glm::vec3 to, const dtQueryFilter& filter) {
-  const auto start = mesh.Snap(from, filter);
-  if (!start) return false;
-  const NavMesh::Corridor path = mesh.FindCorridor(*start, to, filter);
-  if (path.status == NavMeshPathStatus::Invalid) return false;
-  corridor.reset(start->poly, &start->position.x);
-  corridor.setCorridor(&path.end.x, path.polys.data(), static_cast<int>(path.polys.size()));
-  return true;
+// Walkers cross the house from room to room, now and then heading somewhere else on the way (a
+// new target past the same door, or a new corridor), sometimes stepping off their way into
+// walls; the corridor and its corners match Detour's every step.
+TEST(CorridorCorners, MatchDetoursCorridorStepByStepWhileWalkingAndReplanning) {
+  const std::shared_ptr<NavMesh> houseMesh = HouseMesh();
+  for (const auto& mesh : {houseMesh, SlopedHouseMesh()}) {
+    ASSERT_NE(mesh, nullptr);
+    int level = 0, sloping = 0;  // both ways of finding the height get walked
+    const dtNavMesh& detourMesh = *mesh->Query().getAttachedNavMesh();
+    const dtMeshTile* tile = detourMesh.getTile(0);
+    for (int i = 0; i < tile->header->polyCount; ++i)
+      (mesh->Polygons().Find(detourMesh.getPolyRefBase(tile) | static_cast<dtPolyRef>(i))->IsLevel() ? level
+                                                                                                     : sloping)++;
+    EXPECT_GT(level, 10);
+    if (mesh != houseMesh) {
+      EXPECT_GT(sloping, 3);
+    }
+    const dtQueryFilter filter = NavMesh::Filter(kAllAreas);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> coord(-7.5f, 7.5f), unit(0.0f, 1.0f);
+    const auto randomPoint = [&] { return glm::vec3(coord(rng), 0.3f, coord(rng)); };
+
+    int steps = 0, reused = 0, found = 0;
+    for (int walk = 0; walk < 40; ++walk) {
+      TwoCorridors corridors;
+      if (!corridors.Plan(*mesh, randomPoint(), randomPoint(), filter)) continue;
+      CorridorCorners corners;
+      for (int step = 0; step < 400; ++step, ++steps) {
+        corridors.ExpectSame();
+        const int count = ExpectSameCorners(corners, corridors, mesh, filter);
+        if (::testing::Test::HasFailure()) FAIL() << "walk " << walk << ", step " << step;
+        (corners.LastReused() ? reused : found)++;
+        if (count == 0) break;
+        const glm::vec3 from = corridors.ours.Position();
+        if (step % 97 == 96) {  // a new goal from where the walker stands
+          if (!corridors.Plan(*mesh, from, randomPoint(), filter)) break;
+          continue;
+        }
+        if (step % 61 == 60) {  // the target moves a little
+          const float* t = corridors.detour.getTarget();
+          const glm::vec3 moved(t[0] + 0.3f, t[1], t[2] - 0.2f);
+          corridors.detour.moveTargetPosition(&moved.x, &mesh->Query(), &filter);
+          corridors.ours.SetCorridor({corridors.detour.getTarget()[0], corridors.detour.getTarget()[1],
+                                      corridors.detour.getTarget()[2]},
+                                     corridors.detour.getPath(), corridors.detour.getPathCount());
+          continue;
+        }
+        glm::vec3 toward = corners.Last().points[0] - from;
+        if (unit(rng) < 0.1f) toward = glm::vec3(coord(rng), 0.0f, coord(rng));  // a push aside
+        const float length = glm::length(toward);
+        const glm::vec3 next = length > 0.07f ? from + toward * (0.07f / length) : corners.Last().points[0];
+        corridors.Move(next, *mesh, filter);
+      }
+    }
+    EXPECT_GT(steps, 2000);
+    EXPECT_GT(reused, steps / 10);  // the reuse is exercised, not only the full query
+    EXPECT_GT(found, steps / 10);
+  }
 }
 
-// Walkers cross the house from room to room, now and then heading somewhere else on the way (a
-// new target past the same door, or a new corridor), and the answer matches Detour's every step.
-TEST(CorridorCorners, MatchesFindCornersStepByStepWhileWalkingAndReplanning) {
-  const std::shared_ptr<NavMesh> mesh = HouseMesh();
-  ASSERT_NE(mesh, nullptr);
-  const dtQueryFilter filter = NavMesh::Filter(kAllAreas);
-  std::mt19937 rng(11);
-  std::uniform_real_distribution<float> coord(-7.5f, 7.5f);
-  const auto randomPoint = [&] { return glm::vec3(coord(rng), 0, coord(rng)); };
+// Straight paths from random points (on the mesh, beside it, on portals) along random corridors,
+// cut short, broken in the middle, or with a point that is not a number, into buffers of every
+// size: the same points, flags, polygons and status as Detour's.
+TEST(CorridorCorners, StraightPathsAreDetoursOnRandomCorridors) {
+  for (const auto& mesh : {HouseMesh(), SlopedHouseMesh()}) {
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(mesh->Polygons().Complete());  // walked on the table, not handed to Detour
+    const dtQueryFilter filter = NavMesh::Filter(kAllAreas);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> coord(-7.9f, 7.9f), unit(0.0f, 1.0f);
+    const auto randomPoint = [&] { return glm::vec3(coord(rng), unit(rng), coord(rng)); };
+    int compared = 0, partial = 0, onPortal = 0;
+    for (int query = 0; query < 3000; ++query) {
+      const auto start = mesh->Snap(randomPoint(), filter);
+      if (!start) continue;
+      NavMesh::Corridor path = mesh->FindCorridor(*start, randomPoint(), filter);
+      if (path.polys.empty()) continue;
+      glm::vec3 from = start->position, to = path.end;
+      const float kind = unit(rng);
+      if (kind < 0.2f) from += glm::vec3(coord(rng), 0, coord(rng)) * 0.1f;  // beside the first polygon
+      if (kind > 0.8f) to = randomPoint();                                    // the end anywhere
+      if (kind > 0.4f && kind < 0.6f && path.polys.size() > 1) {               // on or by the first portal
+        const PolygonTable::Portal* portal = mesh->Polygons().Find(path.polys[0])->PortalTo(path.polys[1]);
+        ASSERT_NE(portal, nullptr);
+        const glm::vec3 aside(unit(rng) - 0.5f, 0, unit(rng) - 0.5f);
+        from = glm::mix(portal->left, portal->right, unit(rng)) + aside * 0.004f;
+        ++onPortal;
+      }
+      if (path.polys.size() > 2 && unit(rng) < 0.15f) path.polys.erase(path.polys.begin() + 1);  // no neighbours
+      if (unit(rng) < 0.2f) path.polys.resize(1 + rng() % path.polys.size());                  // cut short
+      if (query % 500 == 0) from.x = NAN;
+      const int max = 1 + static_cast<int>(rng() % 12);
+      const int size = static_cast<int>(path.polys.size());
 
-  int steps = 0, reused = 0, found = 0;
-  for (int walk = 0; walk < 40; ++walk) {
-    dtPathCorridor corridor;
-    corridor.init(NavMesh::kMaxCorridorPolys);
-    if (!Plan(*mesh, corridor, randomPoint(), randomPoint(), filter)) continue;
-    CorridorCorners corners;
-    for (int step = 0; step < 400; ++step, ++steps) {
-      const int count = ExpectSameAsDetour(corners, corridor, mesh, filter);
-      if (::testing::Test::HasFailure()) FAIL() << "walk " << walk << ", step " << step;
-      (corners.LastReused() ? reused : found)++;
-      if (count == 0) break;
-      if (step % 97 == 96) {  // a new goal from where the walker stands
-        const float* at = corridor.getPos();
-        if (!Plan(*mesh, corridor, {at[0], at[1], at[2]}, randomPoint(), filter)) break;
-        continue;
+      std::array<glm::vec3, 12> wantPoints{}, gotPoints{};
+      std::array<unsigned char, 12> wantFlags{}, gotFlags{};
+      std::array<dtPolyRef, 12> wantRefs{}, gotRefs{};
+      int wantCount = -1, gotCount = -1;
+      const dtStatus want = mesh->Query().findStraightPath(&from.x, &to.x, path.polys.data(), size, &wantPoints[0].x,
+                                                           wantFlags.data(), wantRefs.data(), &wantCount, max, 0);
+      const dtStatus got = FindStraightPath(*mesh, &from.x, &to.x, path.polys.data(), size, &gotPoints[0].x,
+                                            gotFlags.data(), gotRefs.data(), &gotCount, max);
+      ASSERT_EQ(got, want) << "query " << query;
+      ASSERT_EQ(gotCount, wantCount) << "query " << query;
+      for (int i = 0; i < wantCount; ++i) {
+        ASSERT_TRUE(SameBits(&gotPoints[i], &wantPoints[i], sizeof(glm::vec3))) << "query " << query << ", point " << i;
+        ASSERT_EQ(gotFlags[i], wantFlags[i]) << "query " << query << ", point " << i;
+        ASSERT_EQ(gotRefs[i], wantRefs[i]) << "query " << query << ", point " << i;
       }
-      if (step % 61 == 60) {  // the target moves a little
-        const float* t = corridor.getTarget();
-        const glm::vec3 moved(t[0] + 0.3f, t[1], t[2] - 0.2f);
-        corridor.moveTargetPosition(&moved.x, &mesh->Query(), &filter);
-        continue;
-      }
-      const glm::vec3 from(corridor.getPos()[0], corridor.getPos()[1], corridor.getPos()[2]);
-      const glm::vec3 toward = corners.Last().points[0] - from;
-      const float length = glm::length(toward);
-      const glm::vec3 next = length > 0.07f ? from + toward * (0.07f / length) : corners.Last().points[0];
-      corridor.movePosition(&next.x, &mesh->Query(), &filter);
+      ++compared;
+      if (dtStatusDetail(want, DT_PARTIAL_RESULT)) ++partial;
     }
+    EXPECT_GT(compared, 2000);
+    EXPECT_GT(partial, 50);  // the broken corridors were walked too
+    EXPECT_GT(onPortal, 200);
   }
-  EXPECT_GT(steps, 2000);
-  EXPECT_GT(reused, steps / 10);  // the reuse is exercised, not only the full query
-  EXPECT_GT(found, steps / 10);
 }
 
 // A corridor cut short before its target, or another mesh with the very same polygon numbers (an
@@ -94,25 +211,28 @@ TEST(CorridorCorners, FindsAgainWhenTheCorridorAheadOrTheMeshChanges) {
   const std::shared_ptr<NavMesh> first = HouseMesh(), second = HouseMesh();
   ASSERT_TRUE(first && second);
   const dtQueryFilter filter = NavMesh::Filter(kAllAreas);
-  dtPathCorridor corridor;
-  corridor.init(NavMesh::kMaxCorridorPolys);
-  ASSERT_TRUE(Plan(*first, corridor, {-2, 0, -6.5f}, {2, 0, 6.5f}, filter));  // through two doors
+  TwoCorridors corridor;
+  ASSERT_TRUE(corridor.Plan(*first, {-2, 0, -6.5f}, {2, 0, 6.5f}, filter));  // through two doors
 
   CorridorCorners corners;
-  ASSERT_GE(ExpectSameAsDetour(corners, corridor, first, filter), 3);
+  ASSERT_GE(ExpectSameCorners(corners, corridor, first, filter), 3);
   EXPECT_FALSE(corners.LastReused());
-  const int full = ExpectSameAsDetour(corners, corridor, first, filter);
+  const int full = ExpectSameCorners(corners, corridor, first, filter);
   EXPECT_TRUE(corners.LastReused());
 
-  const std::vector<dtPolyRef> polys(corridor.getPath(), corridor.getPath() + corridor.getPathCount());
-  const glm::vec3 target(corridor.getTarget()[0], corridor.getTarget()[1], corridor.getTarget()[2]);
-  corridor.setCorridor(&target.x, polys.data(), static_cast<int>(polys.size()) - 1);
-  EXPECT_NE(ExpectSameAsDetour(corners, corridor, first, filter), 0);
+  const std::vector<dtPolyRef> polys(corridor.ours.Polys(), corridor.ours.Polys() + corridor.ours.Count());
+  const glm::vec3 target = glm::vec3(corridor.ours.Target()[0], corridor.ours.Target()[1], corridor.ours.Target()[2]);
+  const auto setBoth = [&](int count) {
+    corridor.detour.setCorridor(&target.x, polys.data(), count);
+    corridor.ours.SetCorridor(target, polys.data(), count);
+  };
+  setBoth(static_cast<int>(polys.size()) - 1);
+  EXPECT_NE(ExpectSameCorners(corners, corridor, first, filter), 0);
   EXPECT_FALSE(corners.LastReused());
-  corridor.setCorridor(&target.x, polys.data(), static_cast<int>(polys.size()));
-  EXPECT_EQ(ExpectSameAsDetour(corners, corridor, first, filter), full);
+  setBoth(static_cast<int>(polys.size()));
+  EXPECT_EQ(ExpectSameCorners(corners, corridor, first, filter), full);
 
-  ExpectSameAsDetour(corners, corridor, second, filter);
+  ExpectSameCorners(corners, corridor, second, filter);
   EXPECT_FALSE(corners.LastReused());
 }
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
+
+#include <glm/gtc/constants.hpp>
 
 #include "pests/ObstacleClearance.h"
 #include "tests/physics/PhysicsTestSupport.h"
@@ -48,7 +51,16 @@ TEST(ObstacleClearance, RaysItCallsClearMissOnRandomWorldsThatChange) {
     }
     ObstacleClearance clearance;
     glm::vec3 point(coord(rng), coord(rng), coord(rng));
+    // A door leaf swinging on its hinge the whole time beside where the looks start, as a door
+    // opens by a flying pest: one obstacle that moves between every two looks.
+    Entity& door = w.Create("door");
+    door.SetLayer(onMask[0]);
+    door.GetTransform().SetPosition(point + glm::vec3(0.3f, 0, 0.3f));
+    Entity& leaf = w.Create("leaf", &door);
+    leaf.GetTransform().SetLocalPosition({0.6f, 0, 0});
+    leaf.AddComponent<BoxCollider>().size = glm::vec3(1.2f, 2.0f, 0.05f);
     for (int look = 0; look < 400; ++look) {
+      door.GetTransform().SetRotation(glm::angleAxis(std::sin(look * 0.05f) * 1.5f, glm::vec3(0, 1, 0)));
       // The world changes now and then between looks, as a scene does while pests fly.
       if (look % 7 == 3) {
         Entity& e = *things[rng() % things.size()];
@@ -94,6 +106,45 @@ TEST(ObstacleClearance, RaysItCallsClearMissOnRandomWorldsThatChange) {
   EXPECT_GT(blockedLooks, 100);
   EXPECT_GT(clearAlong, 500);
   EXPECT_GT(blockedAlong, 500);
+}
+
+// A door swings shut toward a pest hovering beside it while another pest hovers far off; each
+// asks every frame. The near one must stop calling its free space clear before the leaf reaches
+// it, though only that one obstacle moved.
+TEST(ObstacleClearance, ADoorSwingingIntoTheFreeSpaceIsNoticed) {
+  const LayerMask mask{1u << layers::Find("Wall")};
+  TestWorld w;
+  Entity& wall = w.Create("wall");
+  wall.SetLayer(layers::Find("Wall"));
+  wall.GetTransform().SetPosition({0, 0, -6});
+  wall.AddComponent<BoxCollider>().size = glm::vec3(10.0f, 3.0f, 0.2f);
+  Entity& hinge = w.Create("door");
+  hinge.SetLayer(layers::Find("Wall"));
+  Entity& leaf = w.Create("leaf", &hinge);
+  leaf.GetTransform().SetLocalPosition({0.6f, 0, 0});
+  leaf.AddComponent<BoxCollider>().size = glm::vec3(1.2f, 2.0f, 0.05f);
+  const glm::vec3 near(0.8f, 0, 0.15f), far(0, 0, 4.5f);
+  const float reach = 0.2f;
+  ObstacleClearance nearClearance, farClearance;
+  const glm::vec3 axes[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  bool nearWasClear = false, nearIsBlocked = false;
+  for (int frame = 0; frame <= 60; ++frame) {
+    // From pointing away (-x) to shut along +x, past the near pest.
+    hinge.GetTransform().SetRotation(glm::angleAxis(glm::pi<float>() * (1.0f - frame / 60.0f), glm::vec3(0, 1, 0)));
+    for (const auto& [point, clearance] : {std::pair{near, &nearClearance}, std::pair{far, &farClearance}}) {
+      RaycastHit hit;
+      if (clearance->ClearAlong(w.world(), point, point + glm::vec3(0, 0, -reach), mask)) {
+        ASSERT_FALSE(Raycast(w.world(), point, {0, 0, -1}, reach, mask, hit)) << "frame " << frame;
+      }
+      const bool clear = clearance->Clear(w.world(), point, reach, mask);
+      if (point == near) (clear ? nearWasClear : nearIsBlocked) = true;
+      if (!clear) continue;
+      for (const glm::vec3& axis : axes)
+        ASSERT_FALSE(Raycast(w.world(), point, axis, reach, mask, hit)) << "frame " << frame;
+    }
+  }
+  EXPECT_TRUE(nearWasClear);
+  EXPECT_TRUE(nearIsBlocked);
 }
 
 }  // namespace

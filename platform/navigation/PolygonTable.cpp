@@ -1,0 +1,77 @@
+#include "platform/navigation/PolygonTable.h"
+
+#include <cstring>
+
+#include <recastnavigation/DetourCommon.h>
+
+namespace pc {
+
+namespace {
+
+static_assert(sizeof(glm::vec3) == 3 * sizeof(float), "Detour reads points as packed x, y, z floats");
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The one height of every point of a ground polygon's mesh and detail mesh, or NaN. A height of
+// -0 does not count: Detour's interpolation adds +0 to it and answers +0.
+float LevelHeight(const dtMeshTile& tile, const dtPoly& poly, int index) {
+  if (poly.getType() != DT_POLYTYPE_GROUND || poly.vertCount == 0) return NAN;
+  const float height = tile.verts[poly.verts[0] * 3 + 1];
+  if (!std::isfinite(height) || (height == 0.0f && std::signbit(height))) return NAN;
+  for (int i = 0; i < poly.vertCount; ++i)
+    if (!SameBits(tile.verts[poly.verts[i] * 3 + 1], height)) return NAN;
+  if (!tile.detailMeshes) return height;
+  const dtPolyDetail& detail = tile.detailMeshes[index];
+  for (unsigned int i = 0; i < detail.vertCount; ++i)
+    if (!SameBits(tile.detailVerts[(detail.vertBase + i) * 3 + 1], height)) return NAN;
+  return height;
+}
+
+// The edge a link inside one tile crosses: Detour's portal between two ground polygons.
+PolygonTable::Portal PortalOf(const dtMeshTile& tile, const dtPoly& poly, const dtLink& link) {
+  PolygonTable::Portal portal;
+  portal.to = link.ref;
+  portal.toType = DT_POLYTYPE_GROUND;
+  dtVcopy(&portal.left.x, &tile.verts[poly.verts[link.edge] * 3]);
+  dtVcopy(&portal.right.x, &tile.verts[poly.verts[(link.edge + 1) % static_cast<int>(poly.vertCount)] * 3]);
+  return portal;
+}
+
+}  // namespace
+
+bool PolygonTable::Polygon::Contains(const float* point) const {
+  return dtPointInPolygon(point, &verts[0].x, vertCount);
+}
+
+PolygonTable::PolygonTable(const dtNavMesh& mesh) : mesh_(mesh) {
+  tiles_.resize(static_cast<size_t>(mesh.getMaxTiles()));
+  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh.getTile(i);
+    Tile& into = tiles_[static_cast<size_t>(i)];
+    if (!tile || !tile->header) continue;
+    into.salt = tile->salt;
+    into.polys.resize(static_cast<size_t>(tile->header->polyCount));
+    for (int p = 0; p < tile->header->polyCount; ++p) {
+      const dtPoly& poly = tile->polys[p];
+      if (poly.getType() != DT_POLYTYPE_GROUND) complete_ = false;
+      Polygon& out = into.polys[static_cast<size_t>(p)];
+      out.vertCount = poly.vertCount;
+      for (int v = 0; v < poly.vertCount; ++v)
+        std::memcpy(&out.verts[v].x, &tile->verts[poly.verts[v] * 3], sizeof(glm::vec3));
+      out.levelHeight = LevelHeight(*tile, poly, p);
+      for (unsigned int l = poly.firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
+        const dtLink& link = tile->links[l];
+        // Detour takes the first link to a neighbour: a later one to the same is never asked for.
+        if (out.PortalTo(link.ref)) continue;
+        const dtMeshTile* toTile = nullptr;
+        const dtPoly* toPoly = nullptr;
+        if (dtStatusFailed(mesh.getTileAndPolyByRef(link.ref, &toTile, &toPoly))) continue;
+        // Portals to off-mesh links and across tile borders (cut to the linked part) are left to Detour.
+        if (toPoly->getType() != DT_POLYTYPE_GROUND || link.side != 0xff) complete_ = false;
+        out.portals.push_back(PortalOf(*tile, poly, link));
+      }
+    }
+  }
+}
+
+}  // namespace pc
