@@ -90,7 +90,9 @@ UiFonts::UiFonts() {
 
 UiFont UiFonts::Get(FontStyle style, float pixels, bool outlined) {
   const Key key{static_cast<int>(style), Pixels(pixels)};
-  wanted_[key] = wanted_[key] || outlined;
+  Wanted& wanted = wanted_[key];
+  wanted.outlined = wanted.outlined || outlined;
+  wanted.lastFrame = frame_;
   // The nearest size baked for the style, else anything.
   UiFont best;
   int bestGap = 1 << 20;
@@ -109,17 +111,22 @@ UiFont UiFonts::Get(FontStyle style, float pixels, bool outlined) {
 void UiFonts::Update() {
   const bool first = !started_;
   started_ = true;
-  if (!HasTrueType()) return;
-  const bool missing = std::any_of(wanted_.begin(), wanted_.end(), [&](const auto& wanted) {
-    return std::none_of(baked_.begin(), baked_.end(), [&](const Baked& b) {
-      return b.key == wanted.first && (b.font.outline || !wanted.second);
-    });
-  });
-  if (!missing) return;
-  Bake();
-  if (first) return;  // the backend makes its texture in its first frame
+  if (!Rebake() || first) return;  // the backend makes its texture in its first frame
   ImGui_ImplOpenGL3_DestroyFontsTexture();
   ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
+bool UiFonts::Rebake() {
+  ++frame_;
+  if (!HasTrueType()) return false;
+  const bool missing = std::any_of(wanted_.begin(), wanted_.end(), [&](const auto& wanted) {
+    return std::none_of(baked_.begin(), baked_.end(), [&](const Baked& b) {
+      return b.key == wanted.first && (b.font.outline || !wanted.second.outlined);
+    });
+  });
+  if (!missing) return false;
+  Bake();
+  return true;
 }
 
 ImFont* UiFonts::AddFont(const Key& key) {
@@ -141,15 +148,15 @@ void UiFonts::Bake() {
   // Glyphs are packed this far apart, so two grown glyphs never reach into each other.
   int padding = 1;
   if (HasTrueType()) {
-    // Only what was asked for since the last bake: sizes of a window size left behind go.
-    for (const auto& [key, outlined] : wanted_) {
-      if (outlined)
+    // Sizes not drawn for a while (those of a window size left behind) go.
+    std::erase_if(wanted_, [&](const auto& wanted) { return wanted.second.lastFrame + kKeptFrames < frame_; });
+    for (const auto& [key, wanted] : wanted_) {
+      if (wanted.outlined)
         padding = std::max(padding, 2 * static_cast<int>(std::ceil(OutlineReach(static_cast<float>(key.second)) * kOversampleH)) + 2);
       ImFont* font = AddFont(key);
-      if (font) baked_.push_back({key, {font, outlined ? AddFont(key) : nullptr}});
+      if (font) baked_.push_back({key, {font, wanted.outlined ? AddFont(key) : nullptr}});
     }
   }
-  wanted_.clear();
   atlas.TexGlyphPadding = padding;
   atlas.Build();
   for (const Baked& b : baked_)

@@ -2,10 +2,12 @@
 // The game's UI fonts: DejaVu Sans, regular and bold, from the system's TrueType files, baked
 // into Dear ImGui's atlas at exactly the pixel sizes the UI draws (so letters are crisp at every
 // UI scale and window size). A size not baked yet is drawn from the nearest one for a frame; the
-// atlas is rebuilt with it before the next. A size asked for with an outline is baked a second
+// atlas is rebuilt with it before the next, keeping the sizes drawn in the last few seconds (a
+// bake takes long: a text that comes and goes must not bring one about each time). A size asked for with an outline is baked a second
 // time with every glyph grown by the outline's reach (a sixteenth of the size, at least a pixel),
 // so an outlined text costs two draws. Without the font files the UI falls back to ImGui's
 // built-in font, with a warning.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -39,13 +41,21 @@ class UiFonts {
   // The font to draw `pixels`-tall text of `style` with (baked at that size, else the nearest
   // there is), with its outline twin when `outlined`; remembers the size for the next bake.
   UiFont Get(FontStyle style, float pixels, bool outlined = false);
-  // Before ImGui's frame: rebakes the atlas when sizes were asked for that it lacks. The GL
-  // backend's font texture is remade then. Also bakes ImGui's own font for the console.
+  // Before ImGui's frame: Rebake, and the GL backend's font texture is remade when it did.
   void Update();
+  // Once a frame: rebakes the atlas when sizes were asked for that it lacks, with every size
+  // asked for in the last kKeptFrames; whether it did. Also bakes ImGui's own font for the
+  // console.
+  bool Rebake();
   size_t BakedSizes() const { return baked_.size(); }
+  static constexpr uint64_t kKeptFrames = 600;
 
  private:
   using Key = std::pair<int, int>;  // style, pixels
+  struct Wanted {
+    bool outlined = false;
+    uint64_t lastFrame = 0;  // the last frame it was asked for
+  };
   struct Baked {
     Key key;
     UiFont font;
@@ -53,9 +63,10 @@ class UiFonts {
   void Bake();
   ImFont* AddFont(const Key& key);
 
-  std::vector<char> files_[2];     // regular, bold; empty when not found
-  std::map<Key, bool> wanted_;     // asked for since the last bake, and whether with an outline
+  std::vector<char> files_[2];  // regular, bold; empty when not found
+  std::map<Key, Wanted> wanted_;
   std::vector<Baked> baked_;
+  uint64_t frame_ = 0;
   bool started_ = false;  // Update has run before
 };
 

@@ -35,6 +35,32 @@ TEST_F(UiFontsTest, SizesAskedForAreBakedExactlyByTheNextFrame) {
   EXPECT_NE(fonts.Get(FontStyle::Regular, 26.6f).fill, fonts.Get(FontStyle::Bold, 42.7f).fill);
 }
 
+TEST_F(UiFontsTest, ASizeLeftOutForAFewFramesStaysBakedAndOneUnusedForLongGoes) {
+  UiFonts fonts;
+  ASSERT_TRUE(fonts.HasTrueType()) << "fonts-dejavu-core is not installed";
+  fonts.Get(FontStyle::Regular, 20);
+  fonts.Get(FontStyle::Bold, 30);
+  EXPECT_TRUE(fonts.Rebake());
+  // A frame without the bold text (a line that comes and goes) and with a new size: the bold
+  // one is baked again with it, and its coming back needs no bake.
+  fonts.Get(FontStyle::Regular, 20);
+  fonts.Get(FontStyle::Regular, 25);
+  EXPECT_TRUE(fonts.Rebake());
+  EXPECT_EQ(fonts.BakedSizes(), 3u);
+  fonts.Get(FontStyle::Bold, 30);
+  EXPECT_FALSE(fonts.Rebake());
+  EXPECT_FALSE(fonts.Rebake()) << "nothing new asked for";
+  // Long after, the next bake leaves out what was not drawn meanwhile.
+  for (uint64_t i = 0; i <= UiFonts::kKeptFrames; ++i) {
+    fonts.Get(FontStyle::Regular, 20);
+    fonts.Rebake();
+  }
+  fonts.Get(FontStyle::Regular, 20);
+  fonts.Get(FontStyle::Regular, 16);
+  EXPECT_TRUE(fonts.Rebake());
+  EXPECT_EQ(fonts.BakedSizes(), 2u);
+}
+
 // Where a glyph lies in the atlas texture, in texels.
 struct TexelBox {
   int x0, y0, x1, y1;
