@@ -13,13 +13,15 @@ bool IsFloor(const Bounds& b, const ContactShadowSettings& s) {
   return size.x >= s.floorMinSide && size.z >= s.floorMinSide && size.y <= s.floorMaxHeight;
 }
 
-// The top of the floor `b` stands on, if any.
+// The top of the floor `b` stands on, if any: of those near its bottom, the highest, so that
+// under a table on a rug the patch lies on the rug rather than under it.
 std::optional<float> FloorUnder(const Bounds& b, const std::vector<Bounds>& floors, const ContactShadowSettings& s) {
   const glm::vec3 c = b.Center();
+  std::optional<float> top;
   for (const Bounds& f : floors)
     if (c.x >= f.min.x && c.x <= f.max.x && c.z >= f.min.z && c.z <= f.max.z && std::abs(b.min.y - f.max.y) <= s.touch)
-      return f.max.y;
-  return std::nullopt;
+      top = std::max(top.value_or(f.max.y), f.max.y);
+  return top;
 }
 
 void AppendPatch(const Bounds& b, float y, SceneGeometry& out, const ContactShadowSettings& s) {

@@ -57,6 +57,21 @@ TEST(ContactShadows, PatchesGoUnderThingsStandingOnAFloorOnly) {
   }
 }
 
+TEST(ContactShadows, UnderAThingOnARugThePatchLiesOnTheRug) {
+  test::TestWorld w;
+  Entity& floor = w.Create("Floor");
+  Entity& rug = w.Create("Rug");
+  Entity& table = w.Create("Table");
+  RenderFrame frame;
+  // The table's legs stand on the floor through the rug, which is the nearer top to show on.
+  frame.meshes = {Draw(&floor, {-3, -0.1f, -3}, {3, 0, 3}), Draw(&rug, {-2, 0, -2}, {2, 0.02f, 2}),
+                  Draw(&table, {-0.5f, 0.0f, -0.5f}, {0.5f, 0.75f, 0.5f})};
+  SceneGeometry g;
+  AppendContactShadows(frame, g);
+  ASSERT_EQ(g.vertices.size(), 8u);
+  for (const SceneVertex& v : g.vertices) EXPECT_NEAR(v.position.y, 0.03f, 1e-6f);
+}
+
 TEST(ContactShadows, TheLivingRoomFurnitureSitsOnTheFloor) {
   test::TestWorld w;
   ASSERT_TRUE(w.LoadContentScene("GamePlay"));
