@@ -90,7 +90,9 @@ UiFonts::UiFonts() {
 
 UiFont UiFonts::Get(FontStyle style, float pixels, bool outlined) {
   const Key key{static_cast<int>(style), Pixels(pixels)};
-  Wanted& wanted = wanted_[key];
+  const auto [it, added] = wanted_.try_emplace(key);
+  Wanted& wanted = it->second;
+  if (added || wanted.lastFrame + 1 < frame_) wanted.since = frame_;
   wanted.outlined = wanted.outlined || outlined;
   wanted.lastFrame = frame_;
   // The nearest size baked for the style, else anything.
@@ -116,15 +118,24 @@ void UiFonts::Update() {
   ImGui_ImplOpenGL3_CreateFontsTexture();
 }
 
+bool UiFonts::IsBaked(const Key& key, const Wanted& wanted) const {
+  return std::any_of(baked_.begin(), baked_.end(),
+                     [&](const Baked& b) { return b.key == key && (b.font.outline || !wanted.outlined); });
+}
+
+bool UiFonts::IsDue(const Key& key, const Wanted& wanted) const {
+  // Only a size drawn in the frame just shown: not one an animation passed through.
+  if (wanted.lastFrame + 1 < frame_ || IsBaked(key, wanted)) return false;
+  const bool styleBaked =
+      std::any_of(baked_.begin(), baked_.end(), [&](const Baked& b) { return b.key.first == key.first; });
+  return !styleBaked || frame_ - wanted.since >= kSettleFrames;
+}
+
 bool UiFonts::Rebake() {
   ++frame_;
   if (!HasTrueType()) return false;
-  const bool missing = std::any_of(wanted_.begin(), wanted_.end(), [&](const auto& wanted) {
-    return std::none_of(baked_.begin(), baked_.end(), [&](const Baked& b) {
-      return b.key == wanted.first && (b.font.outline || !wanted.second.outlined);
-    });
-  });
-  if (!missing) return false;
+  const bool due = std::any_of(wanted_.begin(), wanted_.end(), [&](const auto& w) { return IsDue(w.first, w.second); });
+  if (!due) return false;
   Bake();
   return true;
 }
@@ -141,6 +152,12 @@ ImFont* UiFonts::AddFont(const Key& key) {
 }
 
 void UiFonts::Bake() {
+  // Sizes not drawn for a while (those of a window size left behind) go, and so do the passing
+  // sizes of a text whose size animates.
+  std::erase_if(wanted_, [&](const auto& w) { return w.second.lastFrame + kKeptFrames < frame_; });
+  std::vector<std::pair<Key, bool>> bake;  // and whether with an outline
+  for (const auto& [key, wanted] : wanted_)
+    if (IsBaked(key, {}) || IsDue(key, wanted)) bake.emplace_back(key, wanted.outlined);
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
   atlas.Clear();
   atlas.AddFontDefault();  // the console's, first: ImGui's windows use the first font
@@ -148,13 +165,11 @@ void UiFonts::Bake() {
   // Glyphs are packed this far apart, so two grown glyphs never reach into each other.
   int padding = 1;
   if (HasTrueType()) {
-    // Sizes not drawn for a while (those of a window size left behind) go.
-    std::erase_if(wanted_, [&](const auto& wanted) { return wanted.second.lastFrame + kKeptFrames < frame_; });
-    for (const auto& [key, wanted] : wanted_) {
-      if (wanted.outlined)
+    for (const auto& [key, outlined] : bake) {
+      if (outlined)
         padding = std::max(padding, 2 * static_cast<int>(std::ceil(OutlineReach(static_cast<float>(key.second)) * kOversampleH)) + 2);
       ImFont* font = AddFont(key);
-      if (font) baked_.push_back({key, {font, wanted.outlined ? AddFont(key) : nullptr}});
+      if (font) baked_.push_back({key, {font, outlined ? AddFont(key) : nullptr}});
     }
   }
   atlas.TexGlyphPadding = padding;

@@ -40,25 +40,51 @@ TEST_F(UiFontsTest, ASizeLeftOutForAFewFramesStaysBakedAndOneUnusedForLongGoes) 
   ASSERT_TRUE(fonts.HasTrueType()) << "fonts-dejavu-core is not installed";
   fonts.Get(FontStyle::Regular, 20);
   fonts.Get(FontStyle::Bold, 30);
-  EXPECT_TRUE(fonts.Rebake());
-  // A frame without the bold text (a line that comes and goes) and with a new size: the bold
-  // one is baked again with it, and its coming back needs no bake.
-  fonts.Get(FontStyle::Regular, 20);
-  fonts.Get(FontStyle::Regular, 25);
-  EXPECT_TRUE(fonts.Rebake());
+  EXPECT_TRUE(fonts.Rebake()) << "neither style had a size: baked at once";
+  // Frames without the bold text (a line that comes and goes) and with a new regular size: the
+  // bake that brings the new size keeps the bold one, and its coming back needs no bake.
+  bool baked = false;
+  for (uint64_t i = 0; i < UiFonts::kSettleFrames; ++i) {
+    fonts.Get(FontStyle::Regular, 20);
+    fonts.Get(FontStyle::Regular, 25);
+    baked = fonts.Rebake();
+  }
+  EXPECT_TRUE(baked);
   EXPECT_EQ(fonts.BakedSizes(), 3u);
   fonts.Get(FontStyle::Bold, 30);
   EXPECT_FALSE(fonts.Rebake());
-  EXPECT_FALSE(fonts.Rebake()) << "nothing new asked for";
   // Long after, the next bake leaves out what was not drawn meanwhile.
   for (uint64_t i = 0; i <= UiFonts::kKeptFrames; ++i) {
     fonts.Get(FontStyle::Regular, 20);
     fonts.Rebake();
   }
+  for (uint64_t i = 0; i < UiFonts::kSettleFrames; ++i) {
+    fonts.Get(FontStyle::Regular, 20);
+    fonts.Get(FontStyle::Regular, 16);
+    fonts.Rebake();
+  }
+  EXPECT_EQ(fonts.BakedSizes(), 2u);
+}
+
+TEST_F(UiFontsTest, ATextWhoseSizeAnimatesBringsAboutNoBakeUntilItRests) {
+  UiFonts fonts;
+  ASSERT_TRUE(fonts.HasTrueType()) << "fonts-dejavu-core is not installed";
   fonts.Get(FontStyle::Regular, 20);
-  fonts.Get(FontStyle::Regular, 16);
+  EXPECT_TRUE(fonts.Rebake());
+  // A panel growing in: a new size every frame, drawn meanwhile from the size there is.
+  for (int pixels = 21; pixels < 40; ++pixels) {
+    EXPECT_FLOAT_EQ(fonts.Get(FontStyle::Regular, static_cast<float>(pixels)).fill->FontSize, 20.0f);
+    EXPECT_FALSE(fonts.Rebake()) << pixels;
+  }
+  // Resting at 40, it is baked once it has been drawn there for a few frames; the passing sizes are not.
+  for (uint64_t i = 1; i < UiFonts::kSettleFrames; ++i) {
+    fonts.Get(FontStyle::Regular, 40);
+    EXPECT_FALSE(fonts.Rebake()) << i;
+  }
+  fonts.Get(FontStyle::Regular, 40);
   EXPECT_TRUE(fonts.Rebake());
   EXPECT_EQ(fonts.BakedSizes(), 2u);
+  EXPECT_FLOAT_EQ(fonts.Get(FontStyle::Regular, 40).fill->FontSize, 40.0f);
 }
 
 // Where a glyph lies in the atlas texture, in texels.
