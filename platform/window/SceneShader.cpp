@@ -11,7 +11,7 @@ namespace pc {
 
 namespace {
 
-// LIT is defined in front of it.
+// LIT and VERTEX_LIGHTS are defined in front of it.
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -25,7 +25,7 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-#if LIT
+#if LIT && VERTEX_LIGHTS
 // The draw's farther point lights, worked out here and blended across each triangle: they
 // change slowly over a surface, and a vertex costs far less than the pixels between them.
 // Unused ones are black.
@@ -37,7 +37,7 @@ void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
-#if LIT
+#if LIT && VERTEX_LIGHTS
   vec3 n = normalize(vNormal);
   vLight = vec3(0.0);
   for (int i = 0; i < MAX_LIGHTS; ++i) vLight += PointLight(uVertexPositionFade[i], uVertexColor[i], n, vWorld);
@@ -61,13 +61,13 @@ vec3 PointLight(vec4 positionFade, vec3 color, vec3 n, vec3 world) {
 }
 )";
 
-// LIT, POINT_LIGHTS, TEXTURED and SHADOWS are defined in front of it.
+// LIT, POINT_LIGHTS, VERTEX_LIGHTS, TEXTURED and SHADOWS are defined in front of it.
 constexpr const char* kFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-#if LIT
+#if LIT && VERTEX_LIGHTS
 in vec3 vLight;
 #endif
 uniform sampler2D uTexture;
@@ -128,7 +128,10 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 v = normalize(uEye - vWorld);
-  vec3 light = uAmbient + vLight + Shine(n, v, uTowardsSun, uSunColor);
+  vec3 light = uAmbient + Shine(n, v, uTowardsSun, uSunColor);
+#if VERTEX_LIGHTS
+  light += vLight;
+#endif
 #if POINT_LIGHTS > 0
   // Point lights: Lambert only, the highlight is the sun's. What each costs at every pixel
   // decides the frame rate of software GL.
@@ -154,12 +157,13 @@ void main() {
 
 }  // namespace
 
-std::optional<SceneShader::Variant> SceneShader::BuildVariant(bool lit, size_t pointLights, bool textured,
-                                                              bool shadowed, std::string& error) {
+std::optional<SceneShader::Variant> SceneShader::BuildVariant(bool lit, size_t pointLights, bool vertexLights,
+                                                              bool textured, bool shadowed, std::string& error) {
   const std::string defines =
-      fmt::format("#version 330 core\n#define LIT {}\n#define POINT_LIGHTS {}\n#define TEXTURED {}\n#define SHADOWS {}\n"
-                  "#define MAX_LIGHTS {}\n{}",
-                  lit ? 1 : 0, pointLights, textured ? 1 : 0, shadowed ? 1 : 0, DrawLights::kMax, kPointLight);
+      fmt::format("#version 330 core\n#define LIT {}\n#define POINT_LIGHTS {}\n#define VERTEX_LIGHTS {}\n#define TEXTURED {}\n"
+                  "#define SHADOWS {}\n#define MAX_LIGHTS {}\n{}",
+                  lit ? 1 : 0, pointLights, vertexLights ? 1 : 0, textured ? 1 : 0, shadowed ? 1 : 0, DrawLights::kMax,
+                  kPointLight);
   auto program = GlProgram::Build(defines + kVertex, defines + kFragment, error);
   if (!program) return std::nullopt;
   Variant v;
@@ -180,8 +184,10 @@ std::optional<SceneShader::Variant> SceneShader::BuildVariant(bool lit, size_t p
 
 bool SceneShader::Make(size_t index, std::string& error) {
   const size_t plain = index % kPlainVariants;
+  const size_t block = index / kPlainVariants;
   const size_t lighting = plain / 2;
-  auto v = BuildVariant(lighting > 0, lighting > 0 ? lighting - 1 : 0, plain % 2 == 1, index >= kPlainVariants, error);
+  auto v = BuildVariant(lighting > 0, lighting > 0 ? lighting - 1 : 0, (block & kVertexLitBlock) != 0, plain % 2 == 1,
+                        (block & kShadowedBlock) != 0, error);
   if (!v) return false;
   variants_[index] = std::move(*v);
   return true;
@@ -189,7 +195,7 @@ bool SceneShader::Make(size_t index, std::string& error) {
 
 std::optional<SceneShader> SceneShader::Build(std::string& error) {
   SceneShader s;
-  // The shadowed variants are made when shadows are first drawn.
+  // The shadowed and vertex-lit variants are made when first drawn with.
   for (size_t i = 0; i < kPlainVariants; ++i)
     if (!s.Make(i, error)) return std::nullopt;
   return s;
@@ -218,7 +224,7 @@ void SceneShader::Select(size_t index) {
       log::Warning("render: shadows are off, their shader did not build: {}", error);
       shadowsFailed_ = true;
       shadows_ = nullptr;
-      index %= kPlainVariants;
+      index -= kShadowedBlock * kPlainVariants;
     }
   }
   Variant& v = variants_[index];
@@ -237,9 +243,11 @@ void SceneShader::Use(const Material& m, bool textured, const DrawLights& draw) 
   // Every shader name but the two unlit ones is shaded.
   const bool lit = m.shader != Material::kUnlit && m.shader != Material::kSpritesDefault;
   const bool shadowed = lit && draw.perPixel > 0 && shadows_;
-  Select((shadowed ? kPlainVariants : 0) + 2 * (lit ? 1 + draw.perPixel : 0) + (textured ? 1 : 0));
+  const bool vertexLit = lit && draw.PerVertex() > 0;
+  const size_t block = (shadowed ? kShadowedBlock : 0) | (vertexLit ? kVertexLitBlock : 0);
+  Select(block * kPlainVariants + 2 * (lit ? 1 + draw.perPixel : 0) + (textured ? 1 : 0));
   const Locations& at = variants_[current_].at;
-  if (shadows_ && current_ >= kPlainVariants) {
+  if (shadows_ && (current_ / kPlainVariants & kShadowedBlock) != 0) {
     std::array<glm::mat4, DrawLights::kMax> matrix{};
     std::array<glm::vec4, DrawLights::kMax> tile{};
     for (size_t i = 0; i < draw.perPixel; ++i) {
@@ -259,18 +267,22 @@ void SceneShader::Use(const Material& m, bool textured, const DrawLights& draw) 
       positionFade[i] = glm::vec4(l.position, 1.0f / (l.range * l.range));
       color[i] = l.color;
     }
-    // The first ones per pixel; all the vertex slots are set, the unused ones black.
+    // The first ones per pixel; with any per vertex, all the vertex slots are set, the unused
+    // ones black.
     if (draw.perPixel > 0) {
       const auto n = static_cast<GLsizei>(draw.perPixel);
       glUniform4fv(at.pointPositionFade, n, glm::value_ptr(positionFade[0]));
       glUniform3fv(at.pointColor, n, glm::value_ptr(color[0]));
     }
-    std::array<glm::vec4, DrawLights::kMax> vertexPositionFade{};
-    std::array<glm::vec3, DrawLights::kMax> vertexColor{};
-    std::copy(positionFade.begin() + static_cast<std::ptrdiff_t>(draw.perPixel), positionFade.end(), vertexPositionFade.begin());
-    std::copy(color.begin() + static_cast<std::ptrdiff_t>(draw.perPixel), color.end(), vertexColor.begin());
-    glUniform4fv(at.vertexPositionFade, DrawLights::kMax, glm::value_ptr(vertexPositionFade[0]));
-    glUniform3fv(at.vertexColor, DrawLights::kMax, glm::value_ptr(vertexColor[0]));
+    if (vertexLit) {
+      std::array<glm::vec4, DrawLights::kMax> vertexPositionFade{};
+      std::array<glm::vec3, DrawLights::kMax> vertexColor{};
+      const auto first = static_cast<std::ptrdiff_t>(draw.perPixel);
+      std::copy(positionFade.begin() + first, positionFade.end(), vertexPositionFade.begin());
+      std::copy(color.begin() + first, color.end(), vertexColor.begin());
+      glUniform4fv(at.vertexPositionFade, DrawLights::kMax, glm::value_ptr(vertexPositionFade[0]));
+      glUniform3fv(at.vertexColor, DrawLights::kMax, glm::value_ptr(vertexColor[0]));
+    }
   }
   const glm::vec2 scale = m.GetTextureScale(Material::kMainTex);
   const glm::vec2 offset = m.GetTextureOffset(Material::kMainTex);

@@ -5,8 +5,9 @@
 // tone-mapped so bright light rolls off instead of burning out. GLSL 3.30 kept to what GLSL ES
 // 3.00 has.
 //
-// It is built in variants: unlit or lit with 0..kMax point lights per pixel, each with and without a
-// texture, and each of those with and without shadows. Software GL runs both sides of a branch
+// It is built in variants: unlit or lit with 0..kMax point lights per pixel and with or without
+// more per vertex, each with and without a texture, and each of those with and without shadows.
+// Software GL runs both sides of a branch
 // and every turn of a loop whose length is not known when it compiles, so each draw picks the
 // variant with exactly what it needs.
 #include <array>
@@ -50,11 +51,13 @@ class SceneShader {
     uint64_t frame = 0;  // the frame whose frame-wide values it holds
   };
   // Variant i < kPlainVariants: textured when i is odd; unlit for i / 2 == 0, else lit with
-  // i / 2 - 1 point lights. Variant kPlainVariants + i: the same with shadows.
+  // i / 2 - 1 point lights per pixel. Variant b * kPlainVariants + i: the same with shadows when
+  // b has kShadowedBlock, with lights per vertex when it has kVertexLitBlock.
   static constexpr size_t kPlainVariants = 2 * (DrawLights::kMax + 2);
-  static constexpr size_t kVariants = 2 * kPlainVariants;
-  static std::optional<Variant> BuildVariant(bool lit, size_t pointLights, bool textured, bool shadowed,
-                                             std::string& error);
+  static constexpr size_t kShadowedBlock = 1, kVertexLitBlock = 2;
+  static constexpr size_t kVariants = 4 * kPlainVariants;
+  static std::optional<Variant> BuildVariant(bool lit, size_t pointLights, bool vertexLights, bool textured,
+                                             bool shadowed, std::string& error);
   bool Make(size_t variant, std::string& error);
   void Select(size_t variant);
 
