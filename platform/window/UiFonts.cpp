@@ -152,12 +152,15 @@ ImFont* UiFonts::AddFont(const Key& key) {
 }
 
 void UiFonts::Bake() {
-  // Sizes not drawn for a while (those of a window size left behind) go, and so do the passing
-  // sizes of a text whose size animates.
+  // Sizes not drawn for a while (those of a window size left behind) go. Of the rest, those
+  // baked already and those due are baked; the passing sizes of a text whose size animates are
+  // not, until they too are forgotten.
   std::erase_if(wanted_, [&](const auto& w) { return w.second.lastFrame + kKeptFrames < frame_; });
   std::vector<std::pair<Key, bool>> bake;  // and whether with an outline
-  for (const auto& [key, wanted] : wanted_)
-    if (IsBaked(key, {}) || IsDue(key, wanted)) bake.emplace_back(key, wanted.outlined);
+  for (const auto& [key, wanted] : wanted_) {
+    const bool bakedInAnyForm = IsBaked(key, Wanted{});  // with or without its outline
+    if (bakedInAnyForm || IsDue(key, wanted)) bake.emplace_back(key, wanted.outlined);
+  }
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
   atlas.Clear();
   atlas.AddFontDefault();  // the console's, first: ImGui's windows use the first font
