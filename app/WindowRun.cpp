@@ -92,6 +92,9 @@ bool WindowRun::Frame() {
   const float real = lastCounter_ == 0 ? 1.0f / 60.0f
                                        : static_cast<float>(static_cast<double>(now - lastCounter_) /
                                                             static_cast<double>(SDL_GetPerformanceFrequency()));
+  // The last frame's whole time, drawing and swap included, sets how many pixels the next
+  // scene is drawn at.
+  if (drawing_ && lastCounter_ != 0) scene_->FrameTook(real);
   lastCounter_ = now;
   played_ += real;
 

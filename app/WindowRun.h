@@ -45,6 +45,7 @@ class WindowRun {
   pc::GameWindow& Window() { return *window_; }
   const pc::ConsoleOverlay& Overlay() const { return overlay_; }
   const pc::SceneRenderer& Scene() const { return *scene_; }
+  pc::SceneRenderer& Scene() { return *scene_; }
   // Writes what is on screen as a PNG. Between frames (a console command) the last frame is drawn
   // again, without the console's own window, to be read.
   bool Screenshot(const std::filesystem::path& file, std::string& error);

@@ -37,6 +37,15 @@ inline void AddDrawCounters(benchmark::State& state, const SceneDrawStats& stats
   state.counters["culled"] = stats.culled;
 }
 
+// "scale": the share of the window's width the last scene was drawn at.
+inline void AddSceneScale(benchmark::State& state, WindowRun& run) {
+  state.counters["scale"] = static_cast<double>(run.Scene().LastStats().scenePixels.x) /
+                            static_cast<double>(std::max(run.Window().DrawableSize().x, 1));
+}
+
+// Frames for the scene's scale to settle where the machine holds the frame rate, before timing.
+constexpr int kScaleSettleFrames = 150;
+
 // CPU time of the whole process (the software rasteriser's threads included), in ms.
 inline double ProcessCpuMs() {
   rusage usage{};

@@ -121,10 +121,11 @@ void BM_WindowHouseFrame(benchmark::State& state) {
   auto run = pc::bench::OpenUnsynced(game, state);
   if (!run) return;
   run->GetGame().GetWorld().SetQualityLevel(static_cast<int>(state.range(0)));
-  for (int i = 0; i < 10; ++i) run->Frame();  // uploads and the first layouts
+  for (int i = 0; i < 10 + pc::bench::kScaleSettleFrames; ++i) run->Frame();  // uploads, layouts, the scale
   pc::bench::TimeFrames(*run, state);
   state.counters["rss_MB"] = ResidentMegabytes();
   pc::bench::AddDrawCounters(state, run->Scene().LastStats());
+  pc::bench::AddSceneScale(state, *run);
   const glm::ivec2 size = run->Window().DrawableSize();
   state.counters["width"] = size.x;
   state.counters["height"] = size.y;

@@ -12,6 +12,8 @@ class World;
 struct QualitySettings {
   int level = 2;
   float renderScale = 1.0f;      // of the window's pixels the 3D scene is drawn at, then scaled up
+  float minRenderScale = 0.0f;   // the least it goes down to when frames run late (see
+                                 // DynamicResolution); 0: it stays at renderScale
   int msaaSamples = 0;           // multisampling of the 3D scene; 0: none
   int shadowMapSize = 0;         // pixels per side of each main light's shadow map; 0: no shadows
   float particleShare = 1.0f;    // of the authored particle emission (rate and maximum)
@@ -21,10 +23,11 @@ struct QualitySettings {
                                  // only at the draw's vertices, far cheaper in software GL
 
   bool Shadows() const { return shadowMapSize > 0; }
+  bool ScalesWithFrameTime() const { return minRenderScale > 0.0f && minRenderScale < renderScale; }
   // The settings of `level` (clamped to the levels there are).
   static const QualitySettings& ForLevel(int level);
   static const QualitySettings& Of(const World& world);
-  // "quality 2 (Medium) scale 1 msaa 0 shadows off particles 1 distance 30 lights 4 per pixel 1"
+  // "quality 2 (Medium) scale 0.6-1 msaa 0 shadows off particles 1 distance 30 lights 4 per pixel 1"
   std::string Describe() const;
 };
 

@@ -44,7 +44,11 @@ void SceneRenderer::Draw(const RenderFrame& frame) {
     shadows_.Render(frame, lights_, frame.quality.shadowMapSize, meshes_);
     stats_.shadowCasterDraws = shadows_.CasterDraws();
   }
-  const bool offscreen = NeedsSceneTarget(frame.quality) && target_.Begin(size, frame.quality);
+  QualitySettings quality = frame.quality;
+  if (dynamicResolution_) quality.renderScale = resolution_.ScaleFor(quality);
+  drawnAt_.reset();
+  if (frame.camera.present) drawnAt_ = frame.quality;
+  const bool offscreen = NeedsSceneTarget(quality) && target_.Begin(size, quality);
   if (!offscreen) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -53,6 +57,10 @@ void SceneRenderer::Draw(const RenderFrame& frame) {
   stats_.samples = offscreen ? target_.Samples() : 0;
   DrawScene(frame);
   if (offscreen) target_.End(static_cast<GLuint>(window));
+}
+
+void SceneRenderer::FrameTook(float seconds) {
+  if (dynamicResolution_ && drawnAt_) resolution_.FrameTook(seconds, *drawnAt_);
 }
 
 void SceneRenderer::DrawScene(const RenderFrame& frame) {

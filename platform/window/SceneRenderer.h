@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/render/DynamicResolution.h"
 #include "platform/render/RenderFrame.h"
 #include "platform/window/GpuCache.h"
 #include "platform/window/SceneShader.h"
@@ -45,6 +46,11 @@ class SceneRenderer {
 
   // Draws into the bound framebuffer, whose viewport (the whole window) is already set.
   void Draw(const RenderFrame& frame);
+  // The wall time of the whole frame just shown: the quality levels with a range of render
+  // scales draw the next scene at fewer or more pixels to hold 60 frames a second.
+  void FrameTook(float seconds);
+  // Off, every level draws at its own render scale (to measure what a fixed scale costs).
+  void SetDynamicResolution(bool on) { dynamicResolution_ = on; }
   const SceneDrawStats& LastStats() const { return stats_; }
   TextureCache& Textures() { return textures_; }
   const MeshCache& Meshes() const { return meshes_; }
@@ -78,6 +84,9 @@ class SceneRenderer {
   std::vector<PartDraw> order_;
   SceneDrawStats stats_;
   uint64_t frames_ = 0;
+  DynamicResolution resolution_;
+  bool dynamicResolution_ = true;
+  std::optional<QualitySettings> drawnAt_;  // the quality of the last scene drawn with a camera
 };
 
 }  // namespace pc

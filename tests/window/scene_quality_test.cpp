@@ -31,6 +31,29 @@ TEST_F(SceneQualityTest, EachLevelDrawsAtItsScaleSamplesAndShadows) {
   }
 }
 
+TEST_F(SceneQualityTest, SlowFramesDrawTheNextScenesAtFewerPixelsStillFillingTheWindow) {
+  const glm::ivec2 window = run_->Window().DrawableSize();
+  run_->GetGame().GetWorld().SetQualityLevel(2);
+  const QualitySettings& q = QualitySettings::ForLevel(2);
+  ASSERT_TRUE(q.ScalesWithFrameTime());
+  ASSERT_TRUE(run_->Frame());
+  for (int i = 0; i < DynamicResolution::kSettleFrames; ++i) run_->Scene().FrameTook(0.05f);
+  ASSERT_TRUE(run_->Frame());
+  const glm::ivec2 drawn = run_->Scene().LastStats().scenePixels;
+  EXPECT_LT(drawn.x, window.x);
+  EXPECT_GE(drawn.x, ScenePixels(window, q.minRenderScale).x);
+  const std::string shot = data_.Path() + "/scaled.png";
+  std::string error;
+  ASSERT_TRUE(run_->Screenshot(shot, error)) << error;
+  const auto picture = Picture::Load(shot);
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(Near(picture->At(1270, 710), {0, 128, 0}, 0)) << ::testing::PrintToString(picture->At(1270, 710));
+  // Held at the level's own scale, the next scene is drawn at the window's size again.
+  run_->Scene().SetDynamicResolution(false);
+  ASSERT_TRUE(run_->Frame());
+  EXPECT_EQ(run_->Scene().LastStats().scenePixels, window);
+}
+
 TEST_F(SceneQualityTest, TheLowestLevelStillFillsTheWindow) {
   run_->GetGame().GetWorld().SetQualityLevel(0);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(run_->Frame());
