@@ -94,7 +94,7 @@ bool WindowRun::Frame() {
                                                             static_cast<double>(SDL_GetPerformanceFrequency()));
   // The last frame's whole time, drawing and swap included, sets how many pixels the next
   // scene is drawn at.
-  if (drawing_ && lastCounter_ != 0) scene_->FrameTook(real);
+  if (drawing_ && lastCounter_ != 0) scene_->FrameTook(real, options_.window.vsync);
   lastCounter_ = now;
   played_ += real;
 

@@ -9,10 +9,11 @@ namespace {
 
 // A frame this long is a load or a stall, not the scene's drawing: it is left out.
 constexpr float kHitchSeconds = 0.25f;
-// Moves down when the typical frame is over the budget by this share, up at once when it is
-// under by this share (no vsync: the spare time shows).
-constexpr float kOver = 1.03f;
-constexpr float kSpare = 0.85f;
+// Moves down when the typical frame is over the budget by these shares (with vsync, a frame in
+// time is the budget to within the clock's jitter), up at once when it is under by this share.
+constexpr float kOverUnsynced = 0.96f;
+constexpr float kOverSynced = 1.05f;
+constexpr float kSpare = 0.8f;
 // A step down this soon after a step up means the step up failed.
 constexpr int kFailedTryFrames = 2 * DynamicResolution::kSettleFrames;
 // The most it goes down in one move, in steps.
@@ -47,7 +48,7 @@ void DynamicResolution::MoveTo(float scale) {
   frames_ = 0;
 }
 
-float DynamicResolution::FrameTook(float seconds, const QualitySettings& quality) {
+float DynamicResolution::FrameTook(float seconds, const QualitySettings& quality, bool vsync) {
   if (quality.level != level_ || !quality.ScalesWithFrameTime()) Restart(quality);
   if (!quality.ScalesWithFrameTime() || !(seconds > 0.0f) || seconds > kHitchSeconds) return scale_;
   recent_[next_] = seconds;
@@ -58,7 +59,8 @@ float DynamicResolution::FrameTook(float seconds, const QualitySettings& quality
   const float typical = Median(recent_);
   const float lowest = OnGrid(quality.minRenderScale);
   const float highest = quality.renderScale;
-  if (typical > kBudgetSeconds * kOver && scale_ > lowest) {
+  const float late = kBudgetSeconds * (vsync ? kOverSynced : kOverUnsynced);
+  if (typical > late && scale_ > lowest) {
     if (lastMoveUp_ && frames <= kFailedTryFrames) tryWait_ = std::min(tryWait_ * 2, kLongestTryFrames);
     // The pixels shaded go with the square of the scale: aim straight at the budget, but no more
     // than a few steps at once, as part of a frame does not shrink with its pixels.
@@ -67,7 +69,7 @@ float DynamicResolution::FrameTook(float seconds, const QualitySettings& quality
     return scale_;
   }
   if (scale_ >= highest) return scale_;
-  if (typical < kBudgetSeconds * kSpare || (typical <= kBudgetSeconds * kOver && frames >= tryWait_))
+  if (typical < kBudgetSeconds * kSpare || (typical <= late && frames >= tryWait_))
     MoveTo(std::min(highest, OnGrid(scale_ + kStep)));
   return scale_;
 }

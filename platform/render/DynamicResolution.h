@@ -6,9 +6,12 @@
 //
 // Fed the wall time of every frame. It looks at the median of the frames since its last move, so
 // a passing hitch (a scene load, a font bake, a burst of slow frames shorter than half the wait)
-// does not move it, and moves one step at a time, so the picture does not pump. With vsync a
-// frame that keeps up takes exactly the budget and shows no time to spare: then it tries a step
-// up now and then, and waits twice as long before the next try each time one fails.
+// does not move it, and moves one step at a time, so the picture does not pump. Without vsync it
+// keeps the typical frame a little under the budget, so that the frame rate holds with the
+// frames' jitter; with vsync a frame that keeps up takes exactly the budget (and one that does
+// not, two), so there it only goes down when frames miss. A frame at the budget shows no time
+// to spare: then it tries a step up now and then, and waits twice as long before the next try
+// each time one fails.
 #include <array>
 
 #include "platform/render/QualitySettings.h"
@@ -24,8 +27,9 @@ class DynamicResolution {
   static constexpr int kLongestTryFrames = 60 * 60;       // the longest wait between tries
 
   // The scale to draw the next frame at, after one that took `seconds` at `quality` (whose
-  // renderScale is the most it draws at and minRenderScale the least).
-  float FrameTook(float seconds, const QualitySettings& quality);
+  // renderScale is the most it draws at and minRenderScale the least), shown with or without
+  // waiting for the display's refresh.
+  float FrameTook(float seconds, const QualitySettings& quality, bool vsync);
   // The scale for a frame at `quality` now: its own when the level has changed since the last
   // frame or holds no range.
   float ScaleFor(const QualitySettings& quality) const;

@@ -59,8 +59,8 @@ void SceneRenderer::Draw(const RenderFrame& frame) {
   if (offscreen) target_.End(static_cast<GLuint>(window));
 }
 
-void SceneRenderer::FrameTook(float seconds) {
-  if (dynamicResolution_ && drawnAt_) resolution_.FrameTook(seconds, *drawnAt_);
+void SceneRenderer::FrameTook(float seconds, bool vsync) {
+  if (dynamicResolution_ && drawnAt_) resolution_.FrameTook(seconds, *drawnAt_, vsync);
 }
 
 void SceneRenderer::DrawScene(const RenderFrame& frame) {

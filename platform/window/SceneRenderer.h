@@ -46,9 +46,9 @@ class SceneRenderer {
 
   // Draws into the bound framebuffer, whose viewport (the whole window) is already set.
   void Draw(const RenderFrame& frame);
-  // The wall time of the whole frame just shown: the quality levels with a range of render
-  // scales draw the next scene at fewer or more pixels to hold 60 frames a second.
-  void FrameTook(float seconds);
+  // The wall time of the whole frame just shown (with or without vsync): the quality levels with
+  // a range of render scales draw the next scene at fewer or more pixels to hold 60 frames a second.
+  void FrameTook(float seconds, bool vsync);
   // Off, every level draws at its own render scale (to measure what a fixed scale costs).
   void SetDynamicResolution(bool on) { dynamicResolution_ = on; }
   const SceneDrawStats& LastStats() const { return stats_; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/World.h"
 #include "platform/render/DynamicResolution.h"
@@ -21,7 +22,8 @@ struct Machine {
   bool vsync = false;
   float FrameAt(float scale) const {
     const float work = fixedSeconds + fullScaleShadingSeconds * scale * scale;
-    return vsync ? std::max(work, kBudget) : work;
+    // With vsync a frame waits for the next refresh: one budget, or two when it is late.
+    return vsync ? std::ceil(work / kBudget) * kBudget : work;
   }
 };
 
@@ -35,8 +37,8 @@ Played Play(DynamicResolution& keeper, const QualitySettings& q, const Machine& 
   Played run{scale};
   for (int i = 0; i < frames; ++i) {
     const float took = m.FrameAt(run.scale);
-    if (i >= frames / 2 && took > kBudget * 1.03f) ++run.lateFrames;
-    run.scale = keeper.FrameTook(took, q);
+    if (i >= frames / 2 && took > kBudget * 1.05f) ++run.lateFrames;
+    run.scale = keeper.FrameTook(took, q, m.vsync);
   }
   return run;
 }
@@ -101,7 +103,7 @@ TEST(DynamicResolution, HitchesAndShortBurstsLeaveTheScaleBe) {
     float took = fits.FrameAt(scale);
     if (i % 100 == 50) took = 0.8f;                   // a scene load
     if (i % 100 >= 70 && i % 100 < 80) took = 0.040f;  // ten slow frames: a font bake, a burst of mist
-    scale = keeper.FrameTook(took, q);
+    scale = keeper.FrameTook(took, q, false);
     ASSERT_FLOAT_EQ(scale, 1.0f) << "frame " << i;
   }
 }
@@ -114,9 +116,9 @@ TEST(DynamicResolution, LevelsWithoutARangeDrawAtTheirOwnScale) {
   ASSERT_LT(keeper.ScaleFor(ranged), 1.0f);
   // Another level: its own scale at once, however slow the frames.
   EXPECT_FLOAT_EQ(keeper.ScaleFor(fixed), 0.5f);
-  for (int i = 0; i < 300; ++i) ASSERT_FLOAT_EQ(keeper.FrameTook(0.1f, fixed), 0.5f);
+  for (int i = 0; i < 300; ++i) ASSERT_FLOAT_EQ(keeper.FrameTook(0.1f, fixed, false), 0.5f);
   // Back on the ranged level, it starts again from the top.
-  EXPECT_FLOAT_EQ(keeper.FrameTook(0.010f, ranged), 1.0f);
+  EXPECT_FLOAT_EQ(keeper.FrameTook(0.010f, ranged, false), 1.0f);
 }
 
 TEST(DynamicResolution, TheShippedLevelsKeepTheirRangesSensible) {

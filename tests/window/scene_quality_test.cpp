@@ -37,7 +37,7 @@ TEST_F(SceneQualityTest, SlowFramesDrawTheNextScenesAtFewerPixelsStillFillingThe
   const QualitySettings& q = QualitySettings::ForLevel(2);
   ASSERT_TRUE(q.ScalesWithFrameTime());
   ASSERT_TRUE(run_->Frame());
-  for (int i = 0; i < DynamicResolution::kSettleFrames; ++i) run_->Scene().FrameTook(0.05f);
+  for (int i = 0; i < DynamicResolution::kSettleFrames; ++i) run_->Scene().FrameTook(0.05f, false);
   ASSERT_TRUE(run_->Frame());
   const glm::ivec2 drawn = run_->Scene().LastStats().scenePixels;
   EXPECT_LT(drawn.x, window.x);
