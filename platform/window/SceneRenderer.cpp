@@ -44,11 +44,10 @@ void SceneRenderer::Draw(const RenderFrame& frame) {
     shadows_.Render(frame, lights_, frame.quality.shadowMapSize, meshes_);
     stats_.shadowCasterDraws = shadows_.CasterDraws();
   }
-  QualitySettings quality = frame.quality;
-  if (dynamicResolution_) quality.renderScale = resolution_.ScaleFor(quality);
+  const float scale = dynamicResolution_ ? resolution_.ScaleFor(frame.quality) : frame.quality.renderScale;
   drawnAt_.reset();
   if (frame.camera.present) drawnAt_ = frame.quality;
-  const bool offscreen = NeedsSceneTarget(quality) && target_.Begin(size, quality);
+  const bool offscreen = NeedsSceneTarget(frame.quality, scale) && target_.Begin(size, frame.quality, scale);
   if (!offscreen) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -66,10 +65,15 @@ void SceneRenderer::FrameTook(float seconds, bool vsync) {
 void SceneRenderer::DrawScene(const RenderFrame& frame) {
   const bool shadowed = frame.camera.present && frame.quality.Shadows();
   const Color& clear = frame.camera.clearColor;
-  glDisable(GL_SCISSOR_TEST);
+  // The clear covers the viewport only: a scene drawn at a lower scale uses part of its buffer.
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+  glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
   if (++frames_ % kFramesPerSweep == 0) {
     meshes_.Sweep();
     textures_.Sweep();

@@ -12,9 +12,9 @@ glm::ivec2 ScenePixels(glm::ivec2 window, float renderScale) {
   return glm::max(glm::ivec2(glm::round(glm::vec2(window) * scale)), glm::ivec2(1));
 }
 
-bool NeedsSceneTarget(const QualitySettings& quality) { return quality.renderScale < 1.0f || quality.msaaSamples > 0; }
+bool NeedsSceneTarget(const QualitySettings& quality, float scale) { return scale < 1.0f || quality.msaaSamples > 0; }
 
-bool SceneTarget::Begin(glm::ivec2 window, const QualitySettings& quality) {
+bool SceneTarget::Begin(glm::ivec2 window, const QualitySettings& quality, float scale) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   const int samples = std::clamp(quality.msaaSamples, 0, static_cast<int>(maxSamples));
@@ -27,8 +27,9 @@ bool SceneTarget::Begin(glm::ivec2 window, const QualitySettings& quality) {
     if (failed_) log::Warning("render: no {}x{} scene buffer with {} samples; drawing at window size", size.x, size.y, samples);
   }
   if (failed_) return false;
+  drawn_ = samples > 0 ? size_ : glm::min(ScenePixels(window, scale), size_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.Get());
-  glViewport(0, 0, size_.x, size_.y);
+  glViewport(0, 0, drawn_.x, drawn_.y);
   return true;
 }
 
@@ -36,9 +37,9 @@ void SceneTarget::End(GLuint into) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_.Get());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
   // Whole multiples (half scale) copy each pixel to a block: sharp, and cheaper than blending.
-  const bool whole = size_ == window_ || (window_.x % size_.x == 0 && window_.y % size_.y == 0);
+  const bool whole = drawn_ == window_ || (window_.x % drawn_.x == 0 && window_.y % drawn_.y == 0);
   const GLenum filter = whole ? GL_NEAREST : GL_LINEAR;
-  glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, window_.x, window_.y, GL_COLOR_BUFFER_BIT, filter);
+  glBlitFramebuffer(0, 0, drawn_.x, drawn_.y, 0, 0, window_.x, window_.y, GL_COLOR_BUFFER_BIT, filter);
   glBindFramebuffer(GL_FRAMEBUFFER, into);
   glViewport(0, 0, window_.x, window_.y);
 }
