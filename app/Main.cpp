@@ -120,7 +120,7 @@ int RunMain(int argc, char** argv) {
   if (!replayFile.empty()) {
     options.headless = options.logToStderr = true;
     return RunStarted(options, [](Game& game) {
-      pc::AddWindowConsoleCommands(game.GetConsole(), nullptr);
+      pc::AddWindowConsoleCommands(game.GetConsole(), nullptr, nullptr);
       return game.RunReplay(std::cout);
     });
   }
@@ -150,7 +150,7 @@ int RunMain(int argc, char** argv) {
   }
   options.logToStderr = true;
   return RunStarted(options, [autoplay](Game& game) {
-    pc::AddWindowConsoleCommands(game.GetConsole(), nullptr);  // "screenshot" answers that there is no window
+    pc::AddWindowConsoleCommands(game.GetConsole(), nullptr, nullptr);  // "screenshot" answers that there is no window
     if (autoplay) return game.RunAutoplay(std::cout, kAutoplayGameSecondsLimit);
     return game.RunConsole(std::cin, std::cout);
   });

@@ -1,6 +1,7 @@
 #include "app/WindowRun.h"
 
 #include <GL/glew.h>
+#include <fmt/format.h>
 
 #include <cstring>
 #include <iostream>
@@ -74,9 +75,14 @@ bool WindowRun::Start(std::string& error) {
     router_->SetUi(ui);
   }
   pc::Console& console = game_->GetConsole();
-  pc::AddWindowConsoleCommands(console, [this](const std::filesystem::path& file, std::string& e) {
-    return Screenshot(file, e);
-  });
+  pc::AddWindowConsoleCommands(
+      console, [this](const std::filesystem::path& file, std::string& e) { return Screenshot(file, e); },
+      [this] {
+        const pc::SceneDrawStats& s = scene_->LastStats();
+        const glm::ivec2 window = window_->DrawableSize();
+        return fmt::format("scene {}x{} of {}x{} draws {} triangles {} culled {}", s.scenePixels.x, s.scenePixels.y,
+                           window.x, window.y, s.draws, s.triangles, s.culled);
+      });
   script_ = std::make_unique<pc::FrameScript>(console, PrintAnswer);
   overlayScript_ = std::make_unique<pc::FrameScript>(console, [this](const std::string& line) { overlay_.Show(line); });
   for (const auto& file : gameOptions_.execFiles)

@@ -4,7 +4,7 @@
 
 namespace pc {
 
-void AddWindowConsoleCommands(Console& console, TakeScreenshot take) {
+void AddWindowConsoleCommands(Console& console, TakeScreenshot take, DescribeScene describe) {
   console.Register("screenshot", [take = std::move(take)](Console&, std::string_view args, Console::Output& out) {
     if (!take) return Console::Fail(out, "no window");
     const std::string_view file = Console::Trim(args);
@@ -12,6 +12,11 @@ void AddWindowConsoleCommands(Console& console, TakeScreenshot take) {
     std::string error;
     if (!take(std::filesystem::path(std::string(file)), error)) return Console::Fail(out, error);
     out.push_back("ok");
+    return true;
+  });
+  console.Register("scene", [describe = std::move(describe)](Console&, std::string_view, Console::Output& out) {
+    if (!describe) return Console::Fail(out, "no window");
+    out.push_back(describe());
     return true;
   });
 }

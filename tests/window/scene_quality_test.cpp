@@ -2,6 +2,9 @@
 // multisampling, the lamp shadow maps, and what the picture shows.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include "platform/console/Console.h"
 #include "tests/window/WindowRunFixture.h"
 
 namespace pc::test {
@@ -42,6 +45,10 @@ TEST_F(SceneQualityTest, SlowFramesDrawTheNextScenesAtFewerPixelsStillFillingThe
   const glm::ivec2 drawn = run_->Scene().LastStats().scenePixels;
   EXPECT_LT(drawn.x, window.x);
   EXPECT_GE(drawn.x, ScenePixels(window, q.minRenderScale).x);
+  Console::Output out;
+  ASSERT_TRUE(run_->GetGame().GetConsole().Execute("scene", out));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].rfind(fmt::format("scene {}x{} of {}x{} draws ", drawn.x, drawn.y, window.x, window.y), 0), 0u) << out[0];
   const std::string shot = data_.Path() + "/scaled.png";
   std::string error;
   ASSERT_TRUE(run_->Screenshot(shot, error)) << error;

@@ -118,10 +118,10 @@ TEST(WindowlessProgram, WithoutADisplayItSaysSoAndStops) {
   EXPECT_EQ(r.exitCode, 2);
 }
 
-TEST(WindowlessProgram, HeadlessThereIsNoScreenToShoot) {
+TEST(WindowlessProgram, HeadlessThereIsNoScreenToShootOrDescribe) {
   TempDir data;
-  const auto r = RunGame({"--headless", "--data-dir", data.Path()}, "screenshot " + data.Path() + "/a.png\nquit\n");
-  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"error: no window", "ok"}));
+  const auto r = RunGame({"--headless", "--data-dir", data.Path()}, "screenshot " + data.Path() + "/a.png\nscene\nquit\n");
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"error: no window", "error: no window", "ok"}));
 }
 
 }  // namespace
