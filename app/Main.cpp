@@ -97,6 +97,9 @@ int RunMain(int argc, char** argv) {
   app.add_option("--replay", replayFile, "play a journal FILE back headless, then print its last statehash")
       ->excludes(app.get_option("--record"));
   std::string autoplayShots;
+  bool fixedRenderScale = false;
+  app.add_flag("--fixed-render-scale", fixedRenderScale,
+               "in the window: draw the scene at the quality level's own scale even when frames run late");
   app.add_option("--autoplay-shots", autoplayShots, "with --autoplay in the window: save the bot's moments as PNGs here");
   app.add_option("--remote-config", options.remoteConfig,
                  "URL of the configuration server (default: the content's remote-config.json)");
@@ -134,6 +137,7 @@ int RunMain(int argc, char** argv) {
       return 2;
     }
     WindowRunOptions window;
+    window.fixedRenderScale = fixedRenderScale;
     if (!screenshotAfter.empty()) {
       try {
         window.screenshotAfter = std::stof(screenshotAfter[0]);

@@ -57,6 +57,7 @@ bool WindowRun::Start(std::string& error) {
   if (!imgui_) return false;
   scene_ = pc::SceneRenderer::Create(error);
   if (!scene_) return false;
+  scene_->SetDynamicResolution(!options_.fixedRenderScale);
   ui_ = std::make_unique<pc::UiRenderer>(imgui_->Fonts(), scene_->Textures());
   gamepads_ = std::make_unique<pc::Gamepads>();
   router_ = std::make_unique<pc::InputRouter>(pc::Input::Current(), [](bool on) {

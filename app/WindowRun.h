@@ -23,6 +23,7 @@ struct WindowRunOptions {
   pc::WindowOptions window;
   float screenshotAfter = -1.0f;  // seconds of real play before a screenshot and the end; < 0: never
   std::filesystem::path screenshotAfterFile;
+  bool fixedRenderScale = false;  // the scene at the level's own scale even when frames run late
 };
 
 class WindowRun {
