@@ -13,6 +13,7 @@
 
 #include "platform/core/Entity.h"
 #include "platform/physics/BoundsList.h"
+#include "platform/physics/BroadphaseBounds.h"
 #include "platform/physics/CharacterBody.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -185,7 +186,7 @@ struct PhysicsImpl {
   // After `object` moved: new broadphase bounds, in Bullet and in `bounds`. The object's user
   // index 3 notes the pair pass they came before (see KeepUpWithoutSimulation).
   void UpdateBounds(btCollisionObject& object) {
-    dynamics.updateSingleAabb(&object);
+    RenewBounds(dynamics, broadphase, object);
     bounds.Update(object);
     object.setUserIndex3(pairPasses);
   }

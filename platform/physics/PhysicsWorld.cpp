@@ -796,7 +796,7 @@ void PhysicsImpl::KeepUpWithoutSimulation() {
     if (!object->isActive()) continue;
     const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
     if (object->getUserIndex3() == pairPasses && proxy && proxy->stage == broadphase.m_stageCurrent) continue;
-    dynamics.updateSingleAabb(object);
+    RenewBounds(dynamics, broadphase, *object);
   }
   dynamics.computeOverlappingPairs();
 }
