@@ -87,10 +87,15 @@ struct TouchMemo {
   bool seen = false;          // in this step's overlaps
 };
 
+// The collider classes whose shape fields the step's check reads directly (see FieldsChanged);
+// any other asks the collider for its shape.
+enum class ColliderClass : uint8_t { kBox, kSphere, kCapsule, kOther };
+
 struct ColliderState {
   PhysicsImpl* owner = nullptr;
   bool registered = false;
   size_t index = 0;  // in owner->colliders
+  ColliderClass kind = ColliderClass::kOther;  // set when registered
   // As built:
   Collider::Shape shape;
   glm::vec3 scale{1.0f};
@@ -120,6 +125,7 @@ struct BodyState {
   float mass = 1.0f;
   bool gravity = true;
   Placement placement;
+  bool moved = false;  // its entity reported moved, in the Sync under way
 };
 
 // One overlapping pair; `a` is a trigger.
@@ -221,8 +227,9 @@ struct PhysicsImpl {
   void RemoveObject(Collider& c);
   void RemoveBody(Rigidbody& rb);
   void ApplyGravity(Rigidbody& rb);
-  // Brings a body up to date with its entity and switches; false when it must be rebuilt.
-  bool SyncBody(Rigidbody& rb, bool full);
+  // Brings a body up to date with its entity and switches; false when it must be rebuilt. The
+  // entity's placement is read only if it `moved`: else it is the one the body has.
+  bool SyncBody(Rigidbody& rb, bool full, bool moved);
   btTransform ObjectTransform(const Collider& c, const Placement& p) const;
   void WakeBodies();
   Rigidbody* AttachedBody(const Collider& c) const;

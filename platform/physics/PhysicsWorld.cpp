@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/World.h"
 #include "platform/physics/CapsuleSweep.h"
@@ -25,11 +26,33 @@ bool IsCharacter(const Collider& c) {
 }
 bool WantsTrigger(const Collider& c) { return c.isTrigger && !IsCharacter(c); }
 
+ColliderClass ClassOf(const Collider& c) {
+  const std::type_info& type = typeid(c);
+  if (type == typeid(BoxCollider)) return ColliderClass::kBox;
+  if (type == typeid(SphereCollider)) return ColliderClass::kSphere;
+  if (type == typeid(CapsuleCollider)) return ColliderClass::kCapsule;
+  return ColliderClass::kOther;
+}
+
 // Whether a registered collider's fields no longer match what was built: its shape, or whether
-// it is a trigger (asked of every collider at every step).
+// it is a trigger. Asked of every collider at every step, so the plain shapes' fields are
+// compared in place, as SameShape would compare the shape they make.
 bool FieldsChanged(const Collider& c) {
   const ColliderState& s = *PhysicsAccess::Existing(c);
-  return (c.isTrigger && !s.character) != s.trigger || !SameShape(c.GetShape(), s.shape);
+  if ((c.isTrigger && !s.character) != s.trigger) return true;
+  switch (s.kind) {
+    case ColliderClass::kBox:
+      return c.center != s.shape.center || static_cast<const BoxCollider&>(c).size.value != s.shape.size;
+    case ColliderClass::kSphere:
+      return c.center != s.shape.center || static_cast<float>(static_cast<const SphereCollider&>(c).radius) != s.shape.radius;
+    case ColliderClass::kCapsule: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(c);
+      return c.center != s.shape.center || static_cast<float>(capsule.radius) != s.shape.radius ||
+             static_cast<float>(capsule.height) != s.shape.height;
+    }
+    case ColliderClass::kOther: break;
+  }
+  return !SameShape(c.GetShape(), s.shape);
 }
 
 Placement PlacementOf(const Collider& c) {
@@ -351,6 +374,7 @@ void PhysicsImpl::Register(Collider& c) {
   s.index = colliders.size();
   s.link = {&c, nullptr};
   s.character = dynamic_cast<const CharacterBody*>(&c) != nullptr;
+  s.kind = ClassOf(c);
   colliders.push_back(&c);
   objectsOf[&c.GetEntity()].colliders.push_back(&c);
   c.GetEntity().GetTransform().Watch();
@@ -675,24 +699,28 @@ void PhysicsImpl::Sync(bool full) {
   // can differ. Either way in the order of `bodies`: the broadphase's pairs (and so the order of
   // trigger notices) depend on the order it is told of moves.
   if (full || switchesChanged) {
-    for (Rigidbody* rb : bodies)
-      if (!SyncBody(*rb, full)) changed.push_back(&rb->GetEntity());
+    for (Rigidbody* rb : movedBodies) PhysicsAccess::State(*rb).moved = true;
+    for (Rigidbody* rb : bodies) {
+      BodyState& bs = PhysicsAccess::State(*rb);
+      if (!SyncBody(*rb, full, bs.moved)) changed.push_back(&rb->GetEntity());
+      bs.moved = false;
+    }
   } else {
     std::sort(movedBodies.begin(), movedBodies.end(), [](Rigidbody* a, Rigidbody* b) {
       return PhysicsAccess::State(*a).index < PhysicsAccess::State(*b).index;
     });
     for (Rigidbody* rb : movedBodies)
-      if (!SyncBody(*rb, false)) changed.push_back(&rb->GetEntity());
+      if (!SyncBody(*rb, false, true)) changed.push_back(&rb->GetEntity());
   }
   for (Entity* e : changed) rebuildOnce(*e);
   switchesChanged = false;
   if (wake) WakeBodies();
 }
 
-bool PhysicsImpl::SyncBody(Rigidbody& rb, bool full) {
+bool PhysicsImpl::SyncBody(Rigidbody& rb, bool full, bool moved) {
   BodyState& bs = PhysicsAccess::State(rb);
   if (!bs.body) return true;
-  const Placement p = ReadPlacement(rb.GetEntity());
+  const Placement p = moved ? ReadPlacement(rb.GetEntity()) : bs.placement;
   bool structural = p.scale != bs.placement.scale || rb.isKinematic != bs.kinematic ||
                     (!bs.kinematic && static_cast<float>(rb.mass) != bs.mass);
   if (full && !structural)
