@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -91,6 +92,16 @@ struct TouchMemo {
 // any other asks the collider for its shape.
 enum class ColliderClass : uint8_t { kBox, kSphere, kCapsule, kOther };
 
+// A trigger's last answer from the direct test for the object at one place of its overlaps, and
+// the two objects' transform revisions then (Bullet counts every transform set): while both
+// stand, the answer stands.
+struct ExactMemo {
+  const btCollisionObject* other = nullptr;
+  int otherSerial = 0;
+  int triggerRevision = 0, otherRevision = 0;
+  std::optional<bool> touching;  // nothing: the pair needs Bullet's general test
+};
+
 struct ColliderState {
   PhysicsImpl* owner = nullptr;
   bool registered = false;
@@ -109,6 +120,7 @@ struct ColliderState {
   ObjectLink link;
   Placement placement;
   std::vector<TouchMemo> touches;  // a trigger's, see UpdateTriggers
+  std::vector<ExactMemo> exact;    // a trigger's, by place in its overlaps
   bool Built() const { return object || body; }
 };
 
@@ -238,6 +250,9 @@ struct PhysicsImpl {
   void UpdateTriggers();
   // Bullet's answer for a trigger and an object it overlaps, asked again only if one has moved.
   const TouchMemo& Touch(ColliderState& trigger, btCollisionObject& other);
+  // TouchExactly, asked again only if one of the two has moved since `memo` was taken.
+  static std::optional<bool> TouchExactlyAgain(ExactMemo& memo, const btCollisionObject& ghost,
+                                               const btCollisionObject& other);
   void Notify(Entity& e, bool enter, Collider& other);
 };
 

@@ -583,6 +583,7 @@ void PhysicsImpl::RemoveObject(Collider& c) {
   ColliderState& s = PhysicsAccess::State(c);
   if (s.object) {
     s.touches.clear();
+    s.exact.clear();
     bounds.Remove(*s.object);
     dynamics.removeCollisionObject(s.object.get());
     s.object.reset();
@@ -847,13 +848,15 @@ void PhysicsImpl::UpdateTriggers() {
     if (!s.trigger || !s.object) continue;
     auto* ghost = static_cast<btPairCachingGhostObject*>(s.object.get());
     for (TouchMemo& m : s.touches) m.seen = false;
-    for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
+    const int overlaps = ghost->getNumOverlappingObjects();
+    s.exact.resize(static_cast<size_t>(overlaps));
+    for (int i = 0; i < overlaps; ++i) {
       btCollisionObject* other = ghost->getOverlappingObject(i);
       const auto* link = static_cast<const ObjectLink*>(other->getUserPointer());
       if (!link) continue;
       // The broadphase pairs objects whose slack-grown leaves meet; most do not touch.
       if (!BoundsMeet(*ghost, *other)) continue;
-      if (const std::optional<bool> touching = TouchExactly(*ghost, *other)) {
+      if (const std::optional<bool> touching = TouchExactlyAgain(s.exact[static_cast<size_t>(i)], *ghost, *other)) {
         if (*touching) add(c, link->collider ? link->collider : ColliderOf(other, 0));
         continue;
       }
@@ -892,6 +895,17 @@ void PhysicsImpl::UpdateTriggers() {
     if (n.enter && !Contains(pairs, a, b)) continue;
     Notify(b->GetEntity(), n.enter, *a);
   }
+}
+
+// Most overlaps stay where they were from one step to the next, and so does their answer.
+std::optional<bool> PhysicsImpl::TouchExactlyAgain(ExactMemo& memo, const btCollisionObject& ghost,
+                                                   const btCollisionObject& other) {
+  const int triggerRevision = ghost.getUpdateRevisionInternal(), otherRevision = other.getUpdateRevisionInternal();
+  if (memo.other != &other || memo.otherSerial != other.getUserIndex2() || memo.triggerRevision != triggerRevision ||
+      memo.otherRevision != otherRevision) {
+    memo = {&other, other.getUserIndex2(), triggerRevision, otherRevision, TouchExactly(ghost, other)};
+  }
+  return memo.touching;
 }
 
 const TouchMemo& PhysicsImpl::Touch(ColliderState& trigger, btCollisionObject& other) {
