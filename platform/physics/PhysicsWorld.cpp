@@ -165,8 +165,9 @@ void Aim(btBroadphaseRayCallback& walk, const btVector3& dir, const btVector3& d
 }
 
 // The narrow phase of a ray cast, one candidate object at a time. Boxes and spheres (most of a
-// house) are tested exactly here, and a ray from well inside a capsule is known to miss it;
-// everything else goes through Bullet's own narrow phase. A ray that starts inside a shape does
+// house) are tested exactly here, and a ray from well inside a capsule, or passing it or a
+// pest's sphere well clear, is known to miss it; everything else goes through Bullet's own
+// narrow phase. A ray that starts inside a shape does
 // not hit it, as with Bullet's convex tests.
 struct RayTest {
   RayTest(const btVector3& from, const btVector3& to, RayCallback& callback) : result(callback) {
@@ -184,11 +185,20 @@ struct RayTest {
       case BOX_SHAPE_PROXYTYPE: Box(object, static_cast<const btBoxShape*>(shape)); break;
       case SPHERE_SHAPE_PROXYTYPE: Sphere(object, static_cast<const btSphereShape*>(shape)); break;
       case CAPSULE_SHAPE_PROXYTYPE:
-        if (DeepInside(object, static_cast<const btCapsuleShape*>(shape))) break;
-        [[fallthrough]];
-      default:
-        btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, shape, object->getWorldTransform(), result);
+        if (!DeepInside(object, static_cast<const btCapsuleShape*>(shape)) &&
+            !ClearOfCapsule(object->getWorldTransform(), *static_cast<const btCapsuleShape*>(shape)))
+          Bullets(object);
+        break;
+      case COMPOUND_SHAPE_PROXYTYPE:
+        if (!ClearOfOnlySphere(*object)) Bullets(object);
+        break;
+      default: Bullets(object);
     }
+  }
+
+  void Bullets(btCollisionObject* object) {
+    btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, object->getCollisionShape(), object->getWorldTransform(),
+                                    result);
   }
 
   // Whether the ray starts well inside the capsule (a camera in its player's body), which it
@@ -199,6 +209,26 @@ struct RayTest {
            SpineDistance2(*capsule, object->getWorldTransform(), fromTrans.getOrigin()) < depth * depth;
   }
   static constexpr btScalar kInsideDepth = 0.01f;
+
+  // Whether the ray passes a round shape by more than kClear: Bullet's convex ray cast, whose
+  // gaps err by far less, reports nothing then. Nearer rays are left to it (its hits on round
+  // shapes lie up to centimetres from the exact ones, and play follows its answers).
+  static constexpr btScalar kClear = 0.01f;
+  bool ClearOfCapsule(const btTransform& at, const btCapsuleShape& capsule) const {
+    const btVector3 half = at.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight();
+    const btScalar reach = capsule.getRadius() + kClear;
+    return SegmentsDistance2(fromTrans.getOrigin(), toTrans.getOrigin(), at.getOrigin() - half, at.getOrigin() + half) >
+           reach * reach;
+  }
+  // A body of one sphere (a flying pest).
+  bool ClearOfOnlySphere(const btCollisionObject& object) const {
+    const auto* compound = static_cast<const btCompoundShape*>(object.getCollisionShape());
+    if (compound->getNumChildShapes() != 1 || compound->getChildShape(0)->getShapeType() != SPHERE_SHAPE_PROXYTYPE)
+      return false;
+    const btVector3 centre = object.getWorldTransform()(compound->getChildTransform(0).getOrigin());
+    const btScalar reach = static_cast<const btSphereShape*>(compound->getChildShape(0))->getRadius() + kClear;
+    return SegmentsDistance2(fromTrans.getOrigin(), toTrans.getOrigin(), centre, centre) > reach * reach;
+  }
 
   // Slab test in the box's own frame.
   void Box(const btCollisionObject* object, const btBoxShape* box) {
