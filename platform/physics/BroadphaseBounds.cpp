@@ -7,7 +7,7 @@ void RenewBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollis
   // A dynamic body's bounds may grow along its motion, and a fixed leaf moves between trees.
   const bool swept = world.getDispatchInfo().m_useContinuous &&
                      object.getInternalType() == btCollisionObject::CO_RIGID_BODY && !object.isStaticOrKinematicObject();
-  if (!proxy || swept || proxy->stage == btDbvtBroadphase::STAGECOUNT) {
+  if (!proxy || swept) {
     world.updateSingleAabb(&object);
     return;
   }
@@ -16,9 +16,12 @@ void RenewBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollis
   const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
   lo -= threshold;
   hi += threshold;
-  const btDbvtVolume volume = btDbvtVolume::FromMM(lo, hi);
-  if (!proxy->leaf->volume.Contain(volume) || !((hi - lo).length2() < btScalar(1e12))) {
-    world.updateSingleAabb(&object);  // works the same bounds out again, and re-files the leaf
+  if (!object.isStaticObject() && !((hi - lo).length2() < btScalar(1e12))) {
+    world.updateSingleAabb(&object);  // an object gone astray: Bullet takes it out of the simulation
+    return;
+  }
+  if (proxy->stage == btDbvtBroadphase::STAGECOUNT || !proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
+    broadphase.setAabb(proxy, lo, hi, world.getDispatcher());  // a new leaf, and the pairs it meets
     return;
   }
   // btDbvtBroadphase::setAabb for a leaf that holds the new bounds.
