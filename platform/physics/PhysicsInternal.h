@@ -237,6 +237,7 @@ struct PhysicsImpl {
   void BuildBody(Rigidbody& rb, const std::vector<Collider*>& solids);
   bool BuildShape(Collider& c, glm::vec3 scale);
   void RemoveObject(Collider& c);
+  void Reshape(Collider& c);
   void RemoveBody(Rigidbody& rb);
   void ApplyGravity(Rigidbody& rb);
   // Brings a body up to date with its entity and switches; false when it must be rebuilt. The

@@ -662,6 +662,14 @@ void PhysicsImpl::Rebuild(Entity& e) {
       if (s && s->registered && s->owner == this) mine.push_back(c);
     }
   }
+  const auto reshapes = [&](Collider* c) {
+    const ColliderState& s = PhysicsAccess::State(*c);
+    return s.character && s.object && !s.trigger && !WantsTrigger(*c) && PlacementOf(*c).scale == s.scale;
+  };
+  if (!rb && !mine.empty() && std::all_of(mine.begin(), mine.end(), reshapes)) {
+    for (Collider* c : mine) Reshape(*c);
+    return;
+  }
   if (rb) RemoveBody(*rb);
   for (Collider* c : mine) RemoveObject(*c);
   if (rb) {
@@ -672,6 +680,23 @@ void PhysicsImpl::Rebuild(Entity& e) {
   }
   for (Collider* c : mine)
     if (!PhysicsAccess::State(*c).body) BuildObject(*c);
+}
+
+// A character crouching or standing up keeps its place in Bullet's world and in the bounds
+// list: its capsule is swapped for the new one and its bounds renewed, as for a move, instead of
+// the object being taken out and put back (which would also lay the bounds list out anew).
+void PhysicsImpl::Reshape(Collider& c) {
+  ColliderState& s = PhysicsAccess::State(c);
+  const Placement p = PlacementOf(c);
+  std::unique_ptr<btCollisionShape> old = std::move(s.btShape);
+  BuildShape(c, p.scale);  // a capsule: always built
+  btCollisionObject& object = *s.object;
+  broadphase.getOverlappingPairCache()->cleanProxyFromPairs(object.getBroadphaseHandle(), &dispatcher);
+  object.setCollisionShape(s.btShape.get());
+  object.setWorldTransform(ObjectTransform(c, p));
+  object.setUserIndex2(static_cast<int>(++serials));  // triggers' memos of the old shape no longer apply
+  UpdateBounds(object);
+  s.placement = p;
 }
 
 void PhysicsImpl::WakeBodies() {
