@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kTinyExtent = 1e-3f;
 constexpr float kBoxMargin = 0.04f;
-constexpr float kBroadphaseSlack = 0.15f;
+constexpr float kBroadphaseSlack = 0.35f;
 
 // Asked for every collider at every step: registered colliders remember the answer.
 bool IsCharacter(const Collider& c) {
@@ -369,9 +369,10 @@ PhysicsImpl::PhysicsImpl(World& w) : world(w) {
   // Only awake objects get new bounds each step; Sync updates the bounds of whatever it moves,
   // and static solids and triggers sleep (see BuildObject).
   dynamics.setForceUpdateAllAabbs(false);
-  // Moving objects' leaves in the broadphase get 15 cm of slack instead of Bullet's 5 cm: a pest
-  // flying 3 cm a frame is put back in the tree every few frames instead of every other one. The
-  // leaves only choose which pairs and sweep candidates get the exact tests.
+  // Moving objects' leaves in the broadphase get 35 cm of slack instead of Bullet's 5 cm: a pest
+  // flying 3 cm a frame is put back in the tree (and its new pairs looked for) about once in ten
+  // frames instead of every other one. The leaves only choose which pairs and sweep candidates
+  // get the exact tests, so wider ones cost a few more cheap bounds tests.
   gDbvtMargin = kBroadphaseSlack;
 }
 
