@@ -5,8 +5,8 @@ namespace pc::detail {
 void RenewBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollisionObject& object) {
   auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
   // A dynamic body's bounds may grow along its motion, and a fixed leaf moves between trees.
-  const bool swept = world.getDispatchInfo().m_useContinuous &&
-                     object.getInternalType() == btCollisionObject::CO_RIGID_BODY && !object.isStaticOrKinematicObject();
+  const bool swept = world.getDispatchInfo().m_useContinuous && !object.isStaticOrKinematicObject() &&
+                     object.getInternalType() == btCollisionObject::CO_RIGID_BODY;
   if (!proxy || swept) {
     world.updateSingleAabb(&object);
     return;

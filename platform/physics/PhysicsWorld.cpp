@@ -34,17 +34,23 @@ ColliderClass ClassOf(const Collider& c) {
   return ColliderClass::kOther;
 }
 
+[[gnu::noinline]] bool ShapeChanged(const Collider& c, const ColliderState& s) {
+  return !SameShape(c.GetShape(), s.shape);
+}
+
 // Whether a registered collider's fields no longer match what was built: its shape, or whether
 // it is a trigger. Asked of every collider at every step, so the plain shapes' fields are
 // compared in place, as SameShape would compare the shape they make.
-bool FieldsChanged(const Collider& c) {
+[[gnu::always_inline]] inline bool FieldsChanged(const Collider& c) {
   const ColliderState& s = *PhysicsAccess::Existing(c);
   if ((c.isTrigger && !s.character) != s.trigger) return true;
   switch (s.kind) {
     case ColliderClass::kBox:
       return c.center != s.shape.center || static_cast<const BoxCollider&>(c).size.value != s.shape.size;
-    case ColliderClass::kSphere:
-      return c.center != s.shape.center || static_cast<float>(static_cast<const SphereCollider&>(c).radius) != s.shape.radius;
+    case ColliderClass::kSphere: {
+      const auto& sphere = static_cast<const SphereCollider&>(c);
+      return c.center != s.shape.center || static_cast<float>(sphere.radius) != s.shape.radius;
+    }
     case ColliderClass::kCapsule: {
       const auto& capsule = static_cast<const CapsuleCollider&>(c);
       return c.center != s.shape.center || static_cast<float>(capsule.radius) != s.shape.radius ||
@@ -52,7 +58,7 @@ bool FieldsChanged(const Collider& c) {
     }
     case ColliderClass::kOther: break;
   }
-  return !SameShape(c.GetShape(), s.shape);
+  return ShapeChanged(c, s);
 }
 
 Placement PlacementOf(const Collider& c) {
@@ -197,8 +203,8 @@ struct RayTest {
   }
 
   void Bullets(btCollisionObject* object) {
-    btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, object->getCollisionShape(), object->getWorldTransform(),
-                                    result);
+    btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, object->getCollisionShape(),
+                                    object->getWorldTransform(), result);
   }
 
   // Whether the ray starts well inside the capsule (a camera in its player's body), which it

@@ -105,12 +105,12 @@ TEST(BroadphaseBounds, LeavesTheBroadphaseAsBulletsOwnRenewal) {
         t.setRotation(turn * t.getRotation());
         object.setWorldTransform(t);
       }
+      const auto* proxy = static_cast<const btDbvtProxy*>(ours.objects[i]->getBroadphaseHandle());
+      const bool wasFixed = proxy->stage == btDbvtBroadphase::STAGECOUNT;
       const unsigned before = bullets.broadphase.m_updates_done;
       detail::RenewBounds(ours.world, ours.broadphase, *ours.objects[i]);
       bullets.world.updateSingleAabb(bullets.objects[i].get());
-      if (bullets.broadphase.m_updates_done == before && ours.objects[i]->getBroadphaseHandle() &&
-          static_cast<const btDbvtProxy*>(ours.objects[i]->getBroadphaseHandle())->stage != btDbvtBroadphase::STAGECOUNT)
-        ++kept;
+      if (bullets.broadphase.m_updates_done == before && !wasFixed) ++kept;
     }
     ours.broadphase.calculateOverlappingPairs(&ours.dispatcher);
     bullets.broadphase.calculateOverlappingPairs(&bullets.dispatcher);
