@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "platform/physics/BroadphaseBounds.h"
+#include "tests/physics/BroadphaseWalk.h"
 
 namespace pc {
 namespace {
+
+using test::IndexOf;
+using test::Walk;
 
 struct Bullet {
   btDefaultCollisionConfiguration config;
@@ -49,21 +53,6 @@ struct Snapshot {
   unsigned updatesCalled = 0, updatesDone = 0;
   bool operator==(const Snapshot&) const = default;
 };
-
-int IndexOf(const btBroadphaseProxy* proxy) {
-  return static_cast<const btCollisionObject*>(proxy->m_clientObject)->getWorldArrayIndex();
-}
-
-void Walk(const btDbvtNode* node, std::vector<int>& leaves, std::vector<float>& volumes) {
-  if (!node) return;
-  for (int i = 0; i < 3; ++i) volumes.insert(volumes.end(), {node->volume.Mins()[i], node->volume.Maxs()[i]});
-  if (node->isinternal()) {
-    Walk(node->childs[0], leaves, volumes);
-    Walk(node->childs[1], leaves, volumes);
-  } else {
-    leaves.push_back(IndexOf(static_cast<const btBroadphaseProxy*>(node->data)));
-  }
-}
 
 Snapshot Take(Bullet& b) {
   Snapshot s;

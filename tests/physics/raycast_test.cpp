@@ -292,6 +292,15 @@ std::optional<float> Reference(const Collider& c, glm::vec3 from, glm::vec3 dir,
   return enter <= leave && enter >= 0 ? std::optional<float>(enter) : std::nullopt;
 }
 
+// An entity anywhere within `spread` of the origin, turned any way.
+Entity& PlacedAtRandom(test::TestWorld& w, const std::string& name, float spread, std::mt19937& rng) {
+  std::uniform_real_distribution<float> u(-1, 1);
+  Entity& e = w.Create(name);
+  e.GetTransform().SetPosition(glm::vec3(u(rng), u(rng), u(rng)) * spread);
+  e.GetTransform().SetRotation(EulerDegrees(glm::vec3(u(rng), u(rng), u(rng)) * 180.0f));
+  return e;
+}
+
 // A sphere or a box of a random size on `e`.
 Collider& AddRandomShape(Entity& e, bool sphere, std::mt19937& rng, std::uniform_real_distribution<float>& size) {
   if (sphere) {
@@ -310,9 +319,7 @@ TEST(Raycast, ExactShapeTestsMatchAReference) {
   std::uniform_real_distribution<float> u(-1, 1), s(0.2f, 2.0f);
   std::vector<Collider*> shapes;
   for (int i = 0; i < 30; ++i) {
-    Entity& e = w.Create("Shape" + std::to_string(i));
-    e.GetTransform().SetPosition(glm::vec3(u(rng), u(rng), u(rng)) * 8.0f);
-    e.GetTransform().SetRotation(EulerDegrees(glm::vec3(u(rng), u(rng), u(rng)) * 180.0f));
+    Entity& e = PlacedAtRandom(w, "Shape" + std::to_string(i), 8.0f, rng);
     shapes.push_back(&AddRandomShape(e, i % 3 == 0, rng, s));
   }
   int hits = 0;
@@ -449,9 +456,7 @@ TEST(Raycast, RoundShapesGiveBulletsAnswers) {
   std::uniform_real_distribution<float> u(-1, 1), s(0.1f, 0.8f);
   std::vector<Entity*> shapes;
   for (int i = 0; i < 16; ++i) {
-    Entity& e = w.Create("Round" + std::to_string(i));
-    e.GetTransform().SetPosition(glm::vec3(u(rng), u(rng), u(rng)) * 6.0f);
-    e.GetTransform().SetRotation(EulerDegrees(glm::vec3(u(rng), u(rng), u(rng)) * 180.0f));
+    Entity& e = PlacedAtRandom(w, "Round" + std::to_string(i), 6.0f, rng);
     if (i % 2 == 0) {
       auto& capsule = e.AddComponent<CapsuleCollider>();
       capsule.radius = s(rng);
