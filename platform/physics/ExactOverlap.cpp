@@ -1,5 +1,7 @@
 #include "platform/physics/ExactOverlap.h"
 
+#include <algorithm>
+
 namespace pc::detail {
 
 namespace {
@@ -75,6 +77,44 @@ btScalar SpineDistance2(const btCapsuleShape& capsule, const btTransform& at, co
   btVector3 nearest(0, 0, 0);
   nearest[up] = btClamped(p[up], -capsule.getHalfHeight(), capsule.getHalfHeight());
   return (p - nearest).length2();
+}
+
+btScalar SegmentsDistance2(const btVector3& p0, const btVector3& p1, const btVector3& q0, const btVector3& q1) {
+  // The closest points p0 + s·d1 and q0 + t·d2, s and t clamped to the segments (worked in
+  // doubles: a ray may be kilometres long).
+  const double d1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+  const double d2[3] = {q1[0] - q0[0], q1[1] - q0[1], q1[2] - q0[2]};
+  const double r[3] = {p0[0] - q0[0], p0[1] - q0[1], p0[2] - q0[2]};
+  const auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  const double a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r);
+  double s = 0, t = 0;
+  if (a <= 1e-18 && e <= 1e-18) {
+    s = t = 0;
+  } else if (a <= 1e-18) {
+    t = std::clamp(f / e, 0.0, 1.0);
+  } else {
+    const double c = dot(d1, r);
+    if (e <= 1e-18) {
+      s = std::clamp(-c / a, 0.0, 1.0);
+    } else {
+      const double b = dot(d1, d2), denominator = a * e - b * b;
+      s = denominator > 0 ? std::clamp((b * f - c * e) / denominator, 0.0, 1.0) : 0.0;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = std::clamp(-c / a, 0.0, 1.0);
+      } else if (t > 1) {
+        t = 1;
+        s = std::clamp((b - c) / a, 0.0, 1.0);
+      }
+    }
+  }
+  double distance2 = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double gap = r[i] + d1[i] * s - d2[i] * t;
+    distance2 += gap * gap;
+  }
+  return static_cast<btScalar>(distance2);
 }
 
 std::optional<bool> TouchExactly(const btCollisionObject& a, const btCollisionObject& b) {

@@ -19,6 +19,9 @@ std::optional<bool> TouchExactly(const btCollisionObject& a, const btCollisionOb
 // inside the capsule when it is within the radius of the spine).
 btScalar SpineDistance2(const btCapsuleShape& capsule, const btTransform& at, const btVector3& point);
 
+// The squared distance between the segments [p0, p1] and [q0, q1].
+btScalar SegmentsDistance2(const btVector3& p0, const btVector3& p1, const btVector3& q0, const btVector3& q1);
+
 // Whether the broadphase bounds of two objects in a collision world overlap: when they do
 // not, the objects cannot touch.
 bool BoundsMeet(const btCollisionObject& a, const btCollisionObject& b);

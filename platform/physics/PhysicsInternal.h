@@ -8,11 +8,13 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/Entity.h"
 #include "platform/physics/BoundsList.h"
+#include "platform/physics/BroadphaseBounds.h"
 #include "platform/physics/CharacterBody.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -86,10 +88,25 @@ struct TouchMemo {
   bool seen = false;          // in this step's overlaps
 };
 
+// The collider classes whose shape fields the step's check reads directly (see FieldsChanged);
+// any other asks the collider for its shape.
+enum class ColliderClass : uint8_t { kBox, kSphere, kCapsule, kOther };
+
+// A trigger's last answer from the direct test for the object at one place of its overlaps, and
+// the two objects' transform revisions then (Bullet counts every transform set): while both
+// stand, the answer stands.
+struct ExactMemo {
+  const btCollisionObject* other = nullptr;
+  int otherSerial = 0;
+  int triggerRevision = 0, otherRevision = 0;
+  std::optional<bool> touching;  // nothing: the pair needs Bullet's general test
+};
+
 struct ColliderState {
   PhysicsImpl* owner = nullptr;
   bool registered = false;
   size_t index = 0;  // in owner->colliders
+  ColliderClass kind = ColliderClass::kOther;  // set when registered
   // As built:
   Collider::Shape shape;
   glm::vec3 scale{1.0f};
@@ -103,6 +120,7 @@ struct ColliderState {
   ObjectLink link;
   Placement placement;
   std::vector<TouchMemo> touches;  // a trigger's, see UpdateTriggers
+  std::vector<ExactMemo> exact;    // a trigger's, by place in its overlaps
   bool Built() const { return object || body; }
 };
 
@@ -119,6 +137,7 @@ struct BodyState {
   float mass = 1.0f;
   bool gravity = true;
   Placement placement;
+  bool moved = false;  // its entity reported moved, in the Sync under way
 };
 
 // One overlapping pair; `a` is a trigger.
@@ -185,7 +204,7 @@ struct PhysicsImpl {
   // After `object` moved: new broadphase bounds, in Bullet and in `bounds`. The object's user
   // index 3 notes the pair pass they came before (see KeepUpWithoutSimulation).
   void UpdateBounds(btCollisionObject& object) {
-    dynamics.updateSingleAabb(&object);
+    RenewBounds(dynamics, broadphase, object);
     bounds.Update(object);
     object.setUserIndex3(pairPasses);
   }
@@ -218,10 +237,12 @@ struct PhysicsImpl {
   void BuildBody(Rigidbody& rb, const std::vector<Collider*>& solids);
   bool BuildShape(Collider& c, glm::vec3 scale);
   void RemoveObject(Collider& c);
+  void Reshape(Collider& c);
   void RemoveBody(Rigidbody& rb);
   void ApplyGravity(Rigidbody& rb);
-  // Brings a body up to date with its entity and switches; false when it must be rebuilt.
-  bool SyncBody(Rigidbody& rb, bool full);
+  // Brings a body up to date with its entity and switches; false when it must be rebuilt. The
+  // entity's placement is read only if it `moved`: else it is the one the body has.
+  bool SyncBody(Rigidbody& rb, bool full, bool moved);
   btTransform ObjectTransform(const Collider& c, const Placement& p) const;
   void WakeBodies();
   Rigidbody* AttachedBody(const Collider& c) const;
@@ -230,6 +251,9 @@ struct PhysicsImpl {
   void UpdateTriggers();
   // Bullet's answer for a trigger and an object it overlaps, asked again only if one has moved.
   const TouchMemo& Touch(ColliderState& trigger, btCollisionObject& other);
+  // TouchExactly, asked again only if one of the two has moved since `memo` was taken.
+  static std::optional<bool> TouchExactlyAgain(ExactMemo& memo, const btCollisionObject& ghost,
+                                               const btCollisionObject& other);
   void Notify(Entity& e, bool enter, Collider& other);
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/World.h"
 #include "platform/physics/CapsuleSweep.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr float kTinyExtent = 1e-3f;
 constexpr float kBoxMargin = 0.04f;
-constexpr float kBroadphaseSlack = 0.15f;
+constexpr float kBroadphaseSlack = 0.35f;
 
 // Asked for every collider at every step: registered colliders remember the answer.
 bool IsCharacter(const Collider& c) {
@@ -25,11 +26,39 @@ bool IsCharacter(const Collider& c) {
 }
 bool WantsTrigger(const Collider& c) { return c.isTrigger && !IsCharacter(c); }
 
+ColliderClass ClassOf(const Collider& c) {
+  const std::type_info& type = typeid(c);
+  if (type == typeid(BoxCollider)) return ColliderClass::kBox;
+  if (type == typeid(SphereCollider)) return ColliderClass::kSphere;
+  if (type == typeid(CapsuleCollider)) return ColliderClass::kCapsule;
+  return ColliderClass::kOther;
+}
+
+[[gnu::noinline]] bool ShapeChanged(const Collider& c, const ColliderState& s) {
+  return !SameShape(c.GetShape(), s.shape);
+}
+
 // Whether a registered collider's fields no longer match what was built: its shape, or whether
-// it is a trigger (asked of every collider at every step).
-bool FieldsChanged(const Collider& c) {
+// it is a trigger. Asked of every collider at every step, so the plain shapes' fields are
+// compared in place, as SameShape would compare the shape they make.
+[[gnu::always_inline]] inline bool FieldsChanged(const Collider& c) {
   const ColliderState& s = *PhysicsAccess::Existing(c);
-  return (c.isTrigger && !s.character) != s.trigger || !SameShape(c.GetShape(), s.shape);
+  if ((c.isTrigger && !s.character) != s.trigger) return true;
+  switch (s.kind) {
+    case ColliderClass::kBox:
+      return c.center != s.shape.center || static_cast<const BoxCollider&>(c).size.value != s.shape.size;
+    case ColliderClass::kSphere: {
+      const auto& sphere = static_cast<const SphereCollider&>(c);
+      return c.center != s.shape.center || static_cast<float>(sphere.radius) != s.shape.radius;
+    }
+    case ColliderClass::kCapsule: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(c);
+      return c.center != s.shape.center || static_cast<float>(capsule.radius) != s.shape.radius ||
+             static_cast<float>(capsule.height) != s.shape.height;
+    }
+    case ColliderClass::kOther: break;
+  }
+  return ShapeChanged(c, s);
 }
 
 Placement PlacementOf(const Collider& c) {
@@ -142,8 +171,9 @@ void Aim(btBroadphaseRayCallback& walk, const btVector3& dir, const btVector3& d
 }
 
 // The narrow phase of a ray cast, one candidate object at a time. Boxes and spheres (most of a
-// house) are tested exactly here, and a ray from well inside a capsule is known to miss it;
-// everything else goes through Bullet's own narrow phase. A ray that starts inside a shape does
+// house) are tested exactly here, and a ray from well inside a capsule, or passing it or a
+// pest's sphere well clear, is known to miss it; everything else goes through Bullet's own
+// narrow phase. A ray that starts inside a shape does
 // not hit it, as with Bullet's convex tests.
 struct RayTest {
   RayTest(const btVector3& from, const btVector3& to, RayCallback& callback) : result(callback) {
@@ -161,11 +191,20 @@ struct RayTest {
       case BOX_SHAPE_PROXYTYPE: Box(object, static_cast<const btBoxShape*>(shape)); break;
       case SPHERE_SHAPE_PROXYTYPE: Sphere(object, static_cast<const btSphereShape*>(shape)); break;
       case CAPSULE_SHAPE_PROXYTYPE:
-        if (DeepInside(object, static_cast<const btCapsuleShape*>(shape))) break;
-        [[fallthrough]];
-      default:
-        btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, shape, object->getWorldTransform(), result);
+        if (!DeepInside(object, static_cast<const btCapsuleShape*>(shape)) &&
+            !ClearOfCapsule(object->getWorldTransform(), *static_cast<const btCapsuleShape*>(shape)))
+          Bullets(object);
+        break;
+      case COMPOUND_SHAPE_PROXYTYPE:
+        if (!ClearOfOnlySphere(*object)) Bullets(object);
+        break;
+      default: Bullets(object);
     }
+  }
+
+  void Bullets(btCollisionObject* object) {
+    btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, object->getCollisionShape(),
+                                    object->getWorldTransform(), result);
   }
 
   // Whether the ray starts well inside the capsule (a camera in its player's body), which it
@@ -176,6 +215,26 @@ struct RayTest {
            SpineDistance2(*capsule, object->getWorldTransform(), fromTrans.getOrigin()) < depth * depth;
   }
   static constexpr btScalar kInsideDepth = 0.01f;
+
+  // Whether the ray passes a round shape by more than kClear: Bullet's convex ray cast, whose
+  // gaps err by far less, reports nothing then. Nearer rays are left to it (its hits on round
+  // shapes lie up to centimetres from the exact ones, and play follows its answers).
+  static constexpr btScalar kClear = 0.01f;
+  bool ClearOfCapsule(const btTransform& at, const btCapsuleShape& capsule) const {
+    const btVector3 half = at.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight();
+    const btScalar reach = capsule.getRadius() + kClear;
+    return SegmentsDistance2(fromTrans.getOrigin(), toTrans.getOrigin(), at.getOrigin() - half, at.getOrigin() + half) >
+           reach * reach;
+  }
+  // A body of one sphere (a flying pest).
+  bool ClearOfOnlySphere(const btCollisionObject& object) const {
+    const auto* compound = static_cast<const btCompoundShape*>(object.getCollisionShape());
+    if (compound->getNumChildShapes() != 1 || compound->getChildShape(0)->getShapeType() != SPHERE_SHAPE_PROXYTYPE)
+      return false;
+    const btVector3 centre = object.getWorldTransform()(compound->getChildTransform(0).getOrigin());
+    const btScalar reach = static_cast<const btSphereShape*>(compound->getChildShape(0))->getRadius() + kClear;
+    return SegmentsDistance2(fromTrans.getOrigin(), toTrans.getOrigin(), centre, centre) > reach * reach;
+  }
 
   // Slab test in the box's own frame.
   void Box(const btCollisionObject* object, const btBoxShape* box) {
@@ -316,9 +375,10 @@ PhysicsImpl::PhysicsImpl(World& w) : world(w) {
   // Only awake objects get new bounds each step; Sync updates the bounds of whatever it moves,
   // and static solids and triggers sleep (see BuildObject).
   dynamics.setForceUpdateAllAabbs(false);
-  // Moving objects' leaves in the broadphase get 15 cm of slack instead of Bullet's 5 cm: a pest
-  // flying 3 cm a frame is put back in the tree every few frames instead of every other one. The
-  // leaves only choose which pairs and sweep candidates get the exact tests.
+  // Moving objects' leaves in the broadphase get 35 cm of slack instead of Bullet's 5 cm: a pest
+  // flying 3 cm a frame is put back in the tree (and its new pairs looked for) about once in ten
+  // frames instead of every other one. The leaves only choose which pairs and sweep candidates
+  // get the exact tests, so wider ones cost a few more cheap bounds tests.
   gDbvtMargin = kBroadphaseSlack;
 }
 
@@ -351,6 +411,7 @@ void PhysicsImpl::Register(Collider& c) {
   s.index = colliders.size();
   s.link = {&c, nullptr};
   s.character = dynamic_cast<const CharacterBody*>(&c) != nullptr;
+  s.kind = ClassOf(c);
   colliders.push_back(&c);
   objectsOf[&c.GetEntity()].colliders.push_back(&c);
   c.GetEntity().GetTransform().Watch();
@@ -559,6 +620,7 @@ void PhysicsImpl::RemoveObject(Collider& c) {
   ColliderState& s = PhysicsAccess::State(c);
   if (s.object) {
     s.touches.clear();
+    s.exact.clear();
     bounds.Remove(*s.object);
     dynamics.removeCollisionObject(s.object.get());
     s.object.reset();
@@ -607,6 +669,14 @@ void PhysicsImpl::Rebuild(Entity& e) {
       if (s && s->registered && s->owner == this) mine.push_back(c);
     }
   }
+  const auto reshapes = [&](Collider* c) {
+    const ColliderState& s = PhysicsAccess::State(*c);
+    return s.character && s.object && !s.trigger && !WantsTrigger(*c) && PlacementOf(*c).scale == s.scale;
+  };
+  if (!rb && !mine.empty() && std::all_of(mine.begin(), mine.end(), reshapes)) {
+    for (Collider* c : mine) Reshape(*c);
+    return;
+  }
   if (rb) RemoveBody(*rb);
   for (Collider* c : mine) RemoveObject(*c);
   if (rb) {
@@ -617,6 +687,23 @@ void PhysicsImpl::Rebuild(Entity& e) {
   }
   for (Collider* c : mine)
     if (!PhysicsAccess::State(*c).body) BuildObject(*c);
+}
+
+// A character crouching or standing up keeps its place in Bullet's world and in the bounds
+// list: its capsule is swapped for the new one and its bounds renewed, as for a move, instead of
+// the object being taken out and put back (which would also lay the bounds list out anew).
+void PhysicsImpl::Reshape(Collider& c) {
+  ColliderState& s = PhysicsAccess::State(c);
+  const Placement p = PlacementOf(c);
+  std::unique_ptr<btCollisionShape> old = std::move(s.btShape);
+  BuildShape(c, p.scale);  // a capsule: always built
+  btCollisionObject& object = *s.object;
+  broadphase.getOverlappingPairCache()->cleanProxyFromPairs(object.getBroadphaseHandle(), &dispatcher);
+  object.setCollisionShape(s.btShape.get());
+  object.setWorldTransform(ObjectTransform(c, p));
+  object.setUserIndex2(static_cast<int>(++serials));  // triggers' memos of the old shape no longer apply
+  UpdateBounds(object);
+  s.placement = p;
 }
 
 void PhysicsImpl::WakeBodies() {
@@ -675,24 +762,28 @@ void PhysicsImpl::Sync(bool full) {
   // can differ. Either way in the order of `bodies`: the broadphase's pairs (and so the order of
   // trigger notices) depend on the order it is told of moves.
   if (full || switchesChanged) {
-    for (Rigidbody* rb : bodies)
-      if (!SyncBody(*rb, full)) changed.push_back(&rb->GetEntity());
+    for (Rigidbody* rb : movedBodies) PhysicsAccess::State(*rb).moved = true;
+    for (Rigidbody* rb : bodies) {
+      BodyState& bs = PhysicsAccess::State(*rb);
+      if (!SyncBody(*rb, full, bs.moved)) changed.push_back(&rb->GetEntity());
+      bs.moved = false;
+    }
   } else {
     std::sort(movedBodies.begin(), movedBodies.end(), [](Rigidbody* a, Rigidbody* b) {
       return PhysicsAccess::State(*a).index < PhysicsAccess::State(*b).index;
     });
     for (Rigidbody* rb : movedBodies)
-      if (!SyncBody(*rb, false)) changed.push_back(&rb->GetEntity());
+      if (!SyncBody(*rb, false, true)) changed.push_back(&rb->GetEntity());
   }
   for (Entity* e : changed) rebuildOnce(*e);
   switchesChanged = false;
   if (wake) WakeBodies();
 }
 
-bool PhysicsImpl::SyncBody(Rigidbody& rb, bool full) {
+bool PhysicsImpl::SyncBody(Rigidbody& rb, bool full, bool moved) {
   BodyState& bs = PhysicsAccess::State(rb);
   if (!bs.body) return true;
-  const Placement p = ReadPlacement(rb.GetEntity());
+  const Placement p = moved ? ReadPlacement(rb.GetEntity()) : bs.placement;
   bool structural = p.scale != bs.placement.scale || rb.isKinematic != bs.kinematic ||
                     (!bs.kinematic && static_cast<float>(rb.mass) != bs.mass);
   if (full && !structural)
@@ -796,7 +887,7 @@ void PhysicsImpl::KeepUpWithoutSimulation() {
     if (!object->isActive()) continue;
     const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
     if (object->getUserIndex3() == pairPasses && proxy && proxy->stage == broadphase.m_stageCurrent) continue;
-    dynamics.updateSingleAabb(object);
+    RenewBounds(dynamics, broadphase, *object);
   }
   dynamics.computeOverlappingPairs();
 }
@@ -819,13 +910,15 @@ void PhysicsImpl::UpdateTriggers() {
     if (!s.trigger || !s.object) continue;
     auto* ghost = static_cast<btPairCachingGhostObject*>(s.object.get());
     for (TouchMemo& m : s.touches) m.seen = false;
-    for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
+    const int overlaps = ghost->getNumOverlappingObjects();
+    s.exact.resize(static_cast<size_t>(overlaps));
+    for (int i = 0; i < overlaps; ++i) {
       btCollisionObject* other = ghost->getOverlappingObject(i);
       const auto* link = static_cast<const ObjectLink*>(other->getUserPointer());
       if (!link) continue;
       // The broadphase pairs objects whose slack-grown leaves meet; most do not touch.
       if (!BoundsMeet(*ghost, *other)) continue;
-      if (const std::optional<bool> touching = TouchExactly(*ghost, *other)) {
+      if (const std::optional<bool> touching = TouchExactlyAgain(s.exact[static_cast<size_t>(i)], *ghost, *other)) {
         if (*touching) add(c, link->collider ? link->collider : ColliderOf(other, 0));
         continue;
       }
@@ -864,6 +957,17 @@ void PhysicsImpl::UpdateTriggers() {
     if (n.enter && !Contains(pairs, a, b)) continue;
     Notify(b->GetEntity(), n.enter, *a);
   }
+}
+
+// Most overlaps stay where they were from one step to the next, and so does their answer.
+std::optional<bool> PhysicsImpl::TouchExactlyAgain(ExactMemo& memo, const btCollisionObject& ghost,
+                                                   const btCollisionObject& other) {
+  const int triggerRevision = ghost.getUpdateRevisionInternal(), otherRevision = other.getUpdateRevisionInternal();
+  if (memo.other != &other || memo.otherSerial != other.getUserIndex2() || memo.triggerRevision != triggerRevision ||
+      memo.otherRevision != otherRevision) {
+    memo = {&other, other.getUserIndex2(), triggerRevision, otherRevision, TouchExactly(ghost, other)};
+  }
+  return memo.touching;
 }
 
 const TouchMemo& PhysicsImpl::Touch(ColliderState& trigger, btCollisionObject& other) {

@@ -7,12 +7,15 @@
 #include <random>
 
 #include "platform/physics/PhysicsInternal.h"
+#include "tests/physics/BroadphaseWalk.h"
 #include "tests/physics/PhysicsTestSupport.h"
 
 namespace pc {
 namespace {
 
+using test::IndexOf;
 using test::MakeBox;
+using test::Walk;
 
 struct Scene {
   test::TestWorld w{World::kPhysicsStep};
@@ -52,21 +55,6 @@ struct Snapshot {
   std::vector<int> stages;
   bool operator==(const Snapshot&) const = default;
 };
-
-int IndexOf(const btBroadphaseProxy* proxy) {
-  return static_cast<const btCollisionObject*>(proxy->m_clientObject)->getWorldArrayIndex();
-}
-
-void Walk(const btDbvtNode* node, std::vector<int>& leaves, std::vector<float>& volumes) {
-  if (!node) return;
-  for (int i = 0; i < 3; ++i) volumes.insert(volumes.end(), {node->volume.Mins()[i], node->volume.Maxs()[i]});
-  if (node->isinternal()) {
-    Walk(node->childs[1], leaves, volumes);
-    Walk(node->childs[0], leaves, volumes);
-  } else {
-    leaves.push_back(IndexOf(static_cast<const btBroadphaseProxy*>(node->data)));
-  }
-}
 
 Snapshot Take(detail::PhysicsImpl& impl) {
   Snapshot s;

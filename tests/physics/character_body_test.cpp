@@ -170,6 +170,30 @@ TEST(CharacterBody, CannotStandUpUnderALowCeiling) {
   EXPECT_NEAR(body.WorldBounds().max.y, 2.0f, 0.02f);
 }
 
+// Crouching swaps the capsule in place: triggers, rays and the broadphase see the new size.
+TEST(CharacterBody, TriggersAndRaysSeeItCrouchAndStandUp) {
+  test::TestWorld w(World::kPhysicsStep);
+  Journal j;
+  CharacterBody& body = MakePlayer(w);
+  MakeBox(w, "Shelf", {0, 1.75f, 0}, {2, 0.3f, 2}, true).AddComponent<test::TriggerJournal>(&j);  // 1.6 to 1.9
+  w.Frames(2);
+  EXPECT_EQ(j, (Journal{"Shelf enter Player"}));
+  const auto rayHits = [&](float y) {
+    RaycastHit hit;
+    return Raycast(w.world(), {-3, y, 0}, {1, 0, 0}, 6, LayerMask::All(), hit) && hit.collider == &body;
+  };
+  EXPECT_TRUE(rayHits(1.4f));
+  body.SetCrouched(true);
+  w.Frames(2);
+  EXPECT_EQ(j, (Journal{"Shelf enter Player", "Shelf leave Player"}));
+  EXPECT_FALSE(rayHits(1.4f));
+  EXPECT_TRUE(rayHits(0.6f));
+  body.SetCrouched(false);
+  w.Frames(2);
+  EXPECT_EQ(j, (Journal{"Shelf enter Player", "Shelf leave Player", "Shelf enter Player"}));
+  EXPECT_TRUE(rayHits(1.4f));
+}
+
 TEST(CharacterBody, IgnoresTriggersAndDynamicBodiesButTriggersSeeIt) {
   test::TestWorld w(World::kPhysicsStep);
   Journal j;

@@ -292,6 +292,15 @@ std::optional<float> Reference(const Collider& c, glm::vec3 from, glm::vec3 dir,
   return enter <= leave && enter >= 0 ? std::optional<float>(enter) : std::nullopt;
 }
 
+// An entity anywhere within `spread` of the origin, turned any way.
+Entity& PlacedAtRandom(test::TestWorld& w, const std::string& name, float spread, std::mt19937& rng) {
+  std::uniform_real_distribution<float> u(-1, 1);
+  Entity& e = w.Create(name);
+  e.GetTransform().SetPosition(glm::vec3(u(rng), u(rng), u(rng)) * spread);
+  e.GetTransform().SetRotation(EulerDegrees(glm::vec3(u(rng), u(rng), u(rng)) * 180.0f));
+  return e;
+}
+
 // A sphere or a box of a random size on `e`.
 Collider& AddRandomShape(Entity& e, bool sphere, std::mt19937& rng, std::uniform_real_distribution<float>& size) {
   if (sphere) {
@@ -310,9 +319,7 @@ TEST(Raycast, ExactShapeTestsMatchAReference) {
   std::uniform_real_distribution<float> u(-1, 1), s(0.2f, 2.0f);
   std::vector<Collider*> shapes;
   for (int i = 0; i < 30; ++i) {
-    Entity& e = w.Create("Shape" + std::to_string(i));
-    e.GetTransform().SetPosition(glm::vec3(u(rng), u(rng), u(rng)) * 8.0f);
-    e.GetTransform().SetRotation(EulerDegrees(glm::vec3(u(rng), u(rng), u(rng)) * 180.0f));
+    Entity& e = PlacedAtRandom(w, "Shape" + std::to_string(i), 8.0f, rng);
     shapes.push_back(&AddRandomShape(e, i % 3 == 0, rng, s));
   }
   int hits = 0;
@@ -430,6 +437,67 @@ TEST(Raycast, ChangingSceneMatchesAReference) {
     }
   }
   EXPECT_GT(hits, 600);
+}
+
+}  // namespace
+}  // namespace pc
+
+// Rays near round shapes that Bullet's own ray cast decides (capsules, pests' bodies of one
+// sphere) give its answers: those that pass well clear are known to miss without asking it,
+// and must be misses in Bullet too. Checked against Bullet's rayTest on the same world.
+#include "platform/physics/PhysicsInternal.h"
+
+namespace pc {
+namespace {
+
+TEST(Raycast, RoundShapesGiveBulletsAnswers) {
+  test::TestWorld w;
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<float> u(-1, 1), s(0.1f, 0.8f);
+  std::vector<Entity*> shapes;
+  for (int i = 0; i < 16; ++i) {
+    Entity& e = PlacedAtRandom(w, "Round" + std::to_string(i), 6.0f, rng);
+    if (i % 2 == 0) {
+      auto& capsule = e.AddComponent<CapsuleCollider>();
+      capsule.radius = s(rng);
+      capsule.height = capsule.radius * 2 + s(rng) * 2;
+    } else {
+      auto& rb = e.AddComponent<Rigidbody>();
+      rb.isKinematic = true;
+      auto& sphere = e.AddComponent<SphereCollider>();
+      sphere.radius = s(rng);
+      sphere.center = glm::vec3(u(rng), u(rng), u(rng)) * 0.3f;
+    }
+    shapes.push_back(&e);
+  }
+  w.Frames(1);
+  detail::PhysicsImpl& impl = *detail::PhysicsAccess::Impl(w.world());
+  int hits = 0, near = 0;
+  for (int i = 0; i < 4000; ++i) {
+    // Aimed at a shape's centre, offset so that rays hit, graze and pass close by; some long.
+    const glm::vec3 from = glm::vec3(u(rng), u(rng), u(rng)) * 10.0f;
+    const glm::vec3 aim = shapes[static_cast<size_t>(i) % shapes.size()]->GetTransform().Position() +
+                          glm::vec3(u(rng), u(rng), u(rng)) * 1.2f;
+    const float length = i % 5 == 0 ? 1000.0f : 25.0f;
+    const glm::vec3 dir = glm::normalize(aim - from);
+    RaycastHit hit;
+    const bool ours = Raycast(w.world(), from, dir, length, LayerMask::All(), hit);
+    btCollisionWorld::ClosestRayResultCallback bullet(detail::ToBt(from), detail::ToBt(from + dir * length));
+    bullet.m_collisionFilterGroup = detail::kAllGroups;  // ours meet every object
+    impl.dynamics.rayTest(bullet.m_rayFromWorld, bullet.m_rayToWorld, bullet);
+    ASSERT_EQ(ours, bullet.hasHit()) << i;
+    if (!ours) {
+      near += glm::length(glm::cross(aim - from, dir)) < 1.0f;
+      continue;
+    }
+    ++hits;
+    EXPECT_EQ(hit.collider, impl.ColliderOf(bullet.m_collisionObject, -1)) << i;
+    // Bullet's cast starts from the nearest hit so far, which its walk meets in another order:
+    // its answer for the same shape may move by up to a couple of centimetres.
+    EXPECT_NEAR(hit.distance, bullet.m_closestHitFraction * length, 0.03f) << i;
+  }
+  EXPECT_GT(hits, 1000);
+  EXPECT_GT(near, 200);
 }
 
 }  // namespace

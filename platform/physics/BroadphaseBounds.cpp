@@ -1,0 +1,43 @@
+#include "platform/physics/BroadphaseBounds.h"
+
+namespace pc::detail {
+
+void RenewBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollisionObject& object) {
+  auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
+  // A dynamic body's bounds may grow along its motion, and a fixed leaf moves between trees.
+  const bool swept = world.getDispatchInfo().m_useContinuous && !object.isStaticOrKinematicObject() &&
+                     object.getInternalType() == btCollisionObject::CO_RIGID_BODY;
+  if (!proxy || swept) {
+    world.updateSingleAabb(&object);
+    return;
+  }
+  btVector3 lo, hi;
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  lo -= threshold;
+  hi += threshold;
+  if (!object.isStaticObject() && !((hi - lo).length2() < btScalar(1e12))) {
+    world.updateSingleAabb(&object);  // an object gone astray: Bullet takes it out of the simulation
+    return;
+  }
+  if (proxy->stage == btDbvtBroadphase::STAGECOUNT || !proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
+    broadphase.setAabb(proxy, lo, hi, world.getDispatcher());  // a new leaf, and the pairs it meets
+    return;
+  }
+  // btDbvtBroadphase::setAabb for a leaf that holds the new bounds.
+  ++broadphase.m_updates_call;
+  btDbvtProxy*& from = broadphase.m_stageRoots[proxy->stage];
+  if (proxy->links[0]) proxy->links[0]->links[1] = proxy->links[1];
+  else from = proxy->links[1];
+  if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+  proxy->m_aabbMin = lo;
+  proxy->m_aabbMax = hi;
+  proxy->stage = broadphase.m_stageCurrent;
+  btDbvtProxy*& to = broadphase.m_stageRoots[broadphase.m_stageCurrent];
+  proxy->links[0] = nullptr;
+  proxy->links[1] = to;
+  if (to) to->links[0] = proxy;
+  to = proxy;
+}
+
+}  // namespace pc::detail
