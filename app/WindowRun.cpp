@@ -81,7 +81,7 @@ bool WindowRun::Start(std::string& error) {
       [this] {
         const pc::SceneDrawStats& s = scene_->LastStats();
         const glm::ivec2 window = window_->DrawableSize();
-        return fmt::format("scene {}x{} of {}x{} draws {} triangles {} culled {}", s.scenePixels.x, s.scenePixels.y,
+        return fmt::format("drawn {}x{} of {}x{} draws {} triangles {} culled {}", s.scenePixels.x, s.scenePixels.y,
                            window.x, window.y, s.draws, s.triangles, s.culled);
       });
   script_ = std::make_unique<pc::FrameScript>(console, PrintAnswer);

@@ -14,7 +14,7 @@ void AddWindowConsoleCommands(Console& console, TakeScreenshot take, DescribeSce
     out.push_back("ok");
     return true;
   });
-  console.Register("scene", [describe = std::move(describe)](Console&, std::string_view, Console::Output& out) {
+  console.Register("drawn", [describe = std::move(describe)](Console&, std::string_view, Console::Output& out) {
     if (!describe) return Console::Fail(out, "no window");
     out.push_back(describe());
     return true;

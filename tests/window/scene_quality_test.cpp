@@ -46,9 +46,9 @@ TEST_F(SceneQualityTest, SlowFramesDrawTheNextScenesAtFewerPixelsStillFillingThe
   EXPECT_LT(drawn.x, window.x);
   EXPECT_GE(drawn.x, ScenePixels(window, q.minRenderScale).x);
   Console::Output out;
-  ASSERT_TRUE(run_->GetGame().GetConsole().Execute("scene", out));
+  ASSERT_TRUE(run_->GetGame().GetConsole().Execute("drawn", out));
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].rfind(fmt::format("scene {}x{} of {}x{} draws ", drawn.x, drawn.y, window.x, window.y), 0), 0u) << out[0];
+  EXPECT_EQ(out[0].rfind(fmt::format("drawn {}x{} of {}x{} draws ", drawn.x, drawn.y, window.x, window.y), 0), 0u) << out[0];
   const std::string shot = data_.Path() + "/scaled.png";
   std::string error;
   ASSERT_TRUE(run_->Screenshot(shot, error)) << error;

@@ -120,7 +120,7 @@ TEST(WindowlessProgram, WithoutADisplayItSaysSoAndStops) {
 
 TEST(WindowlessProgram, HeadlessThereIsNoScreenToShootOrDescribe) {
   TempDir data;
-  const auto r = RunGame({"--headless", "--data-dir", data.Path()}, "screenshot " + data.Path() + "/a.png\nscene\nquit\n");
+  const auto r = RunGame({"--headless", "--data-dir", data.Path()}, "screenshot " + data.Path() + "/a.png\ndrawn\nquit\n");
   EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"error: no window", "error: no window", "ok"}));
 }
 
