@@ -14,6 +14,11 @@ namespace {
 
 constexpr float kMovedByHand = 1e-3f;  // more than float noise from re-parenting maths
 constexpr float kArrived = 1e-3f;
+// Kept corners are found again this close to the first of them (plus a step): the search drops
+// a corner within 1 cm of the agent.
+constexpr float kCornerReach = 0.02f;
+// A step counts as straight toward the corner within this angle (radians).
+constexpr float kStraight = 1e-5f;
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
@@ -184,6 +189,7 @@ const NavMeshAgent::Corners& NavMeshAgent::FindCorners() {
   if (!cornersValid_) {
     corners_.Find(corridor_, mesh_);
     cornersValid_ = true;
+    cornersKept_ = false;
   }
   return corners_.Last();
 }
@@ -204,6 +210,10 @@ float NavMeshAgent::LengthLeft(const Corners& corners) const {
 }
 
 void NavMeshAgent::Steer(float dt) {
+  // Corners kept from an earlier frame hold until the agent could reach the first of them.
+  if (cornersValid_ && cornersKept_ && corners_.Last().count > 0 &&
+      glm::length(Flat(corners_.Last().points[0] - CorridorPosition())) <= kCornerReach + speed * dt)
+    cornersValid_ = false;
   const Corners& corners = FindCorners();
   remainingDistance_ = LengthLeft(corners);
   const float toGo = remainingDistance_ - stoppingDistance;
@@ -226,14 +236,26 @@ void NavMeshAgent::Steer(float dt) {
   if (corners.count == 1 && corners.ReachesEnd() && glm::length(step) >= toGo) step = direction * toGo;
 
   const glm::vec3 next = from + step;
-  corridor_.MovePosition(next, *mesh_, Filter());
-  cornersValid_ = false;  // `corners` is that cache: found again below, from the new position
-  const glm::vec3 moved = CorridorPosition();
-  velocity_ = (moved - from) / dt;
+  const dtPolyRef firstPoly = corridor_.FirstPoly();
+  const int polyCount = corridor_.Count();
+  const bool stepped = corridor_.MovePosition(next, *mesh_, Filter());
+  const glm::vec3 to = CorridorPosition();
+  // A step straight toward the first corner that stays on the polygon it started on keeps the
+  // corners: the shortest way on from any point of the line to that corner runs through it, so
+  // a search from there would put down the same corner and the same turns after it. Any other
+  // step (still turning toward the corner, sliding along an edge, onto another polygon) finds
+  // them again.
+  const float across = velocity.x * direction.z - velocity.z * direction.x;
+  cornersKept_ = stepped && corridor_.FirstPoly() == firstPoly && corridor_.Count() == polyCount && to.x == next.x &&
+                 to.z == next.z && glm::dot(velocity, direction) > 0 &&
+                 std::abs(across) <= kStraight * glm::length(velocity) &&
+                 glm::length(Flat(corners.points[0] - to)) > kCornerReach + speed * dt;
+  cornersValid_ = cornersKept_;
+  velocity_ = (to - from) / dt;
   // Turned before placed (neither depends on the other), so the placement is worked out once a
   // frame, not once after each.
   Turn(velocity, dt);
-  GetTransform().SetPosition(moved);
+  GetTransform().SetPosition(to);
   placedAt_ = GetTransform().Position();
   remainingDistance_ = LengthLeft(FindCorners());
 }
