@@ -19,6 +19,8 @@ constexpr float kArrived = 1e-3f;
 constexpr float kCornerReach = 0.02f;
 // A step counts as straight toward the corner within this angle (radians).
 constexpr float kStraight = 1e-5f;
+// An agent facing its way within this angle (radians, far below what shows) does not turn.
+constexpr float kFacing = 1e-5f;
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
@@ -269,6 +271,10 @@ void NavMeshAgent::Turn(glm::vec3 direction, float dt) {
     t.SetRotation(LookRotation(flat));
     return;
   }
+  // Already facing the way (the most of a walk): the turn would be float noise.
+  const float across = flat.x * forward.z - flat.z * forward.x;
+  const float along = flat.x * forward.x + flat.z * forward.z;
+  if (along > 0 && std::abs(across) <= kFacing * along) return;
   float delta = Yaw(flat) - Yaw(forward);
   delta = std::remainder(delta, glm::two_pi<float>());
   const float maxTurn = glm::radians(float(angularSpeed)) * dt;
