@@ -31,6 +31,8 @@ glm::vec3 MoveTowards(glm::vec3 from, glm::vec3 to, float maxStep) {
   return len <= maxStep || len < 1e-6f ? to : from + d * (maxStep / len);
 }
 
+const std::shared_ptr<NavMesh> kNone;
+
 // Yaw of a horizontal direction, for forward = -Z.
 float Yaw(glm::vec3 d) { return std::atan2(-d.x, -d.z); }
 
@@ -115,7 +117,6 @@ void NavMeshAgent::MoveTo(Transform* target) {
 // ---------------------------------------------------------------- helpers
 
 const std::shared_ptr<NavMesh>& NavMeshAgent::CurrentMesh() const {
-  static const std::shared_ptr<NavMesh> kNone;
   if (!nav_) nav_ = GetWorld().GetSystem<NavMeshWorld>();
   return nav_ ? nav_->Mesh() : kNone;
 }
@@ -183,7 +184,7 @@ bool NavMeshAgent::Plan() {
   cornersValid_ = false;
   hasPath_ = true;
   pathStatus_ = path.status;
-  remainingDistance_ = LengthLeft(FindCorners());
+  remainingDistance_ = MeasureLeft();
   return true;
 }
 
@@ -192,8 +193,18 @@ const NavMeshAgent::Corners& NavMeshAgent::FindCorners() {
     corners_.Find(corridor_, mesh_);
     cornersValid_ = true;
     cornersKept_ = false;
+    measured_ = false;
   }
   return corners_.Last();
+}
+
+float NavMeshAgent::MeasureLeft() {
+  const Corners& corners = FindCorners();
+  if (!measured_) {
+    lengthLeft_ = LengthLeft(corners);
+    measured_ = true;
+  }
+  return lengthLeft_;
 }
 
 float NavMeshAgent::LengthLeft(const Corners& corners) const {
@@ -217,7 +228,7 @@ void NavMeshAgent::Steer(float dt) {
       glm::length(Flat(corners_.Last().points[0] - CorridorPosition())) <= kCornerReach + speed * dt)
     cornersValid_ = false;
   const Corners& corners = FindCorners();
-  remainingDistance_ = LengthLeft(corners);
+  remainingDistance_ = MeasureLeft();
   const float toGo = remainingDistance_ - stoppingDistance;
   if (corners.count == 0 || toGo <= kArrived) {
     velocity_ = {};
@@ -253,13 +264,14 @@ void NavMeshAgent::Steer(float dt) {
                  std::abs(across) <= kStraight * glm::length(velocity) &&
                  glm::length(Flat(corners.points[0] - to)) > kCornerReach + speed * dt;
   cornersValid_ = cornersKept_;
+  measured_ = false;
   velocity_ = (to - from) / dt;
   // Turned before placed (neither depends on the other), so the placement is worked out once a
   // frame, not once after each.
   Turn(velocity, dt);
   GetTransform().SetPosition(to);
   placedAt_ = GetTransform().Position();
-  remainingDistance_ = LengthLeft(FindCorners());
+  remainingDistance_ = MeasureLeft();
 }
 
 void NavMeshAgent::Turn(glm::vec3 direction, float dt) {

@@ -67,6 +67,7 @@ class NavMeshAgent : public Component {
   bool Plan();
   const Corners& FindCorners();
   float LengthLeft(const Corners& corners) const;
+  float MeasureLeft();  // LengthLeft of the corners, kept while they and the position are
   void Steer(float dt);
   void Turn(glm::vec3 direction, float dt);
   glm::vec3 CorridorPosition() const;
@@ -81,6 +82,8 @@ class NavMeshAgent : public Component {
   CorridorCorners corners_;
   bool cornersValid_ = false;
   bool cornersKept_ = false;  // valid because the last step kept them, not found from here
+  float lengthLeft_ = 0;      // LengthLeft of corners_ from the corridor's position, when measured_
+  bool measured_ = false;
   dtQueryFilter filter_;
   int32_t filterMask_ = 0;                     // the areaMask filter_ was made for
   mutable const NavMeshWorld* nav_ = nullptr;  // found once: systems live as long as the world
