@@ -149,5 +149,10 @@ void BetterFlyingPestMovement::Turn(glm::vec3 direction, float dt) {
   if (glm::dot(direction, direction) < 0.0000000001f) return;
   pc::Transform& transform = GetTransform();
   const float fraction = std::clamp(kTurnRate * dt, 0.0f, 1.0f);
-  transform.SetRotation(glm::slerp(transform.Rotation(), pc::LookRotation(direction, kUp), fraction));
+  // A small part of the way a frame: the normalised blend of the two rotations turns as a true
+  // spherical one would to the eye, without its arc cosine and three sines.
+  const glm::quat from = transform.Rotation();
+  glm::quat to = pc::LookRotation(direction, kUp);
+  if (glm::dot(from, to) < 0) to = -to;  // the short way round
+  transform.SetRotation(glm::normalize(from + (to - from) * fraction));
 }
