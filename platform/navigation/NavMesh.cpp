@@ -69,8 +69,9 @@ std::optional<NavMesh::Location> NavMesh::Nearest(glm::vec3 point, glm::vec3 hal
     }
     order.push_back(static_cast<uint32_t>(i));
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [&](uint32_t a, uint32_t b) { return candidates[a].atLeast < candidates[b].atLeast; });
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return candidates[a].atLeast < candidates[b].atLeast || (candidates[a].atLeast == candidates[b].atLeast && a < b);
+  });
 
   float best = FLT_MAX;
   uint32_t bestIndex = 0;
