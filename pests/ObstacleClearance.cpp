@@ -60,11 +60,13 @@ struct GatheredBounds {
 
   void Gather(pc::World& world, uint64_t newVersion) {
     const uint64_t before = version;
-    std::vector<pc::Bounds> last;
-    if (before) last.swap(bounds);
+    // The last bounds are kept to compare with, and their room is used again for the next.
+    last.swap(bounds);
+    if (!before) last.clear();
     GatherAll(world, newVersion);
     NoteChanges(before, last);
   }
+  std::vector<pc::Bounds> last;  // the bounds before the last gather
 
   // The changes since `from` (a version gathered before), each entry tested by `untouched`:
   // false when one fails or when they are no longer all known.
