@@ -66,7 +66,7 @@ struct GatheredBounds {
     GatherAll(world, newVersion);
     NoteChanges(before, last);
   }
-  std::vector<pc::Bounds> last;  // the bounds before the last gather
+  std::vector<pc::Bounds> last{};  // the bounds before the last gather
 
   // The changes since `from` (a version gathered before), each entry tested by `untouched`:
   // false when one fails or when they are no longer all known.

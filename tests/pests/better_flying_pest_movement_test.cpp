@@ -70,7 +70,9 @@ TEST(BetterFlyingPestMovement, FacesAlongADirectionAsLookRotationDoes) {
     EXPECT_NEAR((q * glm::vec3(1, 0, 0)).y, 0.0f, 1e-4f);                      // no roll
     EXPECT_GE((q * glm::vec3(0, 1, 0)).y, -1e-4f);                             // head up
     // The same rotation as LookRotation's, away from straight up or down, where that one is exact.
-    if (std::abs(glm::normalize(d).y) < 0.99f) EXPECT_GT(std::abs(glm::dot(q, LookRotation(d, {0, 1, 0}))), 1 - 1e-6f);
+    if (std::abs(glm::normalize(d).y) < 0.99f) {
+      EXPECT_GT(std::abs(glm::dot(q, LookRotation(d, {0, 1, 0}))), 1 - 1e-6f);
+    }
   }
 }
 
