@@ -145,9 +145,30 @@ bool BetterFlyingPestMovement::WallAhead(glm::vec3 direction) const {
   return pc::Raycast(GetWorld(), from, direction, wallDetectionDistance, obstacleLayers, hit);
 }
 
+glm::quat BetterFlyingPestMovement::FacingAlong(glm::vec3 direction) {
+  const float length = glm::length(direction);
+  const glm::vec3 f = length > 0 ? direction / length : glm::vec3(0.0f);
+  const float level = std::sqrt(f.x * f.x + f.z * f.z);  // cosine of the pitch
+  if (!(level > 1e-4f)) return pc::LookRotation(direction, kUp);  // straight up or down, or no direction
+  // A yaw about the world's up after a pitch about the side: -Z turns to (-cos p sin y, sin p,
+  // -cos p cos y), so the yaw's cosine and sine are -f.z and -f.x over the level length.
+  const float cosYaw = -f.z / level, sinYaw = -f.x / level;
+  const auto half = [](float cosine, float sine) {
+    return glm::vec2(std::sqrt(std::max(0.0f, (1 + cosine) * 0.5f)),
+                     std::copysign(std::sqrt(std::max(0.0f, (1 - cosine) * 0.5f)), sine));
+  };
+  const glm::vec2 yaw = half(cosYaw, sinYaw), pitch = half(level, f.y);
+  return {yaw.x * pitch.x, yaw.x * pitch.y, yaw.y * pitch.x, -yaw.y * pitch.y};  // w, x, y, z
+}
+
 void BetterFlyingPestMovement::Turn(glm::vec3 direction, float dt) {
   if (glm::dot(direction, direction) < 0.0000000001f) return;
   pc::Transform& transform = GetTransform();
   const float fraction = std::clamp(kTurnRate * dt, 0.0f, 1.0f);
-  transform.SetRotation(glm::slerp(transform.Rotation(), pc::LookRotation(direction, kUp), fraction));
+  // A small part of the way a frame: the normalised blend of the two rotations turns as a true
+  // spherical one would to the eye, without its arc cosine and three sines.
+  const glm::quat from = transform.Rotation();
+  glm::quat to = FacingAlong(direction);
+  if (glm::dot(from, to) < 0) to = -to;  // the short way round
+  transform.SetRotation(glm::normalize(from + (to - from) * fraction));
 }

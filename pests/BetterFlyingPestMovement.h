@@ -5,6 +5,7 @@
 // Targets lie 1 to 4 units above the height the pest was placed at, squeezed to stay well under
 // the ceiling; the pest keeps a small clearance from every obstacle.
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "pests/ObstacleClearance.h"
 #include "platform/core/Layers.h"
@@ -23,6 +24,10 @@ class BetterFlyingPestMovement : public pc::Component {
   float changeTargetInterval = 3;
   float wallDetectionDistance = 2;
   pc::LayerMask obstacleLayers;
+
+  // The rotation that faces `direction` upright (forward -Z, no roll), as LookRotation with the
+  // world's up gives it, worked out from half angles without a matrix.
+  static glm::quat FacingAlong(glm::vec3 direction);
 
  protected:
   void OnStart() override;

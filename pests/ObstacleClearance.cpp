@@ -14,6 +14,9 @@ namespace {
 
 // How far a flier may go from where it gathered the bounds near it before it gathers them again.
 constexpr float kNearMargin = 1.0f;
+// A look that misses the bounds near it grown by this much is kept: the next looks whose ends
+// lie within half of it of its ends miss the bounds too, by half of it, with no test.
+constexpr float kKeptMargin = 0.3f;
 
 // A collider counts when its entity or one above it is on a layer of the mask: a collider that is
 // part of a body above it is hit as the body's.
@@ -57,11 +60,13 @@ struct GatheredBounds {
 
   void Gather(pc::World& world, uint64_t newVersion) {
     const uint64_t before = version;
-    std::vector<pc::Bounds> last;
-    if (before) last.swap(bounds);
+    // The last bounds are kept to compare with, and their room is used again for the next.
+    last.swap(bounds);
+    if (!before) last.clear();
     GatherAll(world, newVersion);
     NoteChanges(before, last);
   }
+  std::vector<pc::Bounds> last{};  // the bounds before the last gather
 
   // The changes since `from` (a version gathered before), each entry tested by `untouched`:
   // false when one fails or when they are no longer all known.
@@ -199,7 +204,24 @@ bool ObstacleClearance::ClearAlong(pc::World& world, glm::vec3 from, glm::vec3 t
     near_.clear();
     for (const pc::Bounds& b : gathered.bounds)
       if (GatheredBounds::Distance2(b, nearCenter_) <= nearRadius2_) near_.push_back(b);
+    kept_ = false;
   }
+  // Every point of this look lies as near the kept one's point at the same fraction as its ends
+  // lie to the kept one's ends.
+  constexpr float kShift2 = kKeptMargin * kKeptMargin * 0.25f;
+  if (kept_ && glm::dot(from - keptFrom_, from - keptFrom_) <= kShift2 && glm::dot(to - keptTo_, to - keptTo_) <= kShift2)
+    return true;
   const glm::vec3 inverse = 1.0f / (to - from);
-  return std::none_of(near_.begin(), near_.end(), [&](const pc::Bounds& b) { return Meets(b, from, inverse); });
+  const auto missesAll = [&](float grownBy) {
+    return std::none_of(near_.begin(), near_.end(), [&](const pc::Bounds& b) {
+      return Meets({b.min - grownBy, b.max + grownBy}, from, inverse);
+    });
+  };
+  if (missesAll(kKeptMargin)) {
+    kept_ = true;
+    keptFrom_ = from;
+    keptTo_ = to;
+    return true;
+  }
+  return missesAll(0.0f);
 }

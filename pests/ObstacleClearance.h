@@ -3,7 +3,8 @@
 // layers could hit, measured to the colliders' world bounds. A ray on those layers that stays
 // within that distance of the point hits nothing, so the short rays a pest casts to keep clear of
 // walls need not be cast while it flies through open air. Nor need its longer look ahead when
-// that ray passes by the bounds of every collider near it.
+// that ray passes by the bounds of every collider near it, nor again while it looks along much the
+// same line.
 //
 // The bounds are gathered once for all pests of a world and kept while nothing on the layers they
 // came from moves, starts or stops running or changes parent, and no entity changes layer (the
@@ -44,4 +45,7 @@ class ObstacleClearance {
   glm::vec3 nearCenter_{0.0f};
   float nearRadius2_ = 0;  // squared
   std::vector<pc::Bounds> near_;
+  // A look ahead that missed the bounds near it by a margin (see ClearAlong); only while near_ holds.
+  bool kept_ = false;
+  glm::vec3 keptFrom_{0.0f}, keptTo_{0.0f};
 };

@@ -20,5 +20,12 @@ void PestAnimatorController::OnFrame() {
   if (const PestHealth* h = health.Get(); h && h->isDead) return;
   const pc::NavMeshAgent* a = agent.Get();
   pc::Animator* animator = anim.Get();
-  if (a && animator) animator->SetBool(kMovingBool, IsMoving(a->Velocity()));
+  if (!a || !animator) return;
+  const bool moving = IsMoving(a->Velocity());
+  const void* controller = animator->RuntimeController().get();
+  if (controller && controller == sentTo && moving == sentMoving) return;
+  static const std::string kMoving = kMovingBool;
+  animator->SetBool(kMoving, moving);
+  sentTo = controller;
+  sentMoving = moving;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Tells a walking pest's animator whether it walks, from its agent's speed. Leaves the animator
-// alone once the pest is dead, so the death takes over.
+// alone once the pest is dead, so the death takes over. The value is sent when it changes (or
+// the animator's controller does, which starts its parameters afresh), not every frame.
 #include <glm/glm.hpp>
+
+#include <string>
 
 #include "platform/core/Reflection.h"
 
@@ -27,4 +30,7 @@ class PestAnimatorController : public pc::Component {
   pc::Ref<pc::NavMeshAgent> agent;
   pc::Ref<pc::Animator> anim;
   pc::Ref<PestHealth> health;
+  // What was last sent, and to which controller: nothing sent yet while it is null.
+  const void* sentTo = nullptr;
+  bool sentMoving = false;
 };

@@ -30,7 +30,12 @@ void PestMovementRoam::OnStart() {
 }
 
 void PestMovementRoam::OnFrame() {
-  if (const PestHealth* h = health.Get(); h && h->isDead) return;
+  if (const PestHealth* h = health.Get(); h && h->isDead) {
+    // A body the vacuum pulls in is let go of the mesh: its agent would set it back on the floor
+    // and plan its path again every frame of the pull.
+    if (pc::NavMeshAgent* a = h->isBeingSucked ? agent.Get() : nullptr; a && a->Enabled()) a->SetEnabled(false);
+    return;
+  }
   if (!Arrived()) return;
   const float now = static_cast<float>(GetWorld().Clock());
   if (now < nextMoveTime) return;

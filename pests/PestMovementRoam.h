@@ -1,6 +1,7 @@
 #pragma once
 // Wanders a walking pest over the navigation mesh: once it has arrived it waits a random while,
-// then sends its agent to a random reachable point near it. Stops deciding once the pest is dead.
+// then sends its agent to a random reachable point near it. Stops deciding once the pest is dead,
+// and switches the agent off once the vacuum pulls the body in.
 #include "platform/core/Reflection.h"
 
 class PestHealth;

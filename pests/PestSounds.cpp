@@ -10,8 +10,9 @@ void PestSounds::Describe(pc::TypeBuilder<PestSounds>& t) {
 void PestSounds::OnStart() { health = GetEntity().GetComponent<PestHealth>(); }
 
 void PestSounds::OnFrame() {
+  if (heardDead) return;
   const PestHealth* pest = health.Get();
-  if (!pest || !pest->isDead || heardDead) return;
+  if (!pest || !pest->isDead) return;
   heardDead = true;
   if (pc::AudioSource* alive = aliveSound.Get()) alive->Stop();
   if (pc::AudioSource* kill = killSound.Get()) kill->Play();

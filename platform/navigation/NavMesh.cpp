@@ -1,6 +1,10 @@
 #include "platform/navigation/NavMesh.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+
+#include <recastnavigation/DetourCommon.h>
 
 #include "platform/navigation/StraightPath.h"
 
@@ -27,14 +31,75 @@ dtQueryFilter NavMesh::Filter(int areaMask) {
   return filter;
 }
 
+// Collects the polygons of a box query in Detour's order.
+class NearCollector : public dtPolyQuery {
+ public:
+  explicit NearCollector(std::vector<NavMesh::NearCandidate>& out) : out_(out) {}
+  void process(const dtMeshTile* tile, dtPoly**, dtPolyRef* refs, int count) override {
+    for (int i = 0; i < count; ++i) out_.push_back({refs[i], tile->header->walkableClimb, 0});
+  }
+
+ private:
+  std::vector<NavMesh::NearCandidate>& out_;
+};
+
+// findNearestPoly's answer, for less: Detour measures its distance to every polygon in the box
+// (the nearest point on each), this skips the polygons whose bounds are already farther than the
+// nearest found. Detour's measure: the squared distance to the nearest point, or, above the
+// polygon, the squared height over it less the climb (nothing within the climb); the first
+// polygon in its order with the least measure wins, and so it does here.
 std::optional<NavMesh::Location> NavMesh::Nearest(glm::vec3 point, glm::vec3 halfExtents,
                                                   const dtQueryFilter& filter) const {
   if (!Finite(point) || !Finite(halfExtents) || filter.getIncludeFlags() == 0) return std::nullopt;
+  std::vector<NearCandidate>& candidates = scratch_.near;
+  candidates.clear();
+  NearCollector collect(candidates);
+  if (dtStatusFailed(query_->queryPolygons(&point.x, &halfExtents.x, &filter, &collect)) || candidates.empty())
+    return std::nullopt;
+  std::vector<uint32_t>& order = scratch_.nearOrder;
+  order.clear();
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    NearCandidate& c = candidates[i];
+    // The nearest point lies within the polygon's bounds: at least their distance away, and above
+    // the polygon that distance is all height.
+    if (const PolygonTable::Polygon* polygon = polygons_.Find(c.ref)) {
+      const glm::vec3 outside = glm::max(glm::max(polygon->lower - point, point - polygon->upper), glm::vec3(0.0f));
+      const float reach = std::max(glm::length(outside) - c.climb, 0.0f);
+      c.atLeast = reach * reach * 0.999f;  // rounding of the measure below cannot undercut it
+    }
+    order.push_back(static_cast<uint32_t>(i));
+  }
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return candidates[a].atLeast < candidates[b].atLeast || (candidates[a].atLeast == candidates[b].atLeast && a < b);
+  });
+
+  float best = FLT_MAX;
+  uint32_t bestIndex = 0;
+  bool found = false;
   Location at;
-  float nearest[3];
-  const dtStatus status = query_->findNearestPoly(&point.x, &halfExtents.x, &filter, &at.poly, nearest);
-  if (dtStatusFailed(status) || at.poly == 0) return std::nullopt;
-  at.position = ToVec(nearest);
+  for (const uint32_t i : order) {
+    const NearCandidate& c = candidates[i];
+    if (c.atLeast > best) break;  // neither this nor any after it can come nearer
+    if (c.atLeast == best && (!found || i > bestIndex)) continue;
+    float closest[3], diff[3];
+    bool over = false;
+    query_->closestPointOnPoly(c.ref, &point.x, closest, &over);
+    dtVsub(diff, &point.x, closest);
+    float d;
+    if (over) {
+      d = dtAbs(diff[1]) - c.climb;
+      d = d > 0 ? d * d : 0;
+    } else {
+      d = dtVlenSqr(diff);
+    }
+    if (d < best || (found && d == best && i < bestIndex)) {
+      best = d;
+      bestIndex = i;
+      found = true;
+      at = {c.ref, ToVec(closest)};
+    }
+  }
+  if (!found) return std::nullopt;
   return at;
 }
 

@@ -64,12 +64,21 @@ class NavMesh {
     glm::vec3 end{0.0f};
     NavMeshPathStatus status = NavMeshPathStatus::Invalid;
   };
+  friend class NearCollector;
+  // A polygon in a nearest-point lookup box, in the order Detour's box query finds them.
+  struct NearCandidate {
+    dtPolyRef ref = 0;
+    float climb = 0;  // the tile's walkable climb
+    float atLeast = 0;  // no distance Detour measures to it is smaller
+  };
   CorridorEnd CorridorInScratch(const Location& start, glm::vec3 end, const dtQueryFilter& filter) const;
   // Room for the queries' answers, kept to spare an allocation per query (queries share the
   // query object anyway, so they never run at once).
   struct Scratch {
     std::array<dtPolyRef, kMaxCorridorPolys> polys;
     std::array<glm::vec3, kMaxCorners> corners;
+    std::vector<NearCandidate> near;
+    std::vector<uint32_t> nearOrder;
   };
   mutable Scratch scratch_;
 };

@@ -14,6 +14,13 @@ namespace {
 
 constexpr float kMovedByHand = 1e-3f;  // more than float noise from re-parenting maths
 constexpr float kArrived = 1e-3f;
+// Kept corners are found again this close to the first of them (plus a step): the search drops
+// a corner within 1 cm of the agent.
+constexpr float kCornerReach = 0.02f;
+// A step counts as straight toward the corner within this angle (radians).
+constexpr float kStraight = 1e-5f;
+// An agent facing its way within this angle (radians, far below what shows) does not turn.
+constexpr float kFacing = 1e-5f;
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
@@ -23,6 +30,8 @@ glm::vec3 MoveTowards(glm::vec3 from, glm::vec3 to, float maxStep) {
   const float len = glm::length(d);
   return len <= maxStep || len < 1e-6f ? to : from + d * (maxStep / len);
 }
+
+const std::shared_ptr<NavMesh> kNone;
 
 // Yaw of a horizontal direction, for forward = -Z.
 float Yaw(glm::vec3 d) { return std::atan2(-d.x, -d.z); }
@@ -108,7 +117,6 @@ void NavMeshAgent::MoveTo(Transform* target) {
 // ---------------------------------------------------------------- helpers
 
 const std::shared_ptr<NavMesh>& NavMeshAgent::CurrentMesh() const {
-  static const std::shared_ptr<NavMesh> kNone;
   if (!nav_) nav_ = GetWorld().GetSystem<NavMeshWorld>();
   return nav_ ? nav_->Mesh() : kNone;
 }
@@ -176,7 +184,7 @@ bool NavMeshAgent::Plan() {
   cornersValid_ = false;
   hasPath_ = true;
   pathStatus_ = path.status;
-  remainingDistance_ = LengthLeft(FindCorners());
+  remainingDistance_ = MeasureLeft();
   return true;
 }
 
@@ -184,8 +192,19 @@ const NavMeshAgent::Corners& NavMeshAgent::FindCorners() {
   if (!cornersValid_) {
     corners_.Find(corridor_, mesh_);
     cornersValid_ = true;
+    cornersKept_ = false;
+    measured_ = false;
   }
   return corners_.Last();
+}
+
+float NavMeshAgent::MeasureLeft() {
+  const Corners& corners = FindCorners();
+  if (!measured_) {
+    lengthLeft_ = LengthLeft(corners);
+    measured_ = true;
+  }
+  return lengthLeft_;
 }
 
 float NavMeshAgent::LengthLeft(const Corners& corners) const {
@@ -204,8 +223,12 @@ float NavMeshAgent::LengthLeft(const Corners& corners) const {
 }
 
 void NavMeshAgent::Steer(float dt) {
+  // Corners kept from an earlier frame hold until the agent could reach the first of them.
+  if (cornersValid_ && cornersKept_ && corners_.Last().count > 0 &&
+      glm::length(Flat(corners_.Last().points[0] - CorridorPosition())) <= kCornerReach + speed * dt)
+    cornersValid_ = false;
   const Corners& corners = FindCorners();
-  remainingDistance_ = LengthLeft(corners);
+  remainingDistance_ = MeasureLeft();
   const float toGo = remainingDistance_ - stoppingDistance;
   if (corners.count == 0 || toGo <= kArrived) {
     velocity_ = {};
@@ -226,16 +249,29 @@ void NavMeshAgent::Steer(float dt) {
   if (corners.count == 1 && corners.ReachesEnd() && glm::length(step) >= toGo) step = direction * toGo;
 
   const glm::vec3 next = from + step;
-  corridor_.MovePosition(next, *mesh_, Filter());
-  cornersValid_ = false;  // `corners` is that cache: found again below, from the new position
-  const glm::vec3 moved = CorridorPosition();
-  velocity_ = (moved - from) / dt;
+  const dtPolyRef firstPoly = corridor_.FirstPoly();
+  const int polyCount = corridor_.Count();
+  const bool stepped = corridor_.MovePosition(next, *mesh_, Filter());
+  const glm::vec3 to = CorridorPosition();
+  // A step straight toward the first corner that stays on the polygon it started on keeps the
+  // corners: the shortest way on from any point of the line to that corner runs through it, so
+  // a search from there would put down the same corner and the same turns after it. Any other
+  // step (still turning toward the corner, sliding along an edge, onto another polygon) finds
+  // them again.
+  const float across = velocity.x * direction.z - velocity.z * direction.x;
+  cornersKept_ = stepped && corridor_.FirstPoly() == firstPoly && corridor_.Count() == polyCount && to.x == next.x &&
+                 to.z == next.z && glm::dot(velocity, direction) > 0 &&
+                 std::abs(across) <= kStraight * glm::length(velocity) &&
+                 glm::length(Flat(corners.points[0] - to)) > kCornerReach + speed * dt;
+  cornersValid_ = cornersKept_;
+  measured_ = false;
+  velocity_ = (to - from) / dt;
   // Turned before placed (neither depends on the other), so the placement is worked out once a
   // frame, not once after each.
   Turn(velocity, dt);
-  GetTransform().SetPosition(moved);
+  GetTransform().SetPosition(to);
   placedAt_ = GetTransform().Position();
-  remainingDistance_ = LengthLeft(FindCorners());
+  remainingDistance_ = MeasureLeft();
 }
 
 void NavMeshAgent::Turn(glm::vec3 direction, float dt) {
@@ -247,6 +283,10 @@ void NavMeshAgent::Turn(glm::vec3 direction, float dt) {
     t.SetRotation(LookRotation(flat));
     return;
   }
+  // Already facing the way (the most of a walk): the turn would be float noise.
+  const float across = flat.x * forward.z - flat.z * forward.x;
+  const float along = flat.x * forward.x + flat.z * forward.z;
+  if (along > 0 && std::abs(across) <= kFacing * along) return;
   float delta = Yaw(flat) - Yaw(forward);
   delta = std::remainder(delta, glm::two_pi<float>());
   const float maxTurn = glm::radians(float(angularSpeed)) * dt;

@@ -67,6 +67,7 @@ class NavMeshAgent : public Component {
   bool Plan();
   const Corners& FindCorners();
   float LengthLeft(const Corners& corners) const;
+  float MeasureLeft();  // LengthLeft of the corners, kept while they and the position are
   void Steer(float dt);
   void Turn(glm::vec3 direction, float dt);
   glm::vec3 CorridorPosition() const;
@@ -77,9 +78,12 @@ class NavMeshAgent : public Component {
   // The corners depend only on the corridor (position, target, polygons) and its immutable mesh,
   // so they are found again only after one of those changed: every frame an agent stands still
   // or waits, and once instead of twice a frame while it walks (most often then only up to the
-  // first corner: see CorridorCorners).
+  // first corner: see CorridorCorners). A walk straight at the first corner keeps them (Steer).
   CorridorCorners corners_;
   bool cornersValid_ = false;
+  bool cornersKept_ = false;  // valid because the last step kept them, not found from here
+  float lengthLeft_ = 0;      // LengthLeft of corners_ from the corridor's position, when measured_
+  bool measured_ = false;
   dtQueryFilter filter_;
   int32_t filterMask_ = 0;                     // the areaMask filter_ was made for
   mutable const NavMeshWorld* nav_ = nullptr;  // found once: systems live as long as the world

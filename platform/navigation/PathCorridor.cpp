@@ -20,6 +20,7 @@ PathCorridor::PathCorridor(int maxPolys) : polys_(static_cast<size_t>(std::max(m
 void PathCorridor::Reset(dtPolyRef poly, glm::vec3 position) {
   polys_[0] = poly;
   count_ = 1;
+  firstRepeats_ = false;
   position_ = target_ = position;
 }
 
@@ -27,6 +28,11 @@ void PathCorridor::SetCorridor(glm::vec3 target, const dtPolyRef* polys, int cou
   target_ = target;
   count_ = std::clamp(count, 0, static_cast<int>(polys_.size()));
   std::copy_n(polys, count_, polys_.begin());
+  NoteFirstRepeats();
+}
+
+void PathCorridor::NoteFirstRepeats() {
+  firstRepeats_ = count_ > 1 && std::find(polys_.begin() + 1, polys_.begin() + count_, polys_[0]) != polys_.begin() + count_;
 }
 
 bool PathCorridor::MovePosition(glm::vec3 wanted, const NavMesh& mesh, const dtQueryFilter& filter) {
@@ -48,7 +54,10 @@ bool PathCorridor::MovePosition(glm::vec3 wanted, const NavMesh& mesh, const dtQ
                                                            visited, &visitedCount, kMaxVisited))) {
     return false;
   }
-  count_ = dtMergeCorridorStartMoved(polys_.data(), count_, static_cast<int>(polys_.size()), visited, visitedCount);
+  if (!withinFirst || firstRepeats_) {
+    count_ = dtMergeCorridorStartMoved(polys_.data(), count_, static_cast<int>(polys_.size()), visited, visitedCount);
+    NoteFirstRepeats();
+  }
   // On top of the mesh: the height of the polygon now stood on at that point, or the old height
   // where the point is not on it.
   float height = position_.y;

@@ -38,6 +38,10 @@ class PathCorridor {
   glm::vec3 target_{0.0f};
   std::vector<dtPolyRef> polys_;  // all the room a corridor may take; the first count_ are used
   int count_ = 0;
+  // Whether the polygon stood on comes again further along, so that a step within it can cut
+  // the corridor short (only then does merging the step's one polygon change anything).
+  bool firstRepeats_ = false;
+  void NoteFirstRepeats();
 };
 
 }  // namespace pc

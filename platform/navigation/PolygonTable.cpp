@@ -27,6 +27,24 @@ float LevelHeight(const dtMeshTile& tile, const dtPoly& poly, int index) {
   return height;
 }
 
+// Bounds of a polygon's corners and detail points, grown by far more than the rounding of a point
+// worked out on its surface.
+void Bound(const dtMeshTile& tile, const dtPoly& poly, int index, PolygonTable::Polygon& out) {
+  glm::vec3 lower(INFINITY), upper(-INFINITY);
+  const auto take = [&](const float* p) {
+    lower = glm::min(lower, glm::vec3(p[0], p[1], p[2]));
+    upper = glm::max(upper, glm::vec3(p[0], p[1], p[2]));
+  };
+  for (int i = 0; i < poly.vertCount; ++i) take(&tile.verts[poly.verts[i] * 3]);
+  if (tile.detailMeshes) {
+    const dtPolyDetail& detail = tile.detailMeshes[index];
+    for (unsigned int i = 0; i < detail.vertCount; ++i) take(&tile.detailVerts[(detail.vertBase + i) * 3]);
+  }
+  const glm::vec3 margin = 1e-3f + 1e-5f * glm::max(glm::abs(lower), glm::abs(upper));
+  out.lower = lower - margin;
+  out.upper = upper + margin;
+}
+
 // The edge a link inside one tile crosses: Detour's portal between two ground polygons.
 PolygonTable::Portal PortalOf(const dtMeshTile& tile, const dtPoly& poly, const dtLink& link) {
   PolygonTable::Portal portal;
@@ -59,6 +77,7 @@ PolygonTable::PolygonTable(const dtNavMesh& mesh) : mesh_(mesh) {
       for (int v = 0; v < poly.vertCount; ++v)
         std::memcpy(&out.verts[v].x, &tile->verts[poly.verts[v] * 3], sizeof(glm::vec3));
       out.levelHeight = LevelHeight(*tile, poly, p);
+      Bound(*tile, poly, p, out);
       for (unsigned int l = poly.firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
         const dtLink& link = tile->links[l];
         // Detour takes the first link to a neighbour: a later one to the same is never asked for.

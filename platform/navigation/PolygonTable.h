@@ -28,6 +28,9 @@ class PolygonTable {
     // The height of a level ground polygon, whose corners and detail points all lie at the same
     // height (Detour's height of any point in it is then that height, bit for bit); NaN otherwise.
     float levelHeight = NAN;
+    // Bounds of every point of the polygon and its detail mesh, a hair larger than they are: any
+    // point Detour finds on the polygon lies within.
+    glm::vec3 lower{0.0f}, upper{0.0f};
     std::vector<Portal> portals;  // in the order of the polygon's links
     bool IsLevel() const { return !std::isnan(levelHeight); }
     // The portal toward `to` as Detour finds it, or nullptr where `to` is no neighbour (in a

@@ -1,6 +1,6 @@
 // Our corridor, its corners and the straight path under them give Detour's own answers bit for
-// bit: dtPathCorridor walked side by side with ours, findCorners and findStraightPath asked the
-// same questions on level and sloping floors.
+// bit: dtPathCorridor walked side by side with ours, findCorners, findStraightPath and
+// findNearestPoly asked the same questions on level and sloping floors.
 #include <gtest/gtest.h>
 
 #include <recastnavigation/DetourPathCorridor.h>
@@ -207,6 +207,37 @@ TEST(CorridorCorners, StraightPathsAreDetoursOnRandomCorridors) {
 
 // A corridor cut short before its target, or another mesh with the very same polygon numbers (an
 // identical build), is found anew even where the first corner stays the same.
+// Nearest points: the same polygon and point as Detour's findNearestPoly, bit for bit, for
+// points above, below, beside and far off the floors, in small and large boxes (large ones hold
+// many polygons, most of them skipped), and with a filter that leaves every area out.
+TEST(CorridorCorners, NearestPointsAreDetoursInBoxesOfEverySize) {
+  for (const auto& mesh : {HouseMesh(), SlopedHouseMesh()}) {
+    ASSERT_NE(mesh, nullptr);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> coord(-10.0f, 10.0f), height(-2.0f, 4.0f), reach(0.05f, 8.0f);
+    int found = 0, missed = 0;
+    for (int i = 0; i < 3000; ++i) {
+      const glm::vec3 point(coord(rng), height(rng), coord(rng));
+      const glm::vec3 extents = i % 3 == 0 ? glm::vec3(reach(rng)) : glm::vec3(reach(rng), reach(rng), reach(rng));
+      const dtQueryFilter filter = NavMesh::Filter(i % 7 == 0 ? 2 : kAllAreas);
+      dtPolyRef wantRef = 0;
+      glm::vec3 want(0.0f);
+      ASSERT_FALSE(dtStatusFailed(mesh->Query().findNearestPoly(&point.x, &extents.x, &filter, &wantRef, &want.x)));
+      const auto got = mesh->Nearest(point, extents, filter);
+      ASSERT_EQ(got.has_value(), wantRef != 0) << i;
+      if (!got) {
+        ++missed;
+        continue;
+      }
+      ++found;
+      EXPECT_EQ(got->poly, wantRef) << i;
+      EXPECT_TRUE(SameBits(&got->position, &want, sizeof want)) << i;
+    }
+    EXPECT_GT(found, 1500);
+    EXPECT_GT(missed, 100);
+  }
+}
+
 TEST(CorridorCorners, FindsAgainWhenTheCorridorAheadOrTheMeshChanges) {
   const std::shared_ptr<NavMesh> first = HouseMesh(), second = HouseMesh();
   ASSERT_TRUE(first && second);

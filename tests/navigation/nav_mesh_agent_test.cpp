@@ -42,9 +42,11 @@ class NavMeshAgentTest : public NavScene {
   }
   glm::vec3 Position(const NavMeshAgent& a) const { return a.GetTransform().Position(); }
   // Steps frames until the agent stops short of `distance` from its path's end; false on timeout.
-  bool WalkUntilArrived(const NavMeshAgent& agent, float seconds = 15.0f) {
+  bool WalkUntilArrived(const NavMeshAgent& agent, float seconds = 15.0f,
+                        const std::function<void()>& everyFrame = nullptr) {
     for (int i = 0; i < static_cast<int>(seconds / w.FrameDelta()); ++i) {
       w.Frames(1);
+      if (everyFrame) everyFrame();
       if (!agent.PathPending() && agent.RemainingDistance() < 0.3f && glm::length(agent.Velocity()) < 1e-3f) return true;
     }
     return false;
@@ -106,7 +108,14 @@ TEST_F(NavMeshAgentTest, CrossesTheHouseThroughItsNarrowDoors) {
   for (const glm::vec3& to : legs) {
     ASSERT_TRUE(agent.SetDestination(to));
     EXPECT_EQ(agent.PathStatus(), NavMeshPathStatus::Complete);
-    EXPECT_TRUE(WalkUntilArrived(agent, 20)) << "stuck at " << ::testing::PrintToString(Position(agent));
+    // Every step shortens the way left: no corner is passed and walked back to.
+    float last = agent.RemainingDistance();
+    int longerFrames = 0;
+    EXPECT_TRUE(WalkUntilArrived(agent, 20, [&] {
+      longerFrames += agent.RemainingDistance() > last + 1e-3f;
+      last = agent.RemainingDistance();
+    })) << "stuck at " << ::testing::PrintToString(Position(agent));
+    EXPECT_EQ(longerFrames, 0);
     EXPECT_LT(glm::length(Flat(Position(agent) - to)), 0.3f);
   }
 }

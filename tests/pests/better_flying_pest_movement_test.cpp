@@ -3,6 +3,7 @@
 #include "pests/BetterFlyingPestMovement.h"
 
 #include <optional>
+#include <random>
 
 #include "pests/PestHealth.h"
 #include "platform/core/Random.h"
@@ -54,6 +55,26 @@ struct FlightScene {
 
   TestWorld w{kDt};
 };
+
+TEST(BetterFlyingPestMovement, FacesAlongADirectionAsLookRotationDoes) {
+  std::mt19937 rng(9);
+  std::normal_distribution<float> n;
+  std::vector<glm::vec3> directions = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0},
+                                       {0, 0.3f, 1e-7f}, {0.2f, 0, 0}, {1e-3f, 1, 0}};
+  for (int i = 0; i < 2000; ++i) directions.push_back({n(rng), n(rng) * (i % 2 ? 0.1f : 2.0f), n(rng)});
+  for (const glm::vec3 d : directions) {
+    const glm::quat q = BetterFlyingPestMovement::FacingAlong(d);
+    SCOPED_TRACE(testing::Message() << d.x << " " << d.y << " " << d.z);
+    EXPECT_NEAR(glm::length(q), 1.0f, 1e-5f);
+    EXPECT_GT(glm::dot(q * glm::vec3(0, 0, -1), glm::normalize(d)), 1 - 1e-5f);  // faces it
+    EXPECT_NEAR((q * glm::vec3(1, 0, 0)).y, 0.0f, 1e-4f);                      // no roll
+    EXPECT_GE((q * glm::vec3(0, 1, 0)).y, -1e-4f);                             // head up
+    // The same rotation as LookRotation's, away from straight up or down, where that one is exact.
+    if (std::abs(glm::normalize(d).y) < 0.99f) {
+      EXPECT_GT(std::abs(glm::dot(q, LookRotation(d, {0, 1, 0}))), 1 - 1e-6f);
+    }
+  }
+}
 
 TEST(BetterFlyingPestMovement, StartVariesEachPestWithDrawsInOrder) {
   FlightScene scene;

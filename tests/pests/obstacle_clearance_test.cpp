@@ -59,6 +59,8 @@ TEST(ObstacleClearance, RaysItCallsClearMissOnRandomWorldsThatChange) {
     Entity& leaf = w.Create("leaf", &door);
     leaf.GetTransform().SetLocalPosition({0.6f, 0, 0});
     leaf.AddComponent<BoxCollider>().size = glm::vec3(1.2f, 2.0f, 0.05f);
+    glm::vec3 ahead(1, 0, 0);
+    float aheadLength = 1;
     for (int look = 0; look < 400; ++look) {
       door.GetTransform().SetRotation(glm::angleAxis(std::sin(look * 0.05f) * 1.5f, glm::vec3(0, 1, 0)));
       // The world changes now and then between looks, as a scene does while pests fly.
@@ -73,11 +75,20 @@ TEST(ObstacleClearance, RaysItCallsClearMissOnRandomWorldsThatChange) {
       }
       // Mostly small steps, as a flier makes, with a jump elsewhere from time to time.
       point = look % 25 == 0 ? glm::vec3(coord(rng), coord(rng), coord(rng)) : point + RandomUnit(rng) * 0.05f;
-      // A look ahead from the point, now and then straight along an axis.
+      // A look ahead from the point, now and then straight along an axis, and in stretches along
+      // much the same line as the look before, as a flier looks on its way.
       const glm::vec3 axes[] = {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}};
-      const glm::vec3 ahead = look % 5 == 0 ? axes[look % 3] : RandomUnit(rng);
-      const float aheadLength = 0.2f + unit(rng) * 2.5f;
-      if (clearance.ClearAlong(w.world(), point, point + ahead * aheadLength, mask)) {
+      if (look % 40 < 25) {
+        ahead = look % 5 == 0 ? axes[look % 3] : RandomUnit(rng);
+        aheadLength = 0.2f + unit(rng) * 2.5f;
+      } else {
+        ahead = glm::normalize(ahead + RandomUnit(rng) * 0.02f);
+      }
+      // Whatever it kept from earlier looks, it answers as one that looks for the first time.
+      const bool clear = clearance.ClearAlong(w.world(), point, point + ahead * aheadLength, mask);
+      ASSERT_EQ(clear, ObstacleClearance().ClearAlong(w.world(), point, point + ahead * aheadLength, mask))
+          << "seed " << seed << " look " << look;
+      if (clear) {
         ++clearAlong;
         RaycastHit hit;
         ASSERT_FALSE(Raycast(w.world(), point, ahead, aheadLength, mask, hit))

@@ -44,8 +44,13 @@ TEST(PestAnimatorController, FollowsTheWalkAndKeepsItsLastValueOnceDead) {
   EXPECT_FALSE(animator.GetBool("isMoving"));
   EXPECT_EQ(animator.CurrentStateName(), "Idle");
 
+  // A new controller starts its parameters afresh: the walk is told again.
   ASSERT_TRUE(agent.SetDestination({-2, 0, 0}));
   w.Seconds(0.5f);
+  animator.SetController(std::make_shared<AnimatorController>(*animator.RuntimeController()));
+  EXPECT_FALSE(animator.GetBool("isMoving"));
+  w.Frames(1);
+  EXPECT_TRUE(animator.GetBool("isMoving"));
   roach->GetComponent<PestHealth>()->TakeDamage(2);
   w.Seconds(1);
   EXPECT_LT(glm::length(agent.Velocity()), 0.1f);  // stopped

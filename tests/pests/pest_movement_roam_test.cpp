@@ -80,6 +80,22 @@ TEST(PestMovementRoam, APauseShorterThanTheDelayMovesTwiceAndTheLaterWins) {
   EXPECT_EQ(scene.agent->Destination(), second);
 }
 
+TEST(PestMovementRoam, ABodyBeingVacuumedIsLetGoOfTheMesh) {
+  RoamScene scene(4);
+  PestHealth& health = *scene.agent->GetEntity().GetComponent<PestHealth>();
+  health.TakeDamage(2);
+  scene.w.Frames(2);
+  EXPECT_TRUE(scene.agent->Enabled());  // dead, it only stands
+  health.isBeingSucked = true;
+  scene.w.Frames(1);
+  EXPECT_FALSE(scene.agent->Enabled());
+  // Lifted toward the nozzle, it stays where it is put instead of being set back on the floor.
+  const glm::vec3 lifted = scene.agent->GetTransform().Position() + glm::vec3(0, 1, 0);
+  scene.agent->GetTransform().SetPosition(lifted);
+  scene.w.Frames(2);
+  EXPECT_EQ(scene.agent->GetTransform().Position(), lifted);
+}
+
 TEST(PestMovementRoam, FarFromAnyMeshItNeverMoves) {
   RoamScene scene(0.5f, {0, 40, 0});
   const glm::vec3 destination = scene.agent->Destination();
