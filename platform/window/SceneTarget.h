@@ -6,10 +6,13 @@
 // a quarter of a frame), and no target is made. The buffer is made at the level's own scale, the
 // most it draws at; a lower scale (frames running late) draws into its lower left corner, so the
 // scale can move from frame to frame without making buffers anew.
+#include <optional>
+
 #include <glm/glm.hpp>
 
 #include "platform/render/QualitySettings.h"
 #include "platform/window/GlHandle.h"
+#include "platform/window/GlProgram.h"
 
 namespace pc {
 
@@ -33,8 +36,14 @@ class SceneTarget {
 
  private:
   bool Make(glm::ivec2 size, int samples);
+  bool DrawScaledUp();
   GlFramebuffer framebuffer_;
-  GlRenderbuffer color_;
+  GlRenderbuffer color_;       // with samples
+  GlTexture colorTexture_;     // without: drawn over the window by a quad
+  std::optional<GlProgram> upscale_;
+  GLint uvMaxAt_ = -1;
+  GlVertexArray quad_;
+  bool upscaleFailed_ = false;
   GlRenderbuffer depth_;
   glm::ivec2 size_{0};   // of the buffer
   glm::ivec2 drawn_{0};  // of the part drawn into
