@@ -27,10 +27,17 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
 
 // ---------------------------------------------------------------- run points
 
-Animator::~Animator() { Forgive(); }
+Animator::~Animator() {
+  Forgive();
+  if (added_)
+    if (auto* system = GetWorld().GetSystem<AnimationSystem>()) system->Remove(*this);
+}
 
 void Animator::OnCreate() {
-  if (auto* system = GetWorld().GetSystem<AnimationSystem>()) system->Add(*this);
+  if (auto* system = GetWorld().GetSystem<AnimationSystem>()) {
+    system->Add(*this);
+    added_ = true;
+  }
   Sync();
 }
 
@@ -59,7 +66,7 @@ void Animator::Step(float dt) {
 // ---------------------------------------------------------------- parameters
 
 void Animator::SetBool(const std::string& name, bool value) {
-  Sync();
+  if (!InSync()) Sync();
   constexpr AnimatorParameterType kBool = AnimatorParameterType::Bool;
   params_.Set(FindParameter(name, &kBool), value);
 }
@@ -67,13 +74,13 @@ void Animator::SetBool(const std::string& name, bool value) {
 bool Animator::GetBool(const std::string& name) const { return params_.Get(FindParameter(name, nullptr)); }
 
 void Animator::SetTrigger(const std::string& name) {
-  Sync();
+  if (!InSync()) Sync();
   constexpr AnimatorParameterType kTrigger = AnimatorParameterType::Trigger;
   params_.Set(FindParameter(name, &kTrigger), true);
 }
 
 void Animator::ResetTrigger(const std::string& name) {
-  Sync();
+  if (!InSync()) Sync();
   constexpr AnimatorParameterType kTrigger = AnimatorParameterType::Trigger;
   params_.Set(FindParameter(name, &kTrigger), false);
 }

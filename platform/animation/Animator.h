@@ -130,6 +130,7 @@ class Animator : public Component, private DeferredWrite {
   // only after it is settled.
   bool owed_ = false;
   mutable std::set<std::string, std::less<>> warned_;  // each problem is logged once
+  bool added_ = false;  // to the world's AnimationSystem, which steps it
 };
 
 }  // namespace pc

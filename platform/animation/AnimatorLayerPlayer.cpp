@@ -16,16 +16,20 @@ void AnimatorLayerPlayer::Reset(const AnimatorLayer& layer) {
   layer_ = &layer;
   // For each state, the transitions that may leave it, in the order they are tried.
   candidates_.assign(layer.states.size(), {});
+  waitsOnParametersOnly_.assign(layer.states.size(), 1);
   for (size_t state = 0; state < layer.states.size(); ++state) {
     std::vector<int>& list = candidates_[state];
     for (const bool fromAny : {true, false})
       for (size_t i = 0; i < layer.transitions.size(); ++i) {
         const AnimatorTransition& t = layer.transitions[i];
         const int s = static_cast<int>(state);
-        if (fromAny ? t.from == AnimatorTransition::kAnyState && t.to != s : t.from == s)
+        if (fromAny ? t.from == AnimatorTransition::kAnyState && t.to != s : t.from == s) {
           list.push_back(static_cast<int>(i));
+          if (t.exitTime) waitsOnParametersOnly_[state] = 0;
+        }
       }
   }
+  quietState_ = -1;
   Jump(layer.defaultState);
 }
 
@@ -48,12 +52,17 @@ void AnimatorLayerPlayer::Advance(float dt, const std::vector<const AnimationCli
   }
   const size_t state = static_cast<size_t>(current_.state);
   if (state >= candidates_.size()) return;
+  if (current_.state == quietState_ && params.Version() == quietVersion_) return;
   for (const int i : candidates_[state]) {
     const AnimatorTransition& t = layer_->transitions[static_cast<size_t>(i)];
     if (!Ready(t, clips, params)) continue;
     params.Consume(t);
     Start(t);
     return;
+  }
+  if (waitsOnParametersOnly_[state]) {
+    quietState_ = current_.state;
+    quietVersion_ = params.Version();
   }
 }
 

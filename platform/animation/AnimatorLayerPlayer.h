@@ -44,6 +44,11 @@ class AnimatorLayerPlayer {
   // By state, the places in layer_->transitions of the transitions Advance tries from it: the
   // layer's rules worked out once, not every frame.
   std::vector<std::vector<int>> candidates_;
+  // By state, whether none of those waits for an exit time: whether one is ready then depends on
+  // the parameters alone, so a state found with none ready stays so while they do not change.
+  std::vector<char> waitsOnParametersOnly_;
+  int quietState_ = -1;  // the state found so, at parameters version quietVersion_
+  uint32_t quietVersion_ = 0;
   StatePlayback current_;
   StatePlayback previous_;
   float blendTime_ = 0;
