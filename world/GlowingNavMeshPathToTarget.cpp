@@ -1,7 +1,5 @@
 #include "world/GlowingNavMeshPathToTarget.h"
 
-#include <cstring>
-
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshWorld.h"
 
@@ -29,27 +27,14 @@ void GlowingNavMeshPathToTarget::OnStart() {
   line->SetPositionCount(0);
 }
 
-namespace {
-bool SameBits(glm::vec3 a, glm::vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-}  // namespace
-
 void GlowingNavMeshPathToTarget::OnFrame() {
   pc::LineRenderer* line = lineRenderer.Get();
   if (!line) return;
   const auto* nav = GetWorld().GetSystem<pc::NavMeshWorld>();
-  if (!targetPoint || !nav) {
-    planned.reset();
-    line->SetPositionCount(0);
-    return;
-  }
-  const glm::vec3 from = GetTransform().Position();
-  const glm::vec3 to = targetPoint->GetTransform().Position();
-  const std::shared_ptr<pc::NavMesh>& mesh = nav->Mesh();
-  if (planned && mesh && planned->mesh.lock() == mesh && SameBits(planned->from, from) && SameBits(planned->to, to))
-    return;  // the line shows this route already
-  planned = Planned{mesh, from, to};
-  pc::NavMeshPath path;
-  if (!nav->CalculatePath(from, to, -1, path) || path.corners.size() < 2) {
+  pc::NavMeshPath path;  // a new path every frame: nothing is kept between frames
+  if (!targetPoint || !nav ||
+      !nav->CalculatePath(GetTransform().Position(), targetPoint->GetTransform().Position(), -1, path) ||
+      path.corners.size() < 2) {
     line->SetPositionCount(0);
     return;
   }

@@ -1,9 +1,6 @@
 #pragma once
-// A glowing line along the walkable route from this entity to `targetPoint`, planned again on
-// the navigation mesh whenever either end moves or the mesh is replaced; empty while there is
-// no target or no route.
-#include <optional>
-
+// A glowing line along the walkable route from this entity to `targetPoint`, planned afresh on
+// the navigation mesh every frame; empty while there is no target or no route.
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/render/LineRenderer.h"
 
@@ -20,15 +17,8 @@ class GlowingNavMeshPathToTarget : public pc::Component {
  protected:
   void OnStart() override;
   void OnFrame() override;
-  void OnDeactivate() override { planned.reset(); }
 
  private:
   pc::Ref<pc::NavMeshAgent> agent;
   pc::Ref<pc::LineRenderer> lineRenderer;
-  // What the line shows the route between (a mesh query gives the same route for the same ends).
-  struct Planned {
-    std::weak_ptr<const pc::NavMesh> mesh;
-    glm::vec3 from{0.0f}, to{0.0f};
-  };
-  std::optional<Planned> planned;
 };

@@ -39,8 +39,8 @@ void AnimatorLayerPlayer::Jump(int state) {
   blendTime_ = blendDuration_ = 0;
 }
 
-void AnimatorLayerPlayer::Advance(float dt, const std::vector<const AnimationClip*>& clips,
-                                  AnimatorParameters& params) {
+void AnimatorLayerPlayer::AdvanceAndChoose(float dt, const std::vector<const AnimationClip*>& clips,
+                                           AnimatorParameters& params) {
   if (!Valid(layer_, current_.state)) return;
   current_.time += dt * Speed(current_);
   if (InTransition()) {
@@ -52,7 +52,6 @@ void AnimatorLayerPlayer::Advance(float dt, const std::vector<const AnimationCli
   }
   const size_t state = static_cast<size_t>(current_.state);
   if (state >= candidates_.size()) return;
-  if (current_.state == quietState_ && params.Version() == quietVersion_) return;
   for (const int i : candidates_[state]) {
     const AnimatorTransition& t = layer_->transitions[static_cast<size_t>(i)];
     if (!Ready(t, clips, params)) continue;
@@ -63,6 +62,7 @@ void AnimatorLayerPlayer::Advance(float dt, const std::vector<const AnimationCli
   if (waitsOnParametersOnly_[state]) {
     quietState_ = current_.state;
     quietVersion_ = params.Version();
+    quietSpeed_ = Speed(current_);
   }
 }
 

@@ -23,7 +23,14 @@ class AnimatorLayerPlayer {
   // transitions first, then those of the current state, each in authored order. No transition
   // starts while one blends, and an "Any" transition never restarts the state it leads to.
   // clips[i] is what state i plays (its own clip or an override's).
-  void Advance(float dt, const std::vector<const AnimationClip*>& clips, AnimatorParameters& params);
+  void Advance(float dt, const std::vector<const AnimationClip*>& clips, AnimatorParameters& params) {
+    // Most frames a state plays on with its transitions waiting on parameters that did not change.
+    if (current_.state == quietState_ && params.Version() == quietVersion_ && !InTransition()) {
+      current_.time += dt * quietSpeed_;
+      return;
+    }
+    AdvanceAndChoose(dt, clips, params);
+  }
 
   const AnimatorLayer* Layer() const { return layer_; }
   // The state playing, or the one being blended to.
@@ -35,6 +42,7 @@ class AnimatorLayerPlayer {
   std::string StateName() const;
 
  private:
+  void AdvanceAndChoose(float dt, const std::vector<const AnimationClip*>& clips, AnimatorParameters& params);
   double Speed(const StatePlayback& p) const;
   bool Ready(const AnimatorTransition& t, const std::vector<const AnimationClip*>& clips,
              const AnimatorParameters& params) const;
@@ -49,6 +57,7 @@ class AnimatorLayerPlayer {
   std::vector<char> waitsOnParametersOnly_;
   int quietState_ = -1;  // the state found so, at parameters version quietVersion_
   uint32_t quietVersion_ = 0;
+  double quietSpeed_ = 0;  // that state's speed
   StatePlayback current_;
   StatePlayback previous_;
   float blendTime_ = 0;
