@@ -19,8 +19,9 @@ void VacuumPullEffect::OnStart() { health = GetEntity().GetComponent<PestHealth>
 
 void VacuumPullEffect::OnFrame() {
   const PestHealth* pest = health.Get();
+  if (!pest || !pest->isBeingSucked) return;  // most frames of a pest's life
   pc::Entity* model = body.Get();
-  if (!pest || !model || !pest->isBeingSucked) return;
+  if (!model) return;
   pc::Transform& t = model->GetTransform();
   if (pulled < 0) {
     pulled = 0;

@@ -27,10 +27,17 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
 
 // ---------------------------------------------------------------- run points
 
-Animator::~Animator() { Forgive(); }
+Animator::~Animator() {
+  Forgive();
+  if (added_)
+    if (auto* system = GetWorld().GetSystem<AnimationSystem>()) system->Remove(*this);
+}
 
 void Animator::OnCreate() {
-  if (auto* system = GetWorld().GetSystem<AnimationSystem>()) system->Add(*this);
+  if (auto* system = GetWorld().GetSystem<AnimationSystem>()) {
+    system->Add(*this);
+    added_ = true;
+  }
   Sync();
 }
 
@@ -48,8 +55,8 @@ void Animator::Step(float dt) {
   TakePoseInputs();
   // A pose made already (a held one) only puts back what something else moved: that costs no
   // more at once, and leaves the placements below it cached when nothing moved.
-  if (PoseMade() || binding_.AnyWatched()) {
-    ApplyPose();
+  if (const bool made = PoseMade(); made || binding_.AnyWatched()) {
+    ApplyPose(made);
   } else {
     owed_ = true;
     binding_.Owe(*this);
@@ -59,7 +66,7 @@ void Animator::Step(float dt) {
 // ---------------------------------------------------------------- parameters
 
 void Animator::SetBool(const std::string& name, bool value) {
-  Sync();
+  if (!InSync()) Sync();
   constexpr AnimatorParameterType kBool = AnimatorParameterType::Bool;
   params_.Set(FindParameter(name, &kBool), value);
 }
@@ -67,13 +74,13 @@ void Animator::SetBool(const std::string& name, bool value) {
 bool Animator::GetBool(const std::string& name) const { return params_.Get(FindParameter(name, nullptr)); }
 
 void Animator::SetTrigger(const std::string& name) {
-  Sync();
+  if (!InSync()) Sync();
   constexpr AnimatorParameterType kTrigger = AnimatorParameterType::Trigger;
   params_.Set(FindParameter(name, &kTrigger), true);
 }
 
 void Animator::ResetTrigger(const std::string& name) {
-  Sync();
+  if (!InSync()) Sync();
   constexpr AnimatorParameterType kTrigger = AnimatorParameterType::Trigger;
   params_.Set(FindParameter(name, &kTrigger), false);
 }
@@ -264,11 +271,11 @@ bool Animator::PoseMade() const {
          });
 }
 
-void Animator::ApplyPose() {
+void Animator::ApplyPose(bool made) {
   // A clip held at its last key (a dead pest's) or one without length poses the same every
   // frame: the pose is made again only when what it is made of changed. It is still written,
   // which puts back what something else moved, and writes nothing that is already in place.
-  if (!PoseMade()) {
+  if (!made) {
     std::swap(poseInputs_, nextInputs_);
     poseValid_ = true;
     const Pose& rest = binding_.Rest();
@@ -294,7 +301,7 @@ void Animator::Settle() {
   if (!owed_) return;
   Forgive();
   TakePoseInputs();
-  ApplyPose();
+  ApplyPose(PoseMade());
 }
 
 void Animator::Forgive() {

@@ -99,8 +99,8 @@ class Animator : public Component, private DeferredWrite {
   void SampleState(size_t layer, int state, float time, Pose& out) const;
   // Whether pose_ is made of nextInputs_.
   bool PoseMade() const;
-  // Writes the pose of nextInputs_.
-  void ApplyPose();
+  // Writes the pose of nextInputs_ (`made`: PoseMade(), so pose_ is it already).
+  void ApplyPose(bool made);
   // Writes the pose the last step put off, if it is still owed.
   void Settle() override;
   // Takes back a pose still owed, without writing it.
@@ -130,6 +130,7 @@ class Animator : public Component, private DeferredWrite {
   // only after it is settled.
   bool owed_ = false;
   mutable std::set<std::string, std::less<>> warned_;  // each problem is logged once
+  bool added_ = false;  // to the world's AnimationSystem, which steps it
 };
 
 }  // namespace pc

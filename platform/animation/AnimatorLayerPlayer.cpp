@@ -16,16 +16,20 @@ void AnimatorLayerPlayer::Reset(const AnimatorLayer& layer) {
   layer_ = &layer;
   // For each state, the transitions that may leave it, in the order they are tried.
   candidates_.assign(layer.states.size(), {});
+  waitsOnParametersOnly_.assign(layer.states.size(), 1);
   for (size_t state = 0; state < layer.states.size(); ++state) {
     std::vector<int>& list = candidates_[state];
     for (const bool fromAny : {true, false})
       for (size_t i = 0; i < layer.transitions.size(); ++i) {
         const AnimatorTransition& t = layer.transitions[i];
         const int s = static_cast<int>(state);
-        if (fromAny ? t.from == AnimatorTransition::kAnyState && t.to != s : t.from == s)
+        if (fromAny ? t.from == AnimatorTransition::kAnyState && t.to != s : t.from == s) {
           list.push_back(static_cast<int>(i));
+          if (t.exitTime) waitsOnParametersOnly_[state] = 0;
+        }
       }
   }
+  quietState_ = -1;
   Jump(layer.defaultState);
 }
 
@@ -35,8 +39,8 @@ void AnimatorLayerPlayer::Jump(int state) {
   blendTime_ = blendDuration_ = 0;
 }
 
-void AnimatorLayerPlayer::Advance(float dt, const std::vector<const AnimationClip*>& clips,
-                                  AnimatorParameters& params) {
+void AnimatorLayerPlayer::AdvanceAndChoose(float dt, const std::vector<const AnimationClip*>& clips,
+                                           AnimatorParameters& params) {
   if (!Valid(layer_, current_.state)) return;
   current_.time += dt * Speed(current_);
   if (InTransition()) {
@@ -54,6 +58,11 @@ void AnimatorLayerPlayer::Advance(float dt, const std::vector<const AnimationCli
     params.Consume(t);
     Start(t);
     return;
+  }
+  if (waitsOnParametersOnly_[state]) {
+    quietState_ = current_.state;
+    quietVersion_ = params.Version();
+    quietSpeed_ = Speed(current_);
   }
 }
 

@@ -23,7 +23,14 @@ class AnimatorLayerPlayer {
   // transitions first, then those of the current state, each in authored order. No transition
   // starts while one blends, and an "Any" transition never restarts the state it leads to.
   // clips[i] is what state i plays (its own clip or an override's).
-  void Advance(float dt, const std::vector<const AnimationClip*>& clips, AnimatorParameters& params);
+  void Advance(float dt, const std::vector<const AnimationClip*>& clips, AnimatorParameters& params) {
+    // Most frames a state plays on with its transitions waiting on parameters that did not change.
+    if (current_.state == quietState_ && params.Version() == quietVersion_ && !InTransition()) {
+      current_.time += dt * quietSpeed_;
+      return;
+    }
+    AdvanceAndChoose(dt, clips, params);
+  }
 
   const AnimatorLayer* Layer() const { return layer_; }
   // The state playing, or the one being blended to.
@@ -35,6 +42,7 @@ class AnimatorLayerPlayer {
   std::string StateName() const;
 
  private:
+  void AdvanceAndChoose(float dt, const std::vector<const AnimationClip*>& clips, AnimatorParameters& params);
   double Speed(const StatePlayback& p) const;
   bool Ready(const AnimatorTransition& t, const std::vector<const AnimationClip*>& clips,
              const AnimatorParameters& params) const;
@@ -44,6 +52,12 @@ class AnimatorLayerPlayer {
   // By state, the places in layer_->transitions of the transitions Advance tries from it: the
   // layer's rules worked out once, not every frame.
   std::vector<std::vector<int>> candidates_;
+  // By state, whether none of those waits for an exit time: whether one is ready then depends on
+  // the parameters alone, so a state found with none ready stays so while they do not change.
+  std::vector<char> waitsOnParametersOnly_;
+  int quietState_ = -1;  // the state found so, at parameters version quietVersion_
+  uint32_t quietVersion_ = 0;
+  double quietSpeed_ = 0;  // that state's speed
   StatePlayback current_;
   StatePlayback previous_;
   float blendTime_ = 0;

@@ -5,12 +5,15 @@ namespace pc {
 void AnimatorParameters::Reset(const AnimatorController* controller) {
   controller_ = controller;
   values_.clear();
+  ++version_;
   if (!controller) return;
   for (const auto& p : controller->parameters) values_.push_back(p.defaultValue);
 }
 
 void AnimatorParameters::Set(int index, bool value) {
-  if (index >= 0 && static_cast<size_t>(index) < values_.size()) values_[index] = value;
+  if (index < 0 || static_cast<size_t>(index) >= values_.size() || bool(values_[index]) == value) return;
+  values_[index] = value;
+  ++version_;
 }
 
 bool AnimatorParameters::Satisfy(const AnimatorTransition& t) const {

@@ -22,10 +22,13 @@ class AnimatorParameters {
   void Consume(const AnimatorTransition& t);
   // "isMoving=false isDead=true", for the console.
   std::string Print() const;
+  // Changes whenever a value does, so an answer worked out from the values holds while it stays.
+  uint32_t Version() const { return version_; }
 
  private:
   const AnimatorController* controller_ = nullptr;
   std::vector<char> values_;
+  uint32_t version_ = 0;
 };
 
 template <>

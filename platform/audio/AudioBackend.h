@@ -3,6 +3,7 @@
 // device. The audio system keeps play state and timing itself, so both behave the same to the
 // game; a backend only renders voices. Game thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -16,7 +17,9 @@ class AudioBackend {
 
   virtual ~AudioBackend() = default;
   virtual std::string_view Name() const = 0;
-  // Whether voices are really heard, so clips are worth mixing ahead of their first play.
+  // Whether voices are really heard, so clips are worth mixing ahead of their first play and
+  // gains and pans worth keeping up to date every frame. A backend that renders nothing is
+  // given them only when something reads them (see MixWhenRead).
   virtual bool Renders() const { return false; }
   // Starts `clip` `offset` seconds in. `gain` (0..1) already includes the listener volume;
   // `loop` and `pitch` hold for the voice's life.
@@ -28,6 +31,18 @@ class AudioBackend {
   virtual void SetPan(VoiceId voice, float pan) = 0;
   // Once a frame.
   virtual void Update() {}
+
+  // How the audio system brings the voices' gains and pans up to date on demand.
+  void MixWhenRead(std::function<void()> bringUpToDate) { mixWhenRead_ = std::move(bringUpToDate); }
+
+ protected:
+  // Called by a backend that renders nothing before it shows its voices.
+  void BringMixesUpToDate() const {
+    if (mixWhenRead_) mixWhenRead_();
+  }
+
+ private:
+  std::function<void()> mixWhenRead_;
 };
 
 }  // namespace pc

@@ -21,8 +21,8 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
       .Private("isPlaying", &AudioSource::isPlaying_)
       .Private("isPaused", &AudioSource::paused_)
       .Private("time", &AudioSource::time_)
-      .Private("heardGain", &AudioSource::appliedGain_)
-      .Private("heardPan", &AudioSource::appliedPan_)
+      .Private("heardGain", &AudioSource::HeardGain)
+      .Private("heardPan", &AudioSource::HeardPan)
       .Op("Play", &AudioSource::Play)
       .Op("Stop", &AudioSource::Stop)
       .Op("Pause", &AudioSource::Pause)
@@ -96,6 +96,18 @@ void AudioSource::SetTime(float seconds) {
   mixer->StopVoice(*this);
   mixer->StartVoice(*this);
   if (paused_) mixer->PauseVoice(*this, true);
+}
+
+float AudioSource::HeardGain() const {
+  if (!voice_) return 0.0f;
+  if (AudioSystem* mixer = Mixer()) mixer->BringMixesUpToDate();
+  return appliedGain_;
+}
+
+float AudioSource::HeardPan() const {
+  if (!voice_) return 0.0f;
+  if (AudioSystem* mixer = Mixer()) mixer->BringMixesUpToDate();
+  return appliedPan_;
 }
 
 float AudioSource::EffectiveVolume() const {

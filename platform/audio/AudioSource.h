@@ -32,8 +32,8 @@ class AudioSource : public Component {
   float EffectiveVolume() const;  // volume × the listener volume; 0 while the app is in the background
   // What the mixer gives the sounding voice now: the effective volume, ducked and attenuated
   // by distance, and its pan (-1 left .. 1 right). 0 and 0 while silent.
-  float HeardGain() const { return voice_ ? appliedGain_ : 0.0f; }
-  float HeardPan() const { return voice_ ? appliedPan_ : 0.0f; }
+  float HeardGain() const;
+  float HeardPan() const;
 
   std::shared_ptr<const SoundClip> clip;
   UnitFloat volume = 1.0f;

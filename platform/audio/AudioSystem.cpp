@@ -40,7 +40,9 @@ struct AudioSystem::Ears {
   glm::vec3 right{0.0f};
 };
 
-AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {}
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
+  backend_->MixWhenRead([this] { BringMixesUpToDate(); });
+}
 
 AudioSystem::~AudioSystem() {
   for (const auto& ref : sounding_)
@@ -66,13 +68,14 @@ void AudioSystem::SceneLoaded(World& world, const std::string&) {
 void AudioSystem::FrameStart(World& world) {
   const float delta = world.UnscaledDeltaTime();
   EaseDuck(delta);
+  const bool mix = backend_->Renders();
   Ears ears(listener_);
   bool anyGone = false;  // a source that went or lost its voice leaves the list
   for (const auto& ref : sounding_) {
     AudioSource* s = ref.Get();
     if (s && s->voice_ && s->isPlaying_) Advance(*s, delta);
-    if (s && s->voice_) Apply(*s, ears);
-    else anyGone = true;
+    if (!s || !s->voice_) anyGone = true;
+    else if (mix) Apply(*s, ears);
   }
   if (anyGone)
     std::erase_if(sounding_, [](const Ref<AudioSource>& ref) {
@@ -81,6 +84,13 @@ void AudioSystem::FrameStart(World& world) {
       return !s || !s->voice_;
     });
   backend_->Update();
+}
+
+void AudioSystem::BringMixesUpToDate() {
+  if (backend_->Renders()) return;
+  Ears ears(listener_);
+  for (const auto& ref : sounding_)
+    if (AudioSource* s = ref.Get(); s && s->voice_) Apply(*s, ears);
 }
 
 void AudioSystem::StartVoice(AudioSource& source) {

@@ -4,7 +4,8 @@
 // volume × listener volume (0 while the application is paused, as when its window loses the
 // focus), × the duck level for duckable sources, × distance attenuation for spatial ones, whose
 // pan follows the AudioListener. The listener volume is one for the whole program, as the
-// game's options set it.
+// game's options set it. Gains and pans are worked out every frame for a backend that renders;
+// a silent one (headless) is given them only when they are read, as nobody hears them.
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,9 @@ class AudioSystem final : public System {
   void RemoveDuck(const AudioDuck& duck);
   // The share of their volume duckable sources play at now (eases toward the ducks' level).
   float DuckLevel() const { return duck_; }
+  // Gives every sounding voice its gain and pan as heard now, unless the backend renders (its
+  // voices are kept up to date every frame).
+  void BringMixesUpToDate();
 
  private:
   void Advance(AudioSource& source, float unscaledDelta);

@@ -25,8 +25,11 @@ class NullAudioBackend final : public AudioBackend {
   void SetGain(VoiceId voice, float gain) override;
   void SetPan(VoiceId voice, float pan) override;
 
-  // The voices still sounding or paused.
-  const std::map<VoiceId, Voice>& Voices() const { return voices_; }
+  // The voices still sounding or paused, with the gains and pans they would be heard at now.
+  const std::map<VoiceId, Voice>& Voices() const {
+    BringMixesUpToDate();
+    return voices_;
+  }
 
  private:
   std::map<VoiceId, Voice> voices_;

@@ -45,7 +45,7 @@ void HashEntity(const Entity& e, Hasher& h) {
     h.Value(c->Enabled());
     if (const TypeInfo* type = c->Type())
       for (const FieldInfo& f : type->fields)
-        if (f.print) h.Text(f.print(c.get()));
+        if (f.print && !f.workedOut) h.Text(f.print(c.get()));
   }
   h.Value(e.ChildCount());
   for (size_t i = 0; i < e.ChildCount(); ++i) HashEntity(*e.Child(i), h);

@@ -12,6 +12,11 @@ Component::~Component() {
 }
 
 World& Component::GetWorld() const { return entity_->GetWorld(); }
+
+void Component::LeaveRunPoint(unsigned runPoint) {
+  unusedRunPoints_ |= runPoint;
+  GetWorld().NoteRunPointLeft();
+}
 Transform& Component::GetTransform() const { return entity_->GetTransform(); }
 
 const std::string& Component::TypeName() const {

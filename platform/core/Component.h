@@ -48,12 +48,12 @@ class Component : public Object {
   virtual void OnCreate() {}
   virtual void OnActivate() {}
   virtual void OnStart() {}
-  virtual void OnFrame() { unusedRunPoints_ |= kFrameRunPoint; }
-  virtual void OnPhysicsStep() { unusedRunPoints_ |= kPhysicsStepRunPoint; }
-  virtual void OnLateFrame() { unusedRunPoints_ |= kLateFrameRunPoint; }
+  virtual void OnFrame() { LeaveRunPoint(kFrameRunPoint); }
+  virtual void OnPhysicsStep() { LeaveRunPoint(kPhysicsStepRunPoint); }
+  virtual void OnLateFrame() { LeaveRunPoint(kLateFrameRunPoint); }
   virtual void OnDeactivate() {}
   virtual void OnDestroy() {}
-  virtual void OnGui() { unusedRunPoints_ |= kGuiRunPoint; }
+  virtual void OnGui() { LeaveRunPoint(kGuiRunPoint); }
   virtual void OnAppPause(bool /*paused*/) {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerLeave(Collider& /*other*/) {}
@@ -65,6 +65,7 @@ class Component : public Object {
   friend class Entity;
   friend class World;
   friend class ComponentEvents;
+  void LeaveRunPoint(unsigned runPoint);
   Entity* entity_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;

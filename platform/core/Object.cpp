@@ -10,6 +10,7 @@ std::pair<uint32_t, uint32_t> ObjectRegistry::Add(Object* object) {
   } else {
     slot = static_cast<uint32_t>(slots_.size());
     slots_.push_back({});
+    count_ = static_cast<uint32_t>(slots_.size());
   }
   slots_[slot].object = object;
   return {slot, slots_[slot].generation};

@@ -27,12 +27,11 @@ class Object {
 // Game-thread only. Slots are reused; generations never repeat for a slot.
 class ObjectRegistry {
  public:
-  static ObjectRegistry& Instance() {  // here, so that every Ref test inlines it
-    static ObjectRegistry registry;
-    return registry;
-  }
+  // Made before any code runs (constant initialisation) and gone after every other static, so
+  // a Ref test inlines to a few loads, with no check that it exists yet.
+  static ObjectRegistry& Instance();
   Object* Resolve(uint32_t slot, uint32_t generation) const {
-    if (slot >= slots_.size()) return nullptr;
+    if (slot >= count_) return nullptr;
     const Slot& s = slots_[slot];
     return s.generation == generation ? s.object : nullptr;
   }
@@ -47,8 +46,13 @@ class ObjectRegistry {
   std::pair<uint32_t, uint32_t> Add(Object* object);
   void Remove(uint32_t slot);
   std::vector<Slot> slots_;
+  uint32_t count_ = 0;  // slots_.size()
   std::vector<uint32_t> free_;
+  static ObjectRegistry instance_;
 };
+
+inline constinit ObjectRegistry ObjectRegistry::instance_{};
+inline ObjectRegistry& ObjectRegistry::Instance() { return instance_; }
 
 // A weak reference. Copyable, tests false when unset or when its object is gone.
 template <class T>

@@ -29,6 +29,8 @@ struct FieldInfo {
   std::function<bool(void* object, const json& value, const ReadContext& ctx)> read;
   std::function<std::string(const void* object)> print;
   std::function<Object*(const void* object)> follow;  // reference fields only
+  // Worked out from other state when read (console only), so no state of its own.
+  bool workedOut = false;
 };
 
 struct OperationInfo {
@@ -139,6 +141,21 @@ class TypeBuilder {
   template <class F>
   TypeBuilder& Private(std::string name, F T::*member) {
     info_.fields.push_back(MakeField(std::move(name), member, false));
+    return *this;
+  }
+  // A console-only value that `getter` works out when it is read; it cannot be set.
+  template <class R>
+  TypeBuilder& Private(std::string name, R (T::*getter)() const) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.authored = false;
+    f.workedOut = true;
+    f.read = [](void*, const json&, const ReadContext& ctx) {
+      ctx.Error("worked out when read, not set");
+      return false;
+    };
+    f.print = [getter](const void* o) { return FieldCodec<R>::Print((static_cast<const T*>(o)->*getter)()); };
+    info_.fields.push_back(std::move(f));
     return *this;
   }
   // An enumeration field authored by name (or by its number).

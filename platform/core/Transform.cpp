@@ -52,6 +52,7 @@ const glm::mat4& Transform::Matrix() const {
   SettleOwed();  // only a transform with no fresh part can be owed a write
   const Transform* parent = ParentOf(*this);
   cache_.matrix = parent ? parent->Matrix() * LocalMatrix() : LocalMatrix();
+  cache_.matrixOnlyMoves = OnlyMoves(cache_.matrix);
   cache_.position = glm::vec3(cache_.matrix[3]);
   fresh_ |= kMatrix | kPosition;
   return cache_.matrix;
@@ -112,10 +113,11 @@ void Transform::SetPosition(glm::vec3 world) {
   if (!parent) {
     localPosition_ = world;
   } else {
-    const glm::mat4& m = parent->WorldMatrix();
+    const glm::mat4& m = parent->Matrix();
     // Most parents only move (folders of a scene): their inverse takes the offset off, to the same
     // bits as the full inverse, at a fraction of its cost.
-    localPosition_ = OnlyMoves(m) ? world - glm::vec3(m[3]) : glm::vec3(glm::inverse(m) * glm::vec4(world, 1.0f));
+    localPosition_ = parent->cache_.matrixOnlyMoves ? world - glm::vec3(m[3])
+                                                    : glm::vec3(glm::inverse(m) * glm::vec4(world, 1.0f));
   }
   MarkMoved();
 }

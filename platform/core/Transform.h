@@ -94,6 +94,7 @@ class Transform {
   // transform none of whose parts is fresh has none fresh below it, so marking stops there.
   struct WorldCache {
     glm::mat4 matrix{1.0f};
+    bool matrixOnlyMoves = true;  // no turn, scale or projection in `matrix`, just an offset
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};

@@ -173,6 +173,7 @@ void World::ForgetComponent(Component& component) {
       active_[component.activeIndex_] = nullptr;
       activeDirty_ = true;
     }
+    DropFromRunLists(component);
   }
 }
 
@@ -232,6 +233,7 @@ void World::Deactivate(Component& c) {
     active_[c.activeIndex_] = nullptr;
     activeDirty_ = true;
   }
+  DropFromRunLists(c);
   // Sequences belong to the entity's active life; a disabled component keeps its own.
   if (c.runningSequences_ > 0 && !c.entity_->activeInHierarchy_) scheduler_.CancelOwnedBy(c, false);
   c.OnDeactivate();
@@ -262,33 +264,38 @@ void World::ForEachActive(unsigned runPoint, F&& fn) {
     if (runListsStale_) RebuildRunLists();
   }
   ++iterating_;
-  auto runs = [&](Component* c) { return c && c->started_ && c->activeNow_ && !(c->unusedRunPoints_ & runPoint); };
   if (runPoint == 0) {
     const size_t count = active_.size();
     for (size_t i = 0; i < count; ++i)
-      if (Component* c = active_[i]; runs(c)) fn(*c);
+      if (Component* c = active_[i]; c && c->started_ && c->activeNow_) fn(*c);
   } else {
-    // Slots of active_ are only emptied while iterating, never moved, so positions stay valid.
-    const std::vector<uint32_t>& list = runLists_[static_cast<size_t>(std::countr_zero(runPoint))];
+    // While walking, lists are neither made again nor grown, only emptied in places. A
+    // component activated meanwhile waits for the next walk; one not started yet (activated
+    // since the last starts) waits for its start.
+    const std::vector<Component*>& list = runLists_[static_cast<size_t>(std::countr_zero(runPoint))];
     const size_t count = list.size();
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = active_[list[i]];
-      if (!runs(c)) continue;
-      fn(*c);
-      if (active_[list[i]] == c && (c->unusedRunPoints_ & runPoint)) runListsStale_ = true;  // it said so now
-    }
+    for (size_t i = 0; i < count; ++i)
+      if (Component* c = list[i]; c && c->started_) fn(*c);
   }
   --iterating_;
 }
 
 void World::RebuildRunLists() {
-  for (size_t p = 0; p < runLists_.size(); ++p) {
-    const unsigned bit = 1u << p;
-    runLists_[p].clear();
-    for (size_t i = 0; i < active_.size(); ++i)
-      if (active_[i] && !(active_[i]->unusedRunPoints_ & bit)) runLists_[p].push_back(static_cast<uint32_t>(i));
+  for (auto& list : runLists_) list.clear();
+  for (Component* c : active_) {
+    if (!c) continue;
+    for (size_t p = 0; p < runLists_.size(); ++p)
+      if (!(c->unusedRunPoints_ & (1u << p))) runLists_[p].push_back(c);
   }
   runListsStale_ = false;
+}
+
+void World::DropFromRunLists(const Component& c) {
+  runListsStale_ = true;
+  if (iterating_ == 0) return;  // made again before the next walk
+  for (auto& list : runLists_)
+    for (Component*& entry : list)
+      if (entry == &c) entry = nullptr;
 }
 
 // ---------------------------------------------------------------- frame

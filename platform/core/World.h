@@ -211,6 +211,7 @@ class World {
   void RefreshActive(Entity& entity);
   void RefreshComponent(Component& component);
   void ForgetComponent(Component& component);
+  void NoteRunPointLeft() { runListsStale_ = true; }  // a component said it leaves one unused
 
  private:
   friend class Entity;
@@ -222,6 +223,7 @@ class World {
   template <class F>
   void ForEachActive(unsigned runPoint, F&& fn);
   void RebuildRunLists();
+  void DropFromRunLists(const Component& c);
   void DestroyNow(Entity& entity);
   void NotifyDestroy(Entity& entity);
   void FlushDestroys();
@@ -246,8 +248,10 @@ class World {
   mutable std::vector<SystemAnswer> systemCache_;  // GetSystem's answers, by lookup slot
   std::vector<std::shared_ptr<void>> shared_;      // Shared's objects, by lookup slot
   std::vector<Component*> active_;         // components whose run points run, in activation order
-  // For each per-frame run point, the places in active_ of the components that use it.
-  std::array<std::vector<uint32_t>, 4> runLists_;
+  // For each per-frame run point, the running components that use it, in activation order:
+  // made again before a walk when stale, and a component that stops running during a walk has
+  // its entry emptied at once.
+  std::array<std::vector<Component*>, 4> runLists_;
   bool runListsStale_ = true;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Entity>> pendingEntityDestroys_;

@@ -81,7 +81,6 @@ void ParticleSystem::Simulate(float dt) {
     p.age += dt;
     p.velocity = p.velocity * keep + gravity * dt;
     p.position += p.velocity * dt;
-    p.color = glm::mix(startColor, endColor, std::clamp(p.age / p.lifetime, 0.0f, 1.0f));
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
   if (!playing_) return;
@@ -102,9 +101,13 @@ void ParticleSystem::AppendDraw(std::vector<ParticleDraw>& out) const {
   draw.particles.reserve(particles_.size());
   for (const Particle& p : particles_) {
     const float grown = std::lerp(1.0f, endSizeScale, std::clamp(p.age / p.lifetime, 0.0f, 1.0f));
-    draw.particles.push_back({p.position, p.size * grown, p.color});
+    draw.particles.push_back({p.position, p.size * grown, ColorOf(p)});
   }
   out.push_back(std::move(draw));
+}
+
+Color ParticleSystem::ColorOf(const Particle& p) const {
+  return glm::mix(startColor, endColor, std::clamp(p.age / p.lifetime, 0.0f, 1.0f));
 }
 
 float ParticleSystem::Uniform(float min, float max) {
@@ -147,7 +150,7 @@ void ParticleSystem::EmitOne() {
   const Transform& t = GetTransform();
   const glm::vec3 forward = t.Forward();
   const glm::vec3 origin = t.Position() + RandomOffset(forward);
-  particles_.push_back({origin, RandomDirection(forward) * speed, 0.0f, lifetime, size, startColor});
+  particles_.push_back({origin, RandomDirection(forward) * speed, 0.0f, lifetime, size});
 }
 
 }  // namespace pc

@@ -27,7 +27,6 @@ struct Particle {
   float age = 0.0f;
   float lifetime = 1.0f;
   float size = 0.0f;  // at birth
-  Color color{1.0f};
 };
 
 class ParticleSystem : public Component {
@@ -70,6 +69,8 @@ class ParticleSystem : public Component {
   bool IsAlive() const { return playing_ || !particles_.empty(); }
   size_t ParticleCount() const { return particles_.size(); }
   const std::vector<Particle>& Particles() const { return particles_; }
+  // A particle's colour at its age: worked out when drawn, not every step.
+  Color ColorOf(const Particle& p) const;
   // Appends this system's draw (nothing when it has no particles).
   void AppendDraw(std::vector<ParticleDraw>& out) const;
 

@@ -125,6 +125,23 @@ TEST_F(SpatialWorldTest, TheListenerOnTheCameraHearsASourceFromItsSide) {
   EXPECT_NEAR(VoiceOf(far).gain, 0.5f / 9, 1e-4f);
 }
 
+TEST_F(SpatialWorldTest, ASilentMixerWorksAGainOutWhenItIsRead) {
+  // Nobody hears a silent backend's voices: they are mixed when something reads them, as heard then.
+  Entity& camera = w.Create("Camera");
+  camera.AddComponent<AudioListener>();
+  AudioSource& buzz = Speaker("Buzz", {0, 0, -2}, true);
+  buzz.Play();
+  w.Frames(1);
+  EXPECT_NEAR(buzz.HeardGain(), 0.5f, 1e-4f);
+  buzz.GetTransform().SetPosition({0, 0, -4});
+  EXPECT_NEAR(VoiceOf(buzz).gain, 0.25f, 1e-3f);
+  buzz.GetTransform().SetPosition({0, 0, -30});
+  const FieldInfo* heard = buzz.Type()->Field("heardGain");
+  ASSERT_NE(heard, nullptr);
+  EXPECT_EQ(heard->print(&buzz), FieldCodec<float>::Print(0.0f));
+  EXPECT_TRUE(heard->workedOut) << "derived, so left out of the state hash";
+}
+
 TEST_F(SpatialWorldTest, DuckableSourcesDipWhileADuckIsActive) {
   AudioSource& music = Speaker("Music", {}, false);
   music.duckable = true;

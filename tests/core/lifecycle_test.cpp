@@ -369,7 +369,14 @@ TEST(Lifecycle, PerFrameRunPointsKeepActivationOrderAndSkipTheUnused) {
   Entity& later = w.Create("Later");
   later.SetActive(false);
   later.AddComponent<FramePoints>(&j, "new", true, false);
-  first.onFrame = [&](FramePoints&) { later.SetActive(true); };       // starts next frame
+  w.Create("Switched").AddComponent<FramePoints>(&j, "switched", true, true);
+  w.Create("Doomed").AddComponent<FramePoints>(&j, "doomed", true, true);
+  first.onFrame = [&](FramePoints&) {
+    later.SetActive(true);  // starts next frame
+    // Those further on in the same walk that stop running are skipped at once.
+    if (Entity* e = w->FindPath("/Switched")) e->SetActive(false);
+    if (Entity* e = w->FindPath("/Doomed")) w->DestroyImmediate(*e);
+  };
   gone.onFrame = [&](FramePoints& self) { w->Destroy(self); };        // removed at the frame's end
   w.Frames(2);
   EXPECT_EQ(j, (Journal{"first:frame", "gone:frame", "first:late", "late:late",

@@ -42,19 +42,19 @@ TEST_F(RenderParticlesTest, EmitsAtItsRateThenStopsAndFadesOut) {
   for (const Particle& q : p.Particles()) {
     EXPECT_GE(glm::dot(q.position - origin, p.GetTransform().Forward()), 0.0f);  // none behind the nozzle
     EXPECT_FLOAT_EQ(q.size, 0.05f);
-    EXPECT_LE(q.color.a, 0xaa / 255.0f + 1e-6f);
+    EXPECT_LE(p.ColorOf(q).a, 0xaa / 255.0f + 1e-6f);
   }
 
   p.Stop();
   const size_t atStop = p.ParticleCount();
   float alphaAtStop = 0;
-  for (const Particle& q : p.Particles()) alphaAtStop = std::max(alphaAtStop, q.color.a);
+  for (const Particle& q : p.Particles()) alphaAtStop = std::max(alphaAtStop, p.ColorOf(q).a);
   w_.Seconds(1.5f);
   EXPECT_FALSE(p.IsPlaying());
   EXPECT_TRUE(p.IsAlive());
   EXPECT_GT(p.ParticleCount(), 0u);
   EXPECT_LT(p.ParticleCount(), atStop);  // the oldest have aged out, none were added
-  for (const Particle& q : p.Particles()) EXPECT_LT(q.color.a, alphaAtStop);
+  for (const Particle& q : p.Particles()) EXPECT_LT(p.ColorOf(q).a, alphaAtStop);
   w_.Seconds(0.6f);
   EXPECT_EQ(p.ParticleCount(), 0u);
   EXPECT_FALSE(p.IsAlive());
