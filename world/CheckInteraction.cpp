@@ -21,7 +21,7 @@ void CheckInteraction::OnFrame() {
                    pc::layers::RaycastDefault(), hit) ||
       !hit.entity)
     return;  // into empty space: every flag stays as it is
-  currentReceiver = hit.entity->GetComponent<ClickableObject>();
+  currentReceiver = ClickableObject::Of(*hit.entity);
   if (hit.distance < minInteractionDistance && currentReceiver) {
     if (hit.entity->CompareTag("DetectItem")) currentReceiver->clickableItem = true;
     return;

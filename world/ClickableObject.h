@@ -1,12 +1,13 @@
 #pragma once
 // An object the player can tap. A tap counts only while `clickableItem` is set (the detectors
 // set it every frame for objects tagged "DetectItem") and fires the hook of the object's mode.
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/EventHook.h"
 #include "platform/core/World.h"
 
-class ClickableObject : public pc::Component {
+class ClickableObject final : public pc::Component {
  public:
   enum class Mode { ObjectPick = 0, DoorOpenClose = 1 };
   static void Describe(pc::TypeBuilder<ClickableObject>& t);
@@ -16,6 +17,13 @@ class ClickableObject : public pc::Component {
   Mode mode = Mode::ObjectPick;
   bool clickableItem = false;
 
+  // The entity's clickable object, or nullptr. The detectors ask this of whatever their ray hits
+  // every frame; nothing derives from this class, so an exact type test finds it.
+  static ClickableObject* Of(const pc::Entity& entity) {
+    for (const auto& c : entity.Components())
+      if (typeid(*c) == typeid(ClickableObject) && !c->IsDestroyed()) return static_cast<ClickableObject*>(c.get());
+    return nullptr;
+  }
   // Calls `fn` with the clickable object of every active "DetectItem" entity of `world`.
   template <class F>
   static void ForEachDetectItem(const pc::World& world, F&& fn) {

@@ -20,23 +20,29 @@ void KeyBinding::Describe(TypeBuilder<KeyBinding>& t) {
       });
 }
 
-std::string KeyBinding::Key() const {
+const std::string& KeyBinding::Key() const {
   if (action.empty()) return key;
-  const BindableAction* bound = player_options::FindAction(action);
-  return bound ? player_options::BoundKey(bound->action) : key;
+  if (action != lookedUp_) {
+    lookedUp_ = action;
+    bound_ = player_options::FindAction(action);
+  }
+  return bound_ ? player_options::BoundKey(bound_->action) : key;
 }
 
 void KeyBinding::OnFrame() {
   const Input& input = Input::Current();
-  const std::string bound = Key();
+  const std::string* bound = &Key();
   // Both can happen in one frame (a quick tap between two frames): press first.
-  if (input.PressedThisFrame(bound)) {
+  std::string pressedKey;
+  if (input.PressedThisFrame(*bound)) {
+    pressedKey = *bound;  // a hook may rebind keys, which renews the text Key() gave
+    bound = &pressedKey;
     held_ = true;
     const Ref<KeyBinding> self = this;
     onPress.Fire();
     if (!self) return;  // a hook removed this binding at once
   }
-  if (input.ReleasedThisFrame(bound) && held_) {
+  if (input.ReleasedThisFrame(*bound) && held_) {
     held_ = false;
     onRelease.Fire();
   }

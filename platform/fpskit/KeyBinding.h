@@ -12,13 +12,15 @@
 
 namespace pc {
 
+struct BindableAction;
+
 class KeyBinding : public Component {
  public:
   static void Describe(TypeBuilder<KeyBinding>& t);
 
   bool IsHeld() const { return held_; }
-  // The key listened to now.
-  std::string Key() const;
+  // The key listened to now (valid until the player's bindings or `key` change).
+  const std::string& Key() const;
 
   std::string key;     // a name from Input.h
   std::string action;  // a bindable action's name; wins over `key`
@@ -31,6 +33,9 @@ class KeyBinding : public Component {
 
  private:
   bool held_ = false;  // pressed while this binding was listening
+  // `action` as last looked up, and what it named: bindings are asked for every frame.
+  mutable std::string lookedUp_;
+  mutable const BindableAction* bound_ = nullptr;
 };
 
 }  // namespace pc

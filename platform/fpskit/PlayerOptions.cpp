@@ -106,7 +106,7 @@ const BindableAction& Action(BoundAction action) {
 
 std::string StoreKey(const BindableAction& action) { return std::string("Key.") + action.name; }
 
-std::string BoundKey(BoundAction action) {
+const std::string& BoundKey(BoundAction action) {
   std::optional<std::string>& key = Current().boundKeys.at(static_cast<size_t>(action));
   if (!key) key = ReadBoundKey(action);
   return *key;

@@ -53,7 +53,8 @@ const BindableAction& Action(BoundAction action);
 std::string StoreKey(const BindableAction& action);  // "Key.MoveForward"
 
 // The key bound to `action`: the stored one, or its default when none or a damaged one is stored.
-std::string BoundKey(BoundAction action);
+// The text stays valid until the settings store next changes.
+const std::string& BoundKey(BoundAction action);
 // Binds `key` (an Input.h name) to `action`. An action that held `key` takes the key `action`
 // had, so no key ever does two things. False, changing nothing, when `key` is no key name.
 bool Bind(BoundAction action, const std::string& key);
