@@ -51,7 +51,7 @@ Entity* WidgetOf(Entity& hit, const Canvas& canvas) {
 }
 }  // namespace
 
-UiSystem::UiSystem(World& world) {
+UiSystem::UiSystem(World& world) : world_(world) {
   // A world may hold running canvases before its UI system comes.
   for (const auto& root : world.Roots())
     root->ForEachComponentInChildren<const Canvas>([&](const Canvas& canvas) {
@@ -60,6 +60,7 @@ UiSystem::UiSystem(World& world) {
 }
 
 void UiSystem::Gui(World&) {
+  ForgetLayout();  // the frame may have changed anything
   if (drawListRead_) {
     Refresh();
     return;
@@ -89,6 +90,7 @@ bool UiSystem::PointerDown(glm::vec2 px, int pointer) {
   SendToComponents(*target, &ComponentEvents::PointerDown);
   DragSlider(pressed, px);
   SendToHandlers(pressed, &PointerHandler::PointerPressed, pointer, px);
+  ForgetLayout();
   return true;
 }
 
@@ -98,6 +100,7 @@ bool UiSystem::PointerMove(glm::vec2 px, int pointer) {
   if (it == pointers_.end() || !it->second.onUi) return false;
   DragSlider(it->second.pressed, px);
   SendToHandlers(it->second.pressed, &PointerHandler::PointerMoved, pointer, px);
+  ForgetLayout();
   return true;
 }
 
@@ -119,7 +122,7 @@ bool UiSystem::Tap(glm::vec2 px, int pointer) {
 // ---------------------------------------------------------------- queries
 
 Entity* UiSystem::WidgetAt(glm::vec2 px) {
-  const std::vector<UiNode> nodes = LayOut();
+  const std::vector<UiNode>& nodes = LayOut();
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
     if (it->rect.Contains(px) && TakesPointer(*it->entity)) return WidgetOf(*it->entity, *it->canvas);
   return nullptr;
@@ -145,17 +148,22 @@ const UiDrawList& UiSystem::DrawList() const {
   return drawList_;
 }
 
-void UiSystem::Refresh() { CollectDrawList(); }
+void UiSystem::Refresh() {
+  ForgetLayout();
+  CollectDrawList();
+}
 
 // ---------------------------------------------------------------- canvases
 
 void UiSystem::CanvasActivated(const Canvas& canvas) {
+  ForgetLayout();
   std::erase_if(canvases_, [](const Ref<const Canvas>& c) { return !c; });
   if (std::find(canvases_.begin(), canvases_.end(), Ref<const Canvas>(&canvas)) == canvases_.end())
     canvases_.emplace_back(&canvas);
 }
 
 void UiSystem::CanvasDeactivated(const Canvas& canvas) {
+  ForgetLayout();
   std::erase_if(canvases_, [&](const Ref<const Canvas>& c) { return !c || c.Get() == &canvas; });
 }
 
@@ -166,12 +174,23 @@ glm::vec2 UiSystem::ScreenSize() const {
   return {static_cast<float>(s.width), static_cast<float>(s.height)};
 }
 
-std::vector<UiNode> UiSystem::LayOut() const {
+UiSystem::LayoutKey UiSystem::CurrentLayoutKey() const {
+  LayoutKey key{world_.FrameCount(), 0, ScreenSize()};
+  for (int layer = 0; layer < layers::kCount; ++layer) key.hierarchyChanges += world_.HierarchyChanges(layer);
+  return key;
+}
+
+const std::vector<UiNode>& UiSystem::LayOut() const {
   layoutStale_ = false;  // every rect is placed as of now
+  const LayoutKey key = CurrentLayoutKey();
+  if (layoutKept_ && key == layoutKey_) return layout_;
   std::vector<const Canvas*> canvases;
   for (const auto& ref : canvases_)
     if (const Canvas* c = ref.Get()) canvases.push_back(c);
-  return LayOutUi(std::move(canvases), ScreenSize());
+  layout_ = LayOutUi(std::move(canvases), key.screen);
+  layoutKey_ = key;
+  layoutKept_ = true;
+  return layout_;
 }
 
 void UiSystem::CollectDrawList() const {
@@ -197,12 +216,14 @@ bool UiSystem::Release(const Pointer& p, int pointer, glm::vec2 px) {
   SendRelease(p, pointer, px);
   if (Entity* still = p.pressed.Get(); tap && still && still->ActiveInHierarchy())
     SendToComponents(*still, &ComponentEvents::Tap);
+  ForgetLayout();
   return true;
 }
 
 void UiSystem::TapWorld(glm::vec2 px) {
   if (!worldPicker_) return;
   if (Entity* picked = worldPicker_(px)) SendToComponents(*picked, &ComponentEvents::Tap);
+  ForgetLayout();
 }
 
 bool UiSystem::PassesTapsToWorld(const Entity& widget) {
@@ -216,6 +237,7 @@ void UiSystem::SendRelease(const Pointer& p, int pointer, glm::vec2 px) {
   if (Entity* pressed = p.pressed.Get(); pressed && pressed->ActiveInHierarchy()) {
     SendToComponents(*pressed, &ComponentEvents::PointerUp);
     SendToHandlers(p.pressed, &PointerHandler::PointerReleased, pointer, px);
+    ForgetLayout();
   }
 }
 

@@ -52,13 +52,15 @@ class UiSystem : public System {
   bool IsDown(int pointer) const { return pointers_.contains(pointer); }
   Entity* PressedBy(int pointer) const;
   // The screen rect of a laid-out UI entity (now), or false when it is on no active canvas.
+  // WidgetAt and RectOf answer from the layout kept for the frame (see LayOut): a rect, scale
+  // or sort order that code sets directly shows from the next frame, or after Refresh.
   bool RectOf(const Entity& entity, PixelRect& out);
 
   // What the UI drew in the latest GUI pass. Collecting it costs, so a GUI pass collects it only
   // once it has been read (the window reads it every frame, headless runs never do); the first
   // read after a pass that did not collect it collects it then.
   const UiDrawList& DrawList() const;
-  // Lays out and collects the draw list now.
+  // Lays out anew and collects the draw list now.
   void Refresh();
 
   // Brings every UiRect's screen rect up to the latest GUI pass, if no layout ran since: a GUI
@@ -71,7 +73,10 @@ class UiSystem : public System {
 
   // Collects the draw list if it is read; otherwise leaves the layout to the first rect read.
   void Gui(World&) override;
-  void SceneLoaded(World&, const std::string&) override { pointers_.clear(); }
+  void SceneLoaded(World&, const std::string&) override {
+    pointers_.clear();
+    ForgetLayout();
+  }
 
  private:
   struct Pointer {
@@ -80,7 +85,20 @@ class UiSystem : public System {
     glm::vec2 downAt{0.0f};
   };
   glm::vec2 ScreenSize() const;
-  std::vector<UiNode> LayOut() const;
+  // The elements as laid out now. Pointers and rect queries come in bursts (a tap lays out on
+  // press and on release): a layout is kept for the rest of the frame, until the GUI pass, a
+  // notice this system sends (its hooks may change the UI), a canvas starting or stopping, a
+  // component starting or stopping or an entity changing parent anywhere, or a new screen size.
+  const std::vector<UiNode>& LayOut() const;
+  // What a kept layout was made for.
+  struct LayoutKey {
+    uint64_t frame = 0;
+    uint64_t hierarchyChanges = 0;
+    glm::vec2 screen{0.0f};
+    bool operator==(const LayoutKey&) const = default;
+  };
+  LayoutKey CurrentLayoutKey() const;
+  void ForgetLayout() const { layoutKept_ = false; }
   void CollectDrawList() const;
   // Ends a pointer: release notices, then the tap when `px` lands where it was pressed.
   bool Release(const Pointer& p, int pointer, glm::vec2 px);
@@ -89,6 +107,7 @@ class UiSystem : public System {
   static bool PassesTapsToWorld(const Entity& widget);
   void DragSlider(const Ref<Entity>& pressed, glm::vec2 px);
 
+  World& world_;
   std::map<int, Pointer> pointers_;
   PointerObserver pointerObserver_;
   std::function<Entity*(glm::vec2)> worldPicker_;
@@ -97,6 +116,9 @@ class UiSystem : public System {
   mutable bool drawListStale_ = false;  // a GUI pass ran without collecting it
   mutable bool drawListRead_ = false;
   mutable bool layoutStale_ = false;  // a GUI pass ran without laying out
+  mutable std::vector<UiNode> layout_;  // the kept layout, while layoutKept_
+  mutable LayoutKey layoutKey_;
+  mutable bool layoutKept_ = false;
 };
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -69,6 +70,22 @@ TEST_F(UiWidgets, SliderFollowsThePointerThatHoldsIt) {
   s.SetInteractable(false);
   Ui().Tap({100, 520});
   EXPECT_FLOAT_EQ(s.Value(), 100);
+}
+
+TEST_F(UiWidgets, RectsAskedForInTheFrameOfAPointerShowWhatItChanged) {
+  auto rectOf = [this](const std::string& path) {
+    PixelRect r;
+    return Ui().RectOf(E(path), r) ? std::optional<PixelRect>(r) : std::nullopt;
+  };
+  EXPECT_EQ(rectOf("/Canvas/Volume/Fill"), (PixelRect{{100, 500}, {1100, 540}}));
+  Ui().PointerDown({350, 520});  // no frame between: the fill's anchors moved under the layout
+  EXPECT_EQ(rectOf("/Canvas/Volume/Fill"), (PixelRect{{100, 500}, {350, 540}}));
+  Ui().PointerMove({600, 520});
+  EXPECT_EQ(rectOf("/Canvas/Volume/Fill"), (PixelRect{{100, 500}, {600, 540}}));
+  Ui().PointerUp({600, 520});
+  E("/Canvas/Volume").SetActive(false);
+  EXPECT_EQ(rectOf("/Canvas/Volume/Fill"), std::nullopt);
+  EXPECT_EQ(Ui().WidgetAt({600, 520}), nullptr);
 }
 
 TEST_F(UiWidgets, ToggleFlipsOnATapAndShowsItsCheckmarkWhileOn) {
