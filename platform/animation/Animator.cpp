@@ -52,6 +52,10 @@ void Animator::Step(float dt) {
   // Nobody has looked since the last step: that step's pose is owed still, and this one's
   // simply takes its place (what a pose is made of changes only here, or after Settle).
   if (owed_) return;
+  if (RestsAsPosed()) {
+    binding_.Write(pose_);  // puts back only what something else moved
+    return;
+  }
   TakePoseInputs();
   // A pose made already (a held one) only puts back what something else moved: that costs no
   // more at once, and leaves the placements below it cached when nothing moved.
@@ -269,6 +273,25 @@ bool Animator::PoseMade() const {
   return poseValid_ && std::ranges::equal(nextInputs_, poseInputs_, [](const auto& a, const auto& b) {
            return SameBits(a, b);
          });
+}
+
+bool Animator::RestsAsPosed() const {
+  if (!poseValid_ || poseInputs_.size() != players_.size()) return false;
+  for (size_t i = 0; i < players_.size(); ++i) {
+    const LayerPoseInput& posed = poseInputs_[i];
+    if (!SameBits(weights_[i], posed.weight)) return false;
+    if (posed.weight <= 0) continue;
+    const AnimatorLayerPlayer& player = players_[i];
+    const StatePlayback& now = player.Current();
+    if (player.InTransition() || posed.blending || now.state != posed.state) return false;
+    const AnimationClip* clip = now.state < 0 ? nullptr : clips_[i][now.state];
+    if (!clip || clip->length <= 0) continue;  // its time is 0 whatever it played
+    // Held at its last key: the clip time stays its length from there on.
+    if (bound_->layers[i].states[now.state].Loops(clip) || !(now.time >= clip->length) ||
+        !SameBits(posed.time, clip->length))
+      return false;
+  }
+  return true;
 }
 
 void Animator::ApplyPose(bool made) {

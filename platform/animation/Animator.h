@@ -99,6 +99,11 @@ class Animator : public Component, private DeferredWrite {
   void SampleState(size_t layer, int state, float time, Pose& out) const;
   // Whether pose_ is made of nextInputs_.
   bool PoseMade() const;
+  // Whether the pose written last is what this step's states and weights make, known without
+  // working their inputs out: every layer adds nothing, or plays on in the state it was posed in
+  // with no blend, at the end of a clip that does not loop (or of none with any length). Doors
+  // and drawers rest like this nearly all the time.
+  bool RestsAsPosed() const;
   // Writes the pose of nextInputs_ (`made`: PoseMade(), so pose_ is it already).
   void ApplyPose(bool made);
   // Writes the pose the last step put off, if it is still owed.
