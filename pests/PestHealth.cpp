@@ -61,6 +61,7 @@ void PestHealth::Die() {
     case PestType::Rodent:
       break;  // rats count toward no quota
   }
+  onDeath.Fire();
 }
 
 // The marker is laid out as the first child of the pest's first child.

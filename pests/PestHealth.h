@@ -4,6 +4,7 @@
 // shows the marker that helps the player find the body.
 #include <cstdint>
 
+#include "platform/core/EventHook.h"
 #include "platform/core/Reflection.h"
 
 namespace pc {
@@ -25,6 +26,8 @@ class PestHealth : public pc::Component {
   int32_t health = 2;
   bool isDead = false;
   bool isBeingSucked = false;
+  // Fired once, when the pest has died (what else goes with a death listens here).
+  pc::EventHook onDeath;
 
  protected:
   void OnStart() override;

@@ -7,12 +7,20 @@ void PestSounds::Describe(pc::TypeBuilder<PestSounds>& t) {
   t.Field("aliveSound", &PestSounds::aliveSound).Field("killSound", &PestSounds::killSound);
 }
 
-void PestSounds::OnStart() { health = GetEntity().GetComponent<PestHealth>(); }
+void PestSounds::OnStart() {
+  PestHealth* pest = GetEntity().GetComponent<PestHealth>();
+  if (!pest) return;
+  if (pest->isDead) {
+    HearDeath();
+    return;
+  }
+  pest->onDeath.AddListener([self = pc::Ref<PestSounds>(this)] {
+    if (PestSounds* sounds = self.Get()) sounds->HearDeath();
+  });
+}
 
-void PestSounds::OnFrame() {
+void PestSounds::HearDeath() {
   if (heardDead) return;
-  const PestHealth* pest = health.Get();
-  if (!pest || !pest->isDead) return;
   heardDead = true;
   if (pc::AudioSource* alive = aliveSound.Get()) alive->Stop();
   if (pc::AudioSource* kill = killSound.Get()) kill->Play();

@@ -1,6 +1,7 @@
 #pragma once
 // What a pest sounds like: its living sound (a mosquito's buzz, placed where it flies) plays
-// while it lives and stops when it dies, and its kill sound plays once at the moment of death.
+// while it lives and stops when it dies, and its kill sound plays once at the moment of death
+// (the pest's health tells it; nothing runs a frame).
 //   {"type": "PestSounds", "aliveSound": "Buzz", "killSound": "KillSound"}
 #include "platform/core/Reflection.h"
 
@@ -19,9 +20,9 @@ class PestSounds : public pc::Component {
 
  protected:
   void OnStart() override;
-  void OnFrame() override;
 
  private:
-  pc::Ref<PestHealth> health;
+  void HearDeath();
+
   bool heardDead = false;
 };
