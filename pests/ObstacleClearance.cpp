@@ -37,8 +37,13 @@ uint64_t AllChanges(const pc::World& world) {
 struct GatheredBounds {
   pc::LayerMask mask;
   std::vector<pc::Bounds> bounds;
+  // The colliders they came from, in the world's order, empty bounds included (a move may give
+  // them some): while none starts, stops, changes parent or layer, only these are read again.
+  std::vector<pc::Ref<pc::Collider>> sources{};
   uint32_t watched = 0;  // the layers of the entities the bounds came from, and the mask's
-  uint64_t stamp = 0;
+  uint64_t moves = 0;      // of the watched layers, when gathered
+  uint64_t structure = 0;  // the watched layers' hierarchy changes and all layer changes, then
+  uint64_t seen = 0;       // Seen when last found current
   uint64_t version = 0;  // 0: none gathered
   // What the last few gathers changed: the bounds that were replaced and those that replaced
   // them (a swinging door, one entry a frame). A flier whose free space none of these come near
@@ -48,22 +53,35 @@ struct GatheredBounds {
   uint64_t since = 0;
   static constexpr size_t kChangesKept = 4;
 
-  uint64_t Stamp(const pc::World& world) const {
-    // Each count only grows, so their sum changes whenever one does.
-    uint64_t stamp = pc::Entity::LayerChanges();
-    for (uint32_t layers = watched; layers; layers &= layers - 1) {
-      const int layer = std::countr_zero(layers);
-      stamp += world.LayerMoves(layer) + world.HierarchyChanges(layer);
-    }
-    return stamp;
+  // Each count only grows, so a sum changes whenever one of its counts does.
+  uint64_t Moves(const pc::World& world) const {
+    uint64_t sum = 0;
+    for (uint32_t layers = watched; layers; layers &= layers - 1) sum += world.LayerMoves(std::countr_zero(layers));
+    return sum;
+  }
+  uint64_t Structure(const pc::World& world) const {
+    uint64_t sum = pc::Entity::LayerChanges();
+    for (uint32_t layers = watched; layers; layers &= layers - 1)
+      sum += world.HierarchyChanges(std::countr_zero(layers));
+    return sum;
   }
 
-  void Gather(pc::World& world, uint64_t newVersion) {
+  // Grows whenever anything on a layer some cache watches changes, or any entity changes layer.
+  static uint64_t Seen(const pc::World& world) { return world.WatchedChanges() + pc::Entity::LayerChanges(); }
+
+  // Brings the bounds up to date when something on the watched layers changed.
+  void Update(pc::World& world, uint64_t& gathers) {
+    if (version && Seen(world) == seen) return;
+    const bool restructured = !version || Structure(world) != structure;
+    if (!restructured && Moves(world) == moves) {
+      seen = Seen(world);
+      return;
+    }
     const uint64_t before = version;
     // The last bounds are kept to compare with, and their room is used again for the next.
     last.swap(bounds);
     if (!before) last.clear();
-    GatherAll(world, newVersion);
+    GatherAll(world, ++gathers, restructured);
     NoteChanges(before, last);
   }
   std::vector<pc::Bounds> last{};  // the bounds before the last gather
@@ -99,26 +117,47 @@ struct GatheredBounds {
     changes.push_back(std::move(changed));
   }
 
-  void GatherAll(pc::World& world, uint64_t newVersion) {
-    version = 0;
+  // The colliders on the mask, found anew.
+  bool FindSources(pc::World& world) {
+    sources.clear();
+    watched = mask.bits;
     const pc::TypeInfo* type = pc::TypeRegistry::Instance().Of<pc::Collider>();
-    if (!type) return;
-    // Reading a placement can settle a pose that moves others already read: gather again then.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!type) return false;
+    for (pc::Component* c : world.AllOfType(*type)) {
+      if (!c->IsActiveAndEnabled() || !OnMask(c->GetEntity(), mask)) continue;
+      sources.emplace_back(static_cast<pc::Collider*>(c));
+      if (const int layer = c->GetEntity().Layer(); layer >= 0 && layer < pc::layers::kCount) watched |= 1u << layer;
+    }
+    return true;
+  }
+
+  // `restructured`: the colliders on the mask may be others than the sources.
+  void GatherAll(pc::World& world, uint64_t newVersion, bool restructured) {
+    version = 0;
+    // Reading a placement can settle a pose that moves others already read: gather again then,
+    // all of it.
+    for (int attempt = 0; attempt < 3; ++attempt, restructured = true) {
       bounds.clear();
-      watched = mask.bits;
       const uint64_t before = AllChanges(world);
-      for (pc::Component* c : world.AllOfType(*type)) {
-        if (!c->IsActiveAndEnabled() || !OnMask(c->GetEntity(), mask)) continue;
-        pc::Bounds b = static_cast<const pc::Collider*>(c)->WorldBounds();
+      if (restructured && !FindSources(world)) return;
+      bool complete = true;
+      for (const pc::Ref<pc::Collider>& source : sources) {
+        const pc::Collider* collider = source.Get();
+        if (!collider) {
+          complete = false;  // gone unnoticed: found anew
+          break;
+        }
+        pc::Bounds b = collider->WorldBounds();
         if (b.IsEmpty()) continue;
         b.min -= ObstacleClearance::kSlack;
         b.max += ObstacleClearance::kSlack;
         bounds.push_back(b);
-        if (const int layer = c->GetEntity().Layer(); layer >= 0 && layer < pc::layers::kCount) watched |= 1u << layer;
       }
-      if (AllChanges(world) == before) {
-        stamp = Stamp(world);
+      if (complete && AllChanges(world) == before) {
+        world.WatchLayers(watched);
+        moves = Moves(world);
+        structure = Structure(world);
+        seen = Seen(world);
         version = newVersion;
         return;
       }
@@ -148,7 +187,7 @@ struct WorldObstacles {
       byMask.push_back(GatheredBounds{.mask = mask, .bounds = {}});
       it = byMask.end() - 1;
     }
-    if (!it->version || it->Stamp(world) != it->stamp) it->Gather(world, ++gathers);
+    it->Update(world, gathers);
     return *it;
   }
 };

@@ -213,6 +213,7 @@ void World::NoteHierarchyChange(const Entity& entity) {
   uint32_t layers = 0;
   for (const Entity* e = &entity; e; e = e->parent_)
     if (e->layer_ >= 0 && e->layer_ < kLayerCount) layers |= 1u << e->layer_;
+  if (layers & watchedLayers_) ++watchedChanges_;
   for (; layers; layers &= layers - 1) ++hierarchyChanges_[static_cast<size_t>(std::countr_zero(layers))];
 }
 

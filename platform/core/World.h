@@ -180,13 +180,21 @@ class World {
     return layer >= 0 && layer < kLayerCount ? layerMoves_[static_cast<size_t>(layer)] : 0;
   }
   void NoteLayerMove(int layer) {  // from Transform
-    if (layer >= 0 && layer < kLayerCount) ++layerMoves_[static_cast<size_t>(layer)];
+    if (layer >= 0 && layer < kLayerCount) {
+      ++layerMoves_[static_cast<size_t>(layer)];
+      if (watchedLayers_ >> layer & 1u) ++watchedChanges_;
+    }
   }
   // Components that started or stopped running, and entities that moved to another parent, on
   // an entity on `layer` or below one on it.
   uint64_t HierarchyChanges(int layer) const {
     return layer >= 0 && layer < kLayerCount ? hierarchyChanges_[static_cast<size_t>(layer)] : 0;
   }
+  // One count of both kinds on every layer any cache asked to watch: a cache that finds it as
+  // it was knows at one compare that nothing changed on its layers (when it has changed, the
+  // counts of the cache's own layers tell whether that was on them).
+  void WatchLayers(uint32_t layerBits) { watchedLayers_ |= layerBits; }
+  uint64_t WatchedChanges() const { return watchedChanges_; }
 
   // A T of this world's own, made on first use and kept as long as the world: state that all
   // components of one kind share, such as a cache they all read.
@@ -280,6 +288,8 @@ class World {
   static constexpr int kLayerCount = layers::kCount;
   std::array<uint64_t, kLayerCount> layerMoves_{};
   std::array<uint64_t, kLayerCount> hierarchyChanges_{};
+  uint32_t watchedLayers_ = 0;
+  uint64_t watchedChanges_ = 0;
   void NoteHierarchyChange(const Entity& entity);
 };
 
