@@ -138,9 +138,12 @@ glm::quat LookRotation(glm::vec3 direction, glm::vec3 up) {
   const float len = glm::length(direction);
   if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
   const glm::vec3 f = direction / len;
-  glm::vec3 u = up;
-  if (glm::length(glm::cross(f, u)) < 1e-6f) u = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
-  return glm::quatLookAtRH(f, glm::normalize(u));
+  glm::vec3 u = glm::normalize(up);
+  // GLM builds the side axis from cross(up, direction) and only scales it back to unit length
+  // when it is long enough (its square over 1e-5): an up nearly along the direction would give
+  // a skewed, non-unit rotation, so another up is taken before that.
+  if (glm::length(glm::cross(f, u)) < 1e-2f) u = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+  return glm::quatLookAtRH(f, u);
 }
 
 glm::quat EulerDegrees(glm::vec3 degrees) {
