@@ -4,9 +4,10 @@
 // frame shading pixels, so the scene's pixel count is the lever; the HUD is drawn over it at the
 // window's full resolution and stays sharp.
 //
-// Fed the wall time of every frame. It looks at the median of the frames since its last move, so
-// a passing hitch (a scene load, a font bake, a burst of slow frames shorter than half the wait)
-// does not move it, and moves one step at a time, so the picture does not pump. Without vsync it
+// Fed the wall time of every frame. It looks at the median of the last kSettleFrames frames, all
+// drawn since its last move, so a passing hitch (a scene load, a font bake, a burst of slow
+// frames shorter than half of those) does not move it, and moves in small steps (up one at a
+// time, down at most three), so the picture does not pump. Without vsync it
 // keeps the typical frame a little under the budget, so that the frame rate holds with the
 // frames' jitter; with vsync a frame that keeps up takes exactly the budget (and one that does
 // not, two), so there it only goes down when frames miss. A frame at the budget shows no time

@@ -9,9 +9,8 @@ namespace pc {
 
 namespace {
 
-// The scene's picture drawn over the whole window. Software GL copies a screen-filling textured
-// rectangle with nothing but a texture read down a fast path of its own, several times cheaper
-// than its general blit (a shader it runs for every pixel of the window).
+// The scene's picture drawn over the whole window by a textured quad: in software GL about a
+// third cheaper than glBlitFramebuffer, whose general blit shader runs for every window pixel.
 constexpr const char* kUpscaleVertex = R"(#version 330 core
 uniform vec2 uUvMax;
 noperspective out vec2 vUv;
@@ -64,12 +63,15 @@ void SceneTarget::End(GLuint into) {
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_.Get());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
-  // Whole multiples (half scale) copy each pixel to a block: sharp, and cheaper than blending.
-  const bool whole = drawn_ == window_ || (window_.x % drawn_.x == 0 && window_.y % drawn_.y == 0);
-  const GLenum filter = whole ? GL_NEAREST : GL_LINEAR;
-  glBlitFramebuffer(0, 0, drawn_.x, drawn_.y, 0, 0, window_.x, window_.y, GL_COLOR_BUFFER_BIT, filter);
+  glBlitFramebuffer(0, 0, drawn_.x, drawn_.y, 0, 0, window_.x, window_.y, GL_COLOR_BUFFER_BIT, ScaleUpFilter());
   glBindFramebuffer(GL_FRAMEBUFFER, into);
   glViewport(0, 0, window_.x, window_.y);
+}
+
+GLenum SceneTarget::ScaleUpFilter() const {
+  // Whole multiples (half scale) copy each pixel to a block: sharp, and cheaper than blending.
+  const bool whole = window_.x % drawn_.x == 0 && window_.y % drawn_.y == 0;
+  return whole ? GL_NEAREST : GL_LINEAR;
 }
 
 bool SceneTarget::DrawScaledUp() {
@@ -86,8 +88,6 @@ bool SceneTarget::DrawScaledUp() {
     glUniform1i(upscale_->Uniform("uScene"), 0);
     quad_ = GlVertexArray(gl::GenVertexArray());
   }
-  // Whole multiples (half scale) copy each pixel to a block: sharp, and cheaper than blending.
-  const bool whole = window_.x % drawn_.x == 0 && window_.y % drawn_.y == 0;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -97,7 +97,7 @@ bool SceneTarget::DrawScaledUp() {
               static_cast<float>(drawn_.y) / static_cast<float>(size_.y));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, colorTexture_.Get());
-  const GLint filter = whole ? GL_NEAREST : GL_LINEAR;
+  const auto filter = static_cast<GLint>(ScaleUpFilter());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glBindVertexArray(quad_.Get());

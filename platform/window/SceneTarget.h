@@ -37,6 +37,7 @@ class SceneTarget {
  private:
   bool Make(glm::ivec2 size, int samples);
   bool DrawScaledUp();
+  GLenum ScaleUpFilter() const;  // for drawn_ scaled up to window_
   GlFramebuffer framebuffer_;
   GlRenderbuffer color_;       // with samples
   GlTexture colorTexture_;     // without: drawn over the window by a quad
