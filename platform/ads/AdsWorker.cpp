@@ -26,7 +26,8 @@ void AdsWorker::Advance(double seconds) {
   std::unique_lock lock(mutex_);
   clock_ += seconds > 0 ? seconds : 0;
   advancing_ = true;
-  wake_.notify_all();
+  // Most frames have nothing due: waking the worker then would only cost two thread switches.
+  if (Due()) wake_.notify_all();
   caughtUp_.wait(lock, [this] { return !Due() && !busy_; });
   advancing_ = false;
 }
