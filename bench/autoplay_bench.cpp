@@ -48,6 +48,7 @@ void BM_AutoplayActivityTwo(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &usage);
   state.counters["max_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_AutoplayActivityTwo)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(15);
+// Real time: a wait on another thread is part of what the player waits for, so it counts.
+BENCHMARK(BM_AutoplayActivityTwo)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(15)->UseRealTime();
 
 }  // namespace
