@@ -169,7 +169,16 @@ struct PhysicsImpl {
   ~PhysicsImpl();
 
   World& world;
-  btDefaultCollisionConfiguration config;
+  // Bullet's default pools hold 4,096 contact manifolds and collision algorithms (4.4 MB, every
+  // page written when the pools are linked up); a house has a few dozen touching pairs at once,
+  // and a pair beyond the pools is allocated on the heap instead.
+  static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
