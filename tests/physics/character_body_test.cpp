@@ -3,6 +3,8 @@
 // first-person controller will.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/physics/PhysicsTestSupport.h"
 
 namespace pc {
@@ -213,6 +215,69 @@ TEST(CharacterBody, IgnoresTriggersAndDynamicBodiesButTriggersSeeIt) {
   ASSERT_GE(j.size(), 2u);
   EXPECT_EQ(j[0], "Zone enter Player");
   EXPECT_EQ(j[1], "Zone leave Player");
+}
+
+// A body standing still moves the same way every frame, which it does not work out again while
+// nothing near it changes: whatever changes under it counts at once.
+TEST(CharacterBody, StandingStillNoticesAnyChangeOfTheGroundUnderIt) {
+  struct Case {
+    const char* name;
+    bool hovering;  // the body held 2 cm over the pad, switched off at first
+    std::function<void(Entity& pad, Entity& ball)> change;
+    bool groundedAfter;
+  };
+  const Case cases[] = {
+      {"nothing", false, [](Entity&, Entity&) {}, true},
+      {"a ball passing clear of the body", false,
+       [](Entity&, Entity& ball) { ball.GetTransform().SetPosition({0.9f, 3.6f, 0}); }, true},
+      {"pad lowered", false, [](Entity& pad, Entity&) { pad.GetTransform().Translate({0, -1, 0}); }, false},
+      {"pad pushed aside", false, [](Entity& pad, Entity&) { pad.GetTransform().Translate({3, 0, 0}); }, false},
+      {"pad switched off", false, [](Entity& pad, Entity&) { pad.SetActive(false); }, false},
+      {"pad shrunk", false,
+       [](Entity& pad, Entity&) {
+         auto* box = pad.GetComponent<BoxCollider>();
+         box->size = glm::vec3(0.2f, 1, 0.2f);
+         box->center = {2, 0, 0};
+         box->Refresh();
+       },
+       false},
+      {"pad made a trigger", false,
+       [](Entity& pad, Entity&) {
+         auto* box = pad.GetComponent<BoxCollider>();
+         box->isTrigger = true;
+         box->Refresh();
+       },
+       false},
+      {"pad switched on under the hovering body", true, [](Entity& pad, Entity&) { pad.SetActive(true); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestWorld w(World::kPhysicsStep);
+    CharacterBody& body = MakePlayer(w, {0, c.hovering ? 3.02f : 3.0f, 0});
+    Entity& pad = MakeBox(w, "Pad", {0, 2.5f, 0}, {2, 1, 2});  // its top at y = 3
+    pad.AddComponent<Rigidbody>().isKinematic = true;
+    pad.SetActive(!c.hovering);
+    Entity& ball = w.Create("Ball");  // a flying pest, kept moving a little
+    ball.GetTransform().SetPosition({2.5f, 3.6f, 0});
+    ball.AddComponent<SphereCollider>().radius = 0.1f;
+    ball.AddComponent<Rigidbody>().isKinematic = true;
+    const glm::vec3 still(0, c.hovering ? 0.0f : kGravityStep, 0);
+    for (int i = 0; i < 10; ++i) {
+      body.Move(still);
+      ball.GetTransform().Translate({0, 0, i % 2 ? 0.01f : -0.01f});
+      w.Frames(1);
+    }
+    ASSERT_EQ(body.IsGrounded(), !c.hovering);
+    const float standing = body.GetTransform().Position().y;
+
+    c.change(pad, ball);
+    w.Frames(1);
+    body.Move(still);
+    EXPECT_EQ(body.IsGrounded(), c.groundedAfter);
+    EXPECT_EQ((body.LastCollisionFlags() & CharacterBody::kBelow) != 0, c.groundedAfter);
+    if (c.groundedAfter) EXPECT_EQ(body.GetTransform().Position().y, standing);
+    else EXPECT_LT(body.GetTransform().Position().y, standing - 0.5f * CharacterBody::kSkin);
+  }
 }
 
 TEST(CharacterBody, WithoutPhysicsItJustMoves) {
