@@ -252,7 +252,13 @@ void CharacterBody::Move(glm::vec3 displacement) {
     memo.valid = !edgeProbed;  // a probe's ray looks beyond the area's solids
   }
 
-  GetTransform().SetPosition(p - offset);
+  // A body that stays where it stood (and where physics has it) has nothing to write.
+  const glm::vec3 feet = p - offset;
+  const btTransform& object = s->object->getWorldTransform();
+  if (feet == GetTransform().Position() && object.getOrigin() == detail::ToBt(feet + offset) &&
+      object.getBasis() == btMatrix3x3::getIdentity() && s->placement.position == feet)
+    return;
+  GetTransform().SetPosition(feet);
   detail::Placement placed = detail::ReadPlacement(GetEntity());
   placed.rotation = glm::quat(1, 0, 0, 0);
   placed.scale = glm::vec3(1.0f);
