@@ -189,8 +189,10 @@ glm::vec2 FirstPersonController::MoveInput() const {
   auto keys = [this](const std::vector<std::string>& authored, BoundAction action) {
     return MoveKeys{authored, playerOptions ? std::optional(action) : std::nullopt};
   };
-  glm::vec2 move(KeyAxis(input, keys(rightKeys, BoundAction::MoveRight), keys(leftKeys, BoundAction::MoveLeft)),
-                 KeyAxis(input, keys(forwardKeys, BoundAction::MoveForward), keys(backKeys, BoundAction::MoveBack)));
+  glm::vec2 move(0.0f);
+  if (input.AnyHeld())  // most frames of a touch or gamepad player hold no key
+    move = {KeyAxis(input, keys(rightKeys, BoundAction::MoveRight), keys(leftKeys, BoundAction::MoveLeft)),
+            KeyAxis(input, keys(forwardKeys, BoundAction::MoveForward), keys(backKeys, BoundAction::MoveBack))};
   move += input.MoveStick();
   if (const Joystick* stick = joystick.Get()) move += stick->Value();
   if (const float length = glm::length(move); length > 1.0f) move /= length;
