@@ -28,9 +28,6 @@ struct CharacterBody::MoveMemo {
     const btBroadphaseProxy* proxy;
     int serial;  // of the object, new whenever it is built or reshaped
     btTransform placed;
-    bool Is(const btBroadphaseProxy* p, const btCollisionObject& o) const {
-      return p == proxy && o.getUserIndex2() == serial && o.getWorldTransform() == placed;
-    }
   };
   // What the move started from.
   glm::vec3 from{0.0f}, displacement{0.0f};
@@ -38,7 +35,7 @@ struct CharacterBody::MoveMemo {
   float stepOffset = 0, slopeLimit = 0;
   const btCollisionShape* shape = nullptr;
   int selfSerial = 0;
-  std::vector<Solid> solids;  // those that may touch the body
+  std::vector<Solid> solids;
   // Where it ended.
   glm::vec3 to{0.0f};
   uint32_t flags = kNone;
@@ -48,10 +45,10 @@ struct CharacterBody::MoveMemo {
   static const btCollisionObject& ObjectOf(const btBroadphaseProxy* proxy) {
     return *static_cast<const btCollisionObject*>(proxy->m_clientObject);
   }
-  static bool Clear(const btCollisionObject& object, const detail::SweepArea& area) {
+  static bool Clear(const btCollisionObject& object, const btTransform& placed, const detail::SweepArea& area) {
     constexpr btScalar kMargin = 0.01f;
     btVector3 lo, hi;
-    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    object.getCollisionShape()->getAabb(placed, lo, hi);
     for (int i = 0; i < 3; ++i)
       if (hi[i] + kMargin < area.lo[i] || lo[i] - kMargin > area.hi[i]) return true;
     return false;
@@ -65,10 +62,17 @@ struct CharacterBody::MoveMemo {
     size_t next = 0;
     for (const btBroadphaseProxy* proxy : area.solids) {
       const btCollisionObject& object = ObjectOf(proxy);
-      if (next < solids.size() && solids[next].Is(proxy, object)) ++next;
-      else if (!Clear(object, area)) return false;
+      const btTransform& now = object.getWorldTransform();
+      if (next < solids.size() && proxy == solids[next].proxy && object.getUserIndex2() == solids[next].serial) {
+        // The same solid: where it was, or clear of the body both then and now.
+        if (!(now == solids[next].placed) && !(Clear(object, now, area) && Clear(object, solids[next].placed, area)))
+          return false;
+        ++next;
+      } else if (!Clear(object, now, area)) {
+        return false;  // one come into the area that may touch the body
+      }
     }
-    return next == solids.size();
+    return next == solids.size();  // one gone may have touched it
   }
 
   void Start(glm::vec3 at, glm::vec3 delta, bool onGround, const CharacterBody& body, const detail::ColliderState& s,
@@ -83,7 +87,7 @@ struct CharacterBody::MoveMemo {
     solids.clear();
     for (const btBroadphaseProxy* proxy : area.solids) {
       const btCollisionObject& object = ObjectOf(proxy);
-      if (!Clear(object, area)) solids.push_back({proxy, object.getUserIndex2(), object.getWorldTransform()});
+      solids.push_back({proxy, object.getUserIndex2(), object.getWorldTransform()});
     }
   }
 };
