@@ -33,6 +33,7 @@ struct CharacterBody::MoveMemo {
   glm::vec3 from{0.0f}, displacement{0.0f};
   bool grounded = false;
   float stepOffset = 0, slopeLimit = 0;
+  const detail::PhysicsImpl* owner = nullptr;  // serials count per physics world
   const btCollisionShape* shape = nullptr;
   int selfSerial = 0;
   std::vector<Solid> solids;
@@ -57,7 +58,8 @@ struct CharacterBody::MoveMemo {
   bool Repeats(glm::vec3 at, glm::vec3 delta, bool onGround, const CharacterBody& body, const detail::ColliderState& s,
                const detail::SweepArea& area) const {
     if (!valid || at != from || delta != displacement || onGround != grounded || body.stepOffset != stepOffset ||
-        body.slopeLimit != slopeLimit || s.btShape.get() != shape || s.object->getUserIndex2() != selfSerial)
+        body.slopeLimit != slopeLimit || s.owner != owner || s.btShape.get() != shape ||
+        s.object->getUserIndex2() != selfSerial)
       return false;
     size_t next = 0;
     for (const btBroadphaseProxy* proxy : area.solids) {
@@ -82,6 +84,7 @@ struct CharacterBody::MoveMemo {
     grounded = onGround;
     stepOffset = body.stepOffset;
     slopeLimit = body.slopeLimit;
+    owner = s.owner;
     shape = s.btShape.get();
     selfSerial = s.object->getUserIndex2();
     solids.clear();
