@@ -218,10 +218,12 @@ void FirstPersonController::Walk(float dt) {
   CharacterBody* body = Body();
   if (!body) return;
   const glm::vec2 input = MoveInput();
-  const glm::quat heading = YawRotation(yaw_);
-  const glm::vec3 across =
-      (heading * glm::vec3(1, 0, 0) * input.x + heading * glm::vec3(0, 0, -1) * input.y) *
-      (crouching_ ? crouchSpeed : walkSpeed);
+  glm::vec3 across(0.0f);
+  if (input != glm::vec2(0.0f)) {  // a player standing still needs no heading
+    const glm::quat heading = YawRotation(yaw_);
+    across = (heading * glm::vec3(1, 0, 0) * input.x + heading * glm::vec3(0, 0, -1) * input.y) *
+             (crouching_ ? crouchSpeed : walkSpeed);
+  }
   verticalSpeed_ -= gravity * dt;
   body->Move((across + glm::vec3(0.0f, verticalSpeed_, 0.0f)) * dt);
   // Landing and bumping the head both end the vertical motion; on the ground a little downward
