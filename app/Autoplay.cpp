@@ -79,6 +79,15 @@ pc::Button* ButtonCallingAnywhere(pc::World& world, std::string_view operation) 
 
 bool Shown(const pc::Ref<pc::Entity>& e) { return e && e->ActiveInHierarchy(); }
 
+// The `T` of `entity`, found once and kept while it stays there (asked every frame).
+template <class T>
+T* KeptComponent(const pc::Ref<pc::Entity>& entity, pc::Ref<T>& kept) {
+  pc::Entity* e = entity.Get();
+  if (T* c = kept.Get(); c && !c->IsDestroyed() && &c->GetEntity() == e) return c;
+  kept = e ? e->GetComponent<T>() : nullptr;
+  return kept.Get();
+}
+
 // Whether a straight ray from `from` reaches the pest before anything else (walls, furniture).
 bool InSight(pc::World& world, glm::vec3 from, const PestHealth& pest) {
   const glm::vec3 to = pest.GetTransform().Position();
@@ -225,8 +234,8 @@ void Autoplay::Play(pc::World& world) {
   if (!EnsureTool(world, *tools, hunting ? Tool::Spray : Tool::Vacuum)) return;
 
   // An empty tank or battery: its refill button shows; a player taps it.
-  auto* spray = tools->sprayTool ? tools->sprayTool->GetComponent<SprayTool>() : nullptr;
-  auto* vacuum = tools->vacuumCleanerTool ? tools->vacuumCleanerTool->GetComponent<VacuumCleaner>() : nullptr;
+  SprayTool* spray = KeptComponent(tools->sprayTool, spray_);
+  VacuumCleaner* vacuum = KeptComponent(tools->vacuumCleanerTool, vacuum_);
   pc::Button* refill = hunting ? (spray ? spray->refillButton.Get() : nullptr) : (vacuum ? vacuum->rechargeButton.Get() : nullptr);
   if (refill && refill->GetEntity().ActiveInHierarchy() && refill->IsInteractable()) {
     Hold(world, nullptr);

@@ -15,7 +15,9 @@
 #include "platform/core/World.h"
 
 class PestHealth;
+class SprayTool;
 class ToolManager;
+class VacuumCleaner;
 
 namespace pc {
 class Button;
@@ -111,6 +113,8 @@ class Autoplay {
   };
   Route route_;
   CounterLabel killsLabel_;
+  pc::Ref<SprayTool> spray_;  // the tools' components, see KeptComponent
+  pc::Ref<VacuumCleaner> vacuum_;
   pc::Ref<pc::Entity> errand_;  // the door, key or drawer being walked to
   double errandSince_ = 0;
   double nextErrandLook_ = 0;  // when to look for an errand again after finding none
