@@ -109,18 +109,29 @@ DoorController* DoorOf(pc::Entity* e) {
   return nullptr;
 }
 
+// The parts of a door, key or drawer the bot reads (the door is the one a leaf belongs to).
+Autoplay::ThingParts PartsOf(pc::Entity& e) {
+  return {&e, e.GetComponent<DrawersController>(), DoorOf(&e), e.GetComponent<pc::Collider>()};
+}
+
+template <class T>
+bool Gone(const pc::Ref<T>& part) {
+  return part.IsSet() && (!part || part->IsDestroyed());
+}
+
 // Whether a door, key or drawer errand is over: the key taken, the drawer or door open.
-bool ErrandDone(pc::Entity& e) {
+bool ErrandDone(pc::Entity& e, const Autoplay::ThingParts& parts) {
   if (!e.ActiveInHierarchy()) return true;
-  if (auto* drawer = e.GetComponent<DrawersController>()) return drawer->isDrawerOpen;
-  if (DoorController* door = DoorOf(&e)) return door->isDoorOpen;
+  if (const DrawersController* drawer = parts.drawer.Get()) return drawer->isDrawerOpen;
+  if (const DoorController* door = parts.door.Get()) return door->isDoorOpen;
   return false;
 }
+bool ErrandDone(pc::Entity& e) { return ErrandDone(e, PartsOf(e)); }
 
 // Where to look to tap a thing: the middle of its collider (a drawer's pivot lies at its back,
 // inside the furniture; a door's at its hinge), or its position when it has none.
-glm::vec3 TapPoint(const pc::Entity& e) {
-  const auto* collider = e.GetComponent<pc::Collider>();
+glm::vec3 TapPoint(const pc::Entity& e, const Autoplay::ThingParts& parts) {
+  const pc::Collider* collider = parts.collider.Get();
   const pc::Bounds b = collider ? collider->WorldBounds() : pc::Bounds{};
   return b.IsEmpty() ? e.GetTransform().Position() : b.Center();
 }
@@ -128,10 +139,10 @@ glm::vec3 TapPoint(const pc::Entity& e) {
 // Where to stand to tap a thing: in front of a door on the side one comes from (the middle of a
 // doorway is as near to the room behind it, whose route may run through other shut doors), by
 // any other thing itself.
-glm::vec3 ErrandGoal(pc::Entity& e, glm::vec3 tapPoint, glm::vec3 feet) {
+glm::vec3 ErrandGoal(const Autoplay::ThingParts& parts, glm::vec3 tapPoint, glm::vec3 feet) {
   constexpr float kInFront = 0.7f;
-  const auto* collider = e.GetComponent<pc::Collider>();
-  if (!DoorOf(&e) || !collider) return tapPoint;
+  const pc::Collider* collider = parts.collider.Get();
+  if (!parts.door || !collider) return tapPoint;
   const glm::vec3 size = collider->WorldBounds().Size();
   const glm::vec3 across = size.x < size.z ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);  // a leaf is thin across
   return tapPoint + across * (glm::dot(feet - tapPoint, across) < 0 ? -kInFront : kInFront);
@@ -342,7 +353,15 @@ void Autoplay::Play(pc::World& world) {
 
 bool Autoplay::RunErrand(pc::World& world, pc::FirstPersonController& player) {
   const glm::vec3 feet = player.GetTransform().Position();
-  if (!errand_ || ErrandDone(*errand_)) {
+  // The errand's parts are looked up again only when one of them has gone.
+  auto parts = [this]() -> const ThingParts& {
+    pc::Entity* thing = errand_.Get();
+    if (thing && (errandParts_.thing.Get() != thing || Gone(errandParts_.drawer) || Gone(errandParts_.door) ||
+                  Gone(errandParts_.collider)))
+      errandParts_ = PartsOf(*thing);
+    return errandParts_;
+  };
+  if (!errand_ || ErrandDone(*errand_, parts())) {
     // Looking over the level's doors and keys walks the whole scene: once a second is enough
     // while there is nothing to do.
     if (world.Clock() < nextErrandLook_) return false;
@@ -359,10 +378,10 @@ bool Autoplay::RunErrand(pc::World& world, pc::FirstPersonController& player) {
     errand_.Reset();
     return false;
   }
-  const glm::vec3 where = TapPoint(*thing);
+  const glm::vec3 where = TapPoint(*thing, parts());
   if (glm::length(Flat(where - feet)) > kTapReach) {
     if (Tracing()) fmt::print(stderr, "{:.2f} errand walk {}\n", world.Clock(), thing->Path());
-    WalkToward(world, player, ErrandGoal(*thing, where, feet));
+    WalkToward(world, player, ErrandGoal(parts(), where, feet));
     return true;
   }
   AimAt(player, *player.cameraRoot, where);

@@ -14,6 +14,8 @@
 
 #include "platform/core/World.h"
 
+class DoorController;
+class DrawersController;
 class PestHealth;
 class SprayTool;
 class ToolManager;
@@ -21,6 +23,7 @@ class VacuumCleaner;
 
 namespace pc {
 class Button;
+class Collider;
 class Text;
 class FirstPersonController;
 class UiSystem;
@@ -28,6 +31,14 @@ class UiSystem;
 
 class Autoplay {
  public:
+  // What the bot reads of a door, key or drawer it walks to.
+  struct ThingParts {
+    pc::Ref<pc::Entity> thing;
+    pc::Ref<DrawersController> drawer;
+    pc::Ref<DoorController> door;  // the door it belongs to
+    pc::Ref<pc::Collider> collider;
+  };
+
   // Runs one console line; what the bot taps in the world goes this way.
   using Command = std::function<void(const std::string& line)>;
   // Stops after `activities` finished activities (0: never).
@@ -116,6 +127,7 @@ class Autoplay {
   pc::Ref<SprayTool> spray_;  // the tools' components, see KeptComponent
   pc::Ref<VacuumCleaner> vacuum_;
   pc::Ref<pc::Entity> errand_;  // the door, key or drawer being walked to
+  ThingParts errandParts_;
   double errandSince_ = 0;
   double nextErrandLook_ = 0;  // when to look for an errand again after finding none
   std::vector<std::pair<pc::Ref<pc::Entity>, double>> errandsSkipped_;  // out of reach, until
