@@ -546,9 +546,8 @@ glm::vec3 Autoplay::NextWaypoint(pc::World& world, glm::vec3 feet, glm::vec3 goa
     route_.goal = goal;
     route_.plannedAt = world.Clock();
     const auto* nav = world.GetSystem<pc::NavMeshWorld>();
-    pc::NavMeshHit ground;
     pc::NavMeshPath path;
-    if (nav && nav->SamplePosition(Flat(goal), 3.0f, -1, ground) && nav->CalculatePath(feet, ground.position, -1, path))
+    if (nav && GroundUnder(*nav, Flat(goal)) && nav->CalculatePath(feet, goalGround_.position, -1, path))
       route_.corners = std::move(path.corners);
   }
   if (route_.corners.empty()) return goal;
@@ -556,6 +555,17 @@ glm::vec3 Autoplay::NextWaypoint(pc::World& world, glm::vec3 feet, glm::vec3 goa
          glm::length(Flat(route_.corners[route_.next] - feet)) <= kCornerReached)
     ++route_.next;
   return route_.corners[route_.next];
+}
+
+// A goal that stays put (a body on the floor, a door) keeps the point of the mesh found under it.
+bool Autoplay::GroundUnder(const pc::NavMeshWorld& nav, glm::vec3 point) {
+  const std::shared_ptr<pc::NavMesh>& mesh = nav.Mesh();
+  if (!mesh || goalGroundOn_.lock() != mesh || goalGroundAt_ != point) {
+    goalGroundOn_ = mesh;
+    goalGroundAt_ = point;
+    goalGroundFound_ = nav.SamplePosition(point, 3.0f, -1, goalGround_);
+  }
+  return goalGroundFound_;
 }
 
 float Autoplay::AimAt(pc::FirstPersonController& player, const pc::Entity& rayOrigin, glm::vec3 point) {

@@ -5,6 +5,7 @@
 // only the player's inputs (taps and holds on the on-screen buttons, the move stick, look
 // movement); what it knows of the scene is what a player sees.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string>
@@ -13,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/World.h"
+#include "platform/navigation/NavMeshTypes.h"
 
 class DoorController;
 class DrawersController;
@@ -24,6 +26,8 @@ class VacuumCleaner;
 namespace pc {
 class Button;
 class Collider;
+class NavMesh;
+class NavMeshWorld;
 class Text;
 class FirstPersonController;
 class UiSystem;
@@ -70,6 +74,8 @@ class Autoplay {
   // The point to walk to next on the way to `goal`: a corner of the route, planned anew when
   // the goal has moved or the route has grown old.
   glm::vec3 NextWaypoint(pc::World& world, glm::vec3 feet, glm::vec3 goal);
+  // The nearest point of the walking surface within 3 m of `point`, in goalGround_.
+  bool GroundUnder(const pc::NavMeshWorld& nav, glm::vec3 point);
   // An open door leaf stands off the walking surface, so a route may run into it: the way to
   // `next` then rounds the leaf's free end.
   glm::vec3 RoundOpenDoor(pc::World& world, glm::vec3 feet, glm::vec3 next) const;
@@ -123,6 +129,10 @@ class Autoplay {
     double plannedAt = -1;
   };
   Route route_;
+  std::weak_ptr<pc::NavMesh> goalGroundOn_;  // see GroundUnder
+  glm::vec3 goalGroundAt_{0.0f};
+  pc::NavMeshHit goalGround_;
+  bool goalGroundFound_ = false;
   CounterLabel killsLabel_;
   pc::Ref<SprayTool> spray_;  // the tools' components, see KeptComponent
   pc::Ref<VacuumCleaner> vacuum_;
