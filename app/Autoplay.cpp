@@ -79,6 +79,15 @@ pc::Button* ButtonCallingAnywhere(pc::World& world, std::string_view operation) 
 
 bool Shown(const pc::Ref<pc::Entity>& e) { return e && e->ActiveInHierarchy(); }
 
+// The `T` of `entity`, found once and kept while it stays there (asked every frame).
+template <class T>
+T* KeptComponent(const pc::Ref<pc::Entity>& entity, pc::Ref<T>& kept) {
+  pc::Entity* e = entity.Get();
+  if (T* c = kept.Get(); c && !c->IsDestroyed() && &c->GetEntity() == e) return c;
+  kept = e ? e->GetComponent<T>() : nullptr;
+  return kept.Get();
+}
+
 // Whether a straight ray from `from` reaches the pest before anything else (walls, furniture).
 bool InSight(pc::World& world, glm::vec3 from, const PestHealth& pest) {
   const glm::vec3 to = pest.GetTransform().Position();
@@ -100,18 +109,29 @@ DoorController* DoorOf(pc::Entity* e) {
   return nullptr;
 }
 
+// The parts of a door, key or drawer the bot reads (the door is the one a leaf belongs to).
+Autoplay::ThingParts PartsOf(pc::Entity& e) {
+  return {&e, e.GetComponent<DrawersController>(), DoorOf(&e), e.GetComponent<pc::Collider>()};
+}
+
+template <class T>
+bool Gone(const pc::Ref<T>& part) {
+  return part.IsSet() && (!part || part->IsDestroyed());
+}
+
 // Whether a door, key or drawer errand is over: the key taken, the drawer or door open.
-bool ErrandDone(pc::Entity& e) {
+bool ErrandDone(pc::Entity& e, const Autoplay::ThingParts& parts) {
   if (!e.ActiveInHierarchy()) return true;
-  if (auto* drawer = e.GetComponent<DrawersController>()) return drawer->isDrawerOpen;
-  if (DoorController* door = DoorOf(&e)) return door->isDoorOpen;
+  if (const DrawersController* drawer = parts.drawer.Get()) return drawer->isDrawerOpen;
+  if (const DoorController* door = parts.door.Get()) return door->isDoorOpen;
   return false;
 }
+bool ErrandDone(pc::Entity& e) { return ErrandDone(e, PartsOf(e)); }
 
 // Where to look to tap a thing: the middle of its collider (a drawer's pivot lies at its back,
 // inside the furniture; a door's at its hinge), or its position when it has none.
-glm::vec3 TapPoint(const pc::Entity& e) {
-  const auto* collider = e.GetComponent<pc::Collider>();
+glm::vec3 TapPoint(const pc::Entity& e, const Autoplay::ThingParts& parts) {
+  const pc::Collider* collider = parts.collider.Get();
   const pc::Bounds b = collider ? collider->WorldBounds() : pc::Bounds{};
   return b.IsEmpty() ? e.GetTransform().Position() : b.Center();
 }
@@ -119,10 +139,10 @@ glm::vec3 TapPoint(const pc::Entity& e) {
 // Where to stand to tap a thing: in front of a door on the side one comes from (the middle of a
 // doorway is as near to the room behind it, whose route may run through other shut doors), by
 // any other thing itself.
-glm::vec3 ErrandGoal(pc::Entity& e, glm::vec3 tapPoint, glm::vec3 feet) {
+glm::vec3 ErrandGoal(const Autoplay::ThingParts& parts, glm::vec3 tapPoint, glm::vec3 feet) {
   constexpr float kInFront = 0.7f;
-  const auto* collider = e.GetComponent<pc::Collider>();
-  if (!DoorOf(&e) || !collider) return tapPoint;
+  const pc::Collider* collider = parts.collider.Get();
+  if (!parts.door || !collider) return tapPoint;
   const glm::vec3 size = collider->WorldBounds().Size();
   const glm::vec3 across = size.x < size.z ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);  // a leaf is thin across
   return tapPoint + across * (glm::dot(feet - tapPoint, across) < 0 ? -kInFront : kInFront);
@@ -225,8 +245,8 @@ void Autoplay::Play(pc::World& world) {
   if (!EnsureTool(world, *tools, hunting ? Tool::Spray : Tool::Vacuum)) return;
 
   // An empty tank or battery: its refill button shows; a player taps it.
-  auto* spray = tools->sprayTool ? tools->sprayTool->GetComponent<SprayTool>() : nullptr;
-  auto* vacuum = tools->vacuumCleanerTool ? tools->vacuumCleanerTool->GetComponent<VacuumCleaner>() : nullptr;
+  SprayTool* spray = KeptComponent(tools->sprayTool, spray_);
+  VacuumCleaner* vacuum = KeptComponent(tools->vacuumCleanerTool, vacuum_);
   pc::Button* refill = hunting ? (spray ? spray->refillButton.Get() : nullptr) : (vacuum ? vacuum->rechargeButton.Get() : nullptr);
   if (refill && refill->GetEntity().ActiveInHierarchy() && refill->IsInteractable()) {
     Hold(world, nullptr);
@@ -333,7 +353,15 @@ void Autoplay::Play(pc::World& world) {
 
 bool Autoplay::RunErrand(pc::World& world, pc::FirstPersonController& player) {
   const glm::vec3 feet = player.GetTransform().Position();
-  if (!errand_ || ErrandDone(*errand_)) {
+  // The errand's parts are looked up again only when one of them has gone.
+  auto parts = [this]() -> const ThingParts& {
+    pc::Entity* thing = errand_.Get();
+    if (thing && (errandParts_.thing.Get() != thing || Gone(errandParts_.drawer) || Gone(errandParts_.door) ||
+                  Gone(errandParts_.collider)))
+      errandParts_ = PartsOf(*thing);
+    return errandParts_;
+  };
+  if (!errand_ || ErrandDone(*errand_, parts())) {
     // Looking over the level's doors and keys walks the whole scene: once a second is enough
     // while there is nothing to do.
     if (world.Clock() < nextErrandLook_) return false;
@@ -350,10 +378,10 @@ bool Autoplay::RunErrand(pc::World& world, pc::FirstPersonController& player) {
     errand_.Reset();
     return false;
   }
-  const glm::vec3 where = TapPoint(*thing);
+  const glm::vec3 where = TapPoint(*thing, parts());
   if (glm::length(Flat(where - feet)) > kTapReach) {
     if (Tracing()) fmt::print(stderr, "{:.2f} errand walk {}\n", world.Clock(), thing->Path());
-    WalkToward(world, player, ErrandGoal(*thing, where, feet));
+    WalkToward(world, player, ErrandGoal(parts(), where, feet));
     return true;
   }
   AimAt(player, *player.cameraRoot, where);
@@ -518,9 +546,8 @@ glm::vec3 Autoplay::NextWaypoint(pc::World& world, glm::vec3 feet, glm::vec3 goa
     route_.goal = goal;
     route_.plannedAt = world.Clock();
     const auto* nav = world.GetSystem<pc::NavMeshWorld>();
-    pc::NavMeshHit ground;
     pc::NavMeshPath path;
-    if (nav && nav->SamplePosition(Flat(goal), 3.0f, -1, ground) && nav->CalculatePath(feet, ground.position, -1, path))
+    if (nav && GroundUnder(*nav, Flat(goal)) && nav->CalculatePath(feet, goalGround_.position, -1, path))
       route_.corners = std::move(path.corners);
   }
   if (route_.corners.empty()) return goal;
@@ -528,6 +555,17 @@ glm::vec3 Autoplay::NextWaypoint(pc::World& world, glm::vec3 feet, glm::vec3 goa
          glm::length(Flat(route_.corners[route_.next] - feet)) <= kCornerReached)
     ++route_.next;
   return route_.corners[route_.next];
+}
+
+// A goal that stays put (a body on the floor, a door) keeps the point of the mesh found under it.
+bool Autoplay::GroundUnder(const pc::NavMeshWorld& nav, glm::vec3 point) {
+  const std::shared_ptr<pc::NavMesh>& mesh = nav.Mesh();
+  if (!mesh || goalGroundOn_.lock() != mesh || goalGroundAt_ != point) {
+    goalGroundOn_ = mesh;
+    goalGroundAt_ = point;
+    goalGroundFound_ = nav.SamplePosition(point, 3.0f, -1, goalGround_);
+  }
+  return goalGroundFound_;
 }
 
 float Autoplay::AimAt(pc::FirstPersonController& player, const pc::Entity& rayOrigin, glm::vec3 point) {

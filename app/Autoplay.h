@@ -5,6 +5,7 @@
 // only the player's inputs (taps and holds on the on-screen buttons, the move stick, look
 // movement); what it knows of the scene is what a player sees.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string>
@@ -13,12 +14,20 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/World.h"
+#include "platform/navigation/NavMeshTypes.h"
 
+class DoorController;
+class DrawersController;
 class PestHealth;
+class SprayTool;
 class ToolManager;
+class VacuumCleaner;
 
 namespace pc {
 class Button;
+class Collider;
+class NavMesh;
+class NavMeshWorld;
 class Text;
 class FirstPersonController;
 class UiSystem;
@@ -26,6 +35,14 @@ class UiSystem;
 
 class Autoplay {
  public:
+  // What the bot reads of a door, key or drawer it walks to.
+  struct ThingParts {
+    pc::Ref<pc::Entity> thing;
+    pc::Ref<DrawersController> drawer;
+    pc::Ref<DoorController> door;  // the door it belongs to
+    pc::Ref<pc::Collider> collider;
+  };
+
   // Runs one console line; what the bot taps in the world goes this way.
   using Command = std::function<void(const std::string& line)>;
   // Stops after `activities` finished activities (0: never).
@@ -57,6 +74,8 @@ class Autoplay {
   // The point to walk to next on the way to `goal`: a corner of the route, planned anew when
   // the goal has moved or the route has grown old.
   glm::vec3 NextWaypoint(pc::World& world, glm::vec3 feet, glm::vec3 goal);
+  // The nearest point of the walking surface within 3 m of `point`, in goalGround_.
+  bool GroundUnder(const pc::NavMeshWorld& nav, glm::vec3 point);
   // An open door leaf stands off the walking surface, so a route may run into it: the way to
   // `next` then rounds the leaf's free end.
   glm::vec3 RoundOpenDoor(pc::World& world, glm::vec3 feet, glm::vec3 next) const;
@@ -110,8 +129,15 @@ class Autoplay {
     double plannedAt = -1;
   };
   Route route_;
+  std::weak_ptr<pc::NavMesh> goalGroundOn_;  // see GroundUnder
+  glm::vec3 goalGroundAt_{0.0f};
+  pc::NavMeshHit goalGround_;
+  bool goalGroundFound_ = false;
   CounterLabel killsLabel_;
+  pc::Ref<SprayTool> spray_;  // the tools' components, see KeptComponent
+  pc::Ref<VacuumCleaner> vacuum_;
   pc::Ref<pc::Entity> errand_;  // the door, key or drawer being walked to
+  ThingParts errandParts_;
   double errandSince_ = 0;
   double nextErrandLook_ = 0;  // when to look for an errand again after finding none
   std::vector<std::pair<pc::Ref<pc::Entity>, double>> errandsSkipped_;  // out of reach, until

@@ -15,7 +15,7 @@ class CheckInteraction : public pc::Component {
   float minInteractionDistance = 0;
   pc::Ref<pc::Entity> rayOrigin;
   bool canInterect = true;
-  pc::Ref<ClickableObject> currentReceiver;  // run-time: what the last ray hit
+  pc::Ref<ClickableObject> currentReceiver;  // run-time: the tappable object the last ray met within reach
 
  protected:
   void OnStart() override { canInterect = true; }

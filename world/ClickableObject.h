@@ -30,6 +30,12 @@ class ClickableObject final : public pc::Component {
     for (ClickableObject* c : running_)
       if (&c->GetWorld() == &world && c->GetEntity().CompareTag("DetectItem")) fn(*c);
   }
+  // Whether an active "DetectItem" object of `world` is tappable now.
+  static bool AnyDetectItemClickable(const pc::World& world) {
+    for (const ClickableObject* c : running_)
+      if (c->clickableItem && &c->GetWorld() == &world && c->GetEntity().CompareTag("DetectItem")) return true;
+    return false;
+  }
   // Sets the flag of every active "DetectItem" object in `world`.
   static void SetAllDetectItems(const pc::World& world, bool clickable) {
     ForEachDetectItem(world, [clickable](ClickableObject& c) { c.clickableItem = clickable; });

@@ -189,8 +189,10 @@ glm::vec2 FirstPersonController::MoveInput() const {
   auto keys = [this](const std::vector<std::string>& authored, BoundAction action) {
     return MoveKeys{authored, playerOptions ? std::optional(action) : std::nullopt};
   };
-  glm::vec2 move(KeyAxis(input, keys(rightKeys, BoundAction::MoveRight), keys(leftKeys, BoundAction::MoveLeft)),
-                 KeyAxis(input, keys(forwardKeys, BoundAction::MoveForward), keys(backKeys, BoundAction::MoveBack)));
+  glm::vec2 move(0.0f);
+  if (input.AnyHeld())  // most frames of a touch or gamepad player hold no key
+    move = {KeyAxis(input, keys(rightKeys, BoundAction::MoveRight), keys(leftKeys, BoundAction::MoveLeft)),
+            KeyAxis(input, keys(forwardKeys, BoundAction::MoveForward), keys(backKeys, BoundAction::MoveBack))};
   move += input.MoveStick();
   if (const Joystick* stick = joystick.Get()) move += stick->Value();
   if (const float length = glm::length(move); length > 1.0f) move /= length;
@@ -216,10 +218,12 @@ void FirstPersonController::Walk(float dt) {
   CharacterBody* body = Body();
   if (!body) return;
   const glm::vec2 input = MoveInput();
-  const glm::quat heading = YawRotation(yaw_);
-  const glm::vec3 across =
-      (heading * glm::vec3(1, 0, 0) * input.x + heading * glm::vec3(0, 0, -1) * input.y) *
-      (crouching_ ? crouchSpeed : walkSpeed);
+  glm::vec3 across(0.0f);
+  if (input != glm::vec2(0.0f)) {  // a player standing still needs no heading
+    const glm::quat heading = YawRotation(yaw_);
+    across = (heading * glm::vec3(1, 0, 0) * input.x + heading * glm::vec3(0, 0, -1) * input.y) *
+             (crouching_ ? crouchSpeed : walkSpeed);
+  }
   verticalSpeed_ -= gravity * dt;
   body->Move((across + glm::vec3(0.0f, verticalSpeed_, 0.0f)) * dt);
   // Landing and bumping the head both end the vertical motion; on the ground a little downward

@@ -31,6 +31,7 @@ const std::string& KeyBinding::Key() const {
 
 void KeyBinding::OnFrame() {
   const Input& input = Input::Current();
+  if (!input.AnyPressedOrReleasedThisFrame()) return;  // most frames
   const std::string* bound = &Key();
   // Both can happen in one frame (a quick tap between two frames): press first.
   std::string pressedKey;

@@ -17,6 +17,8 @@ class Input {
   // "Return", "F12", "Backquote", mouse buttons "MouseLeft", "MouseRight", gamepad buttons
   // "PadA", "PadB", "PadX", "PadY", "PadStart", "PadLeftShoulder", "PadRightShoulder".
   bool Held(const std::string& key) const { return held_.count(key) > 0; }
+  bool AnyHeld() const { return !held_.empty(); }
+  bool AnyPressedOrReleasedThisFrame() const { return !pressed_.empty() || !released_.empty(); }
   bool PressedThisFrame(const std::string& key) const { return pressed_.count(key) > 0; }
   bool ReleasedThisFrame(const std::string& key) const { return released_.count(key) > 0; }
   const std::set<std::string>& PressedKeysThisFrame() const { return pressed_; }

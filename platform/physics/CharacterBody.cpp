@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsInternal.h"
@@ -14,7 +15,88 @@ namespace {
 constexpr int kSlideIterations = 4;
 constexpr float kTinyMove = 1e-6f;
 constexpr float kEdgeProbe = 0.02f;  // how far past an edge to look for the ground it belongs to
+constexpr float kLevel = 0.99f;      // the up part of a ground's normal that counts as level
 }  // namespace
+
+// A move's answer depends on where it starts, the displacement, whether the body stood on
+// something, its shape and settings, and the solids of its sweep area that may touch the body
+// there (which, in what order, built when and placed where). While all of these are as they
+// were, it is the same answer. A solid whose shape's bounds stay clear of the area (a flying
+// pest whose broadphase leaf, grown with slack, reaches into it) can meet none of the sweeps.
+struct CharacterBody::MoveMemo {
+  struct Solid {
+    const btBroadphaseProxy* proxy;
+    int serial;  // of the object, new whenever it is built or reshaped
+    btTransform placed;
+  };
+  // What the move started from.
+  glm::vec3 from{0.0f}, displacement{0.0f};
+  bool grounded = false;
+  float stepOffset = 0, slopeLimit = 0;
+  const detail::PhysicsImpl* owner = nullptr;  // serials count per physics world
+  const btCollisionShape* shape = nullptr;
+  int selfSerial = 0;
+  std::vector<Solid> solids;
+  // Where it ended.
+  glm::vec3 to{0.0f};
+  uint32_t flags = kNone;
+  bool groundedAfter = false;
+  bool valid = false;
+
+  static const btCollisionObject& ObjectOf(const btBroadphaseProxy* proxy) {
+    return *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  }
+  static bool Clear(const btCollisionObject& object, const btTransform& placed, const detail::SweepArea& area) {
+    constexpr btScalar kMargin = 0.01f;
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(placed, lo, hi);
+    for (int i = 0; i < 3; ++i)
+      if (hi[i] + kMargin < area.lo[i] || lo[i] - kMargin > area.hi[i]) return true;
+    return false;
+  }
+
+  bool Repeats(glm::vec3 at, glm::vec3 delta, bool onGround, const CharacterBody& body, const detail::ColliderState& s,
+               const detail::SweepArea& area) const {
+    if (!valid || at != from || delta != displacement || onGround != grounded || body.stepOffset != stepOffset ||
+        body.slopeLimit != slopeLimit || s.owner != owner || s.btShape.get() != shape ||
+        s.object->getUserIndex2() != selfSerial)
+      return false;
+    size_t next = 0;
+    for (const btBroadphaseProxy* proxy : area.solids) {
+      const btCollisionObject& object = ObjectOf(proxy);
+      const btTransform& now = object.getWorldTransform();
+      if (next < solids.size() && proxy == solids[next].proxy && object.getUserIndex2() == solids[next].serial) {
+        // The same solid: where it was, or clear of the body both then and now.
+        if (!(now == solids[next].placed) && !(Clear(object, now, area) && Clear(object, solids[next].placed, area)))
+          return false;
+        ++next;
+      } else if (!Clear(object, now, area)) {
+        return false;  // one come into the area that may touch the body
+      }
+    }
+    return next == solids.size();  // one gone may have touched it
+  }
+
+  void Start(glm::vec3 at, glm::vec3 delta, bool onGround, const CharacterBody& body, const detail::ColliderState& s,
+             const detail::SweepArea& area) {
+    from = at;
+    displacement = delta;
+    grounded = onGround;
+    stepOffset = body.stepOffset;
+    slopeLimit = body.slopeLimit;
+    owner = s.owner;
+    shape = s.btShape.get();
+    selfSerial = s.object->getUserIndex2();
+    solids.clear();
+    for (const btBroadphaseProxy* proxy : area.solids) {
+      const btCollisionObject& object = ObjectOf(proxy);
+      solids.push_back({proxy, object.getUserIndex2(), object.getWorldTransform()});
+    }
+  }
+};
+
+CharacterBody::CharacterBody() = default;
+CharacterBody::~CharacterBody() = default;
 
 void CharacterBody::Describe(TypeBuilder<CharacterBody>& t) {
   t.Field<glm::vec3>("center", &CharacterBody::center)
@@ -85,11 +167,13 @@ void CharacterBody::Move(glm::vec3 displacement) {
   const float startBottom = p.y - halfHeight;
   // Whether a hit below holds the body up: walkable ground, or the edge of a step no higher than
   // stepOffset above `bottom` (seen as an edge when just beyond it lies walkable ground).
+  bool edgeProbed = false;
   auto supports = [&](const detail::SweepHit& hit, float bottom) {
     if (hit.normal.y >= minWalkY) return true;
     if (hit.normal.y <= 0 || hit.point.y - bottom > stepOffset + kSkin) return false;
     glm::vec3 out(hit.point.x - p.x, 0.0f, hit.point.z - p.z);
     if (glm::length(out) < 1e-4f) return false;
+    edgeProbed = true;
     const glm::vec3 from = hit.point + glm::normalize(out) * kEdgeProbe + glm::vec3(0.0f, 2.0f * kEdgeProbe, 0.0f);
     detail::SweepHit top;
     return impl->SolidRay(from, from - glm::vec3(0.0f, 4.0f * kEdgeProbe, 0.0f), s->object.get(), top) &&
@@ -106,55 +190,82 @@ void CharacterBody::Move(glm::vec3 displacement) {
   // shorten it), the fall (the rise taken back included) and the ground check together.
   const float reach = 2.0f * upWanted + glm::length(across) + std::max(-vertical, 0.0f) + 3.0f * kSkin;
   impl->FindSweepArea(shape, p, reach, s->object.get(), area);
-  const float before = p.y;
-  if (upWanted > 0 && !advance({0.0f, upWanted, 0.0f}, nullptr) && vertical > 0) flags_ |= kAbove;
-  const float up = p.y - before;
+  if (!memo_) memo_ = std::make_unique<MoveMemo>();
+  MoveMemo& memo = *memo_;
+  if (memo.Repeats(p, displacement, grounded_, *this, *s, area)) {
+    p = memo.to;
+    flags_ = memo.flags;
+    grounded_ = memo.groundedAfter;
+  } else {
+    memo.Start(p, displacement, grounded_, *this, *s, area);
+    const float before = p.y;
+    if (upWanted > 0 && !advance({0.0f, upWanted, 0.0f}, nullptr) && vertical > 0) flags_ |= kAbove;
+    const float up = p.y - before;
 
-  // 2. Across, sliding along walls (and up walkable slopes).
-  glm::vec3 remaining = across;
-  for (int i = 0; i < kSlideIterations && glm::length(remaining) > kTinyMove; ++i) {
-    const float len = glm::length(remaining);
-    const glm::vec3 start = p;
-    detail::SweepHit hit;
-    if (advance(remaining, &hit)) break;
-    glm::vec3 n = hit.normal;
-    if (n.y < minWalkY) {  // a wall blocks only across
-      flags_ |= kSides;
-      n.y = 0.0f;
-      if (glm::length(n) < 1e-4f) break;
-      n = glm::normalize(n);
+    // 2. Across, sliding along walls (and up walkable slopes).
+    glm::vec3 remaining = across;
+    for (int i = 0; i < kSlideIterations && glm::length(remaining) > kTinyMove; ++i) {
+      const float len = glm::length(remaining);
+      const glm::vec3 start = p;
+      detail::SweepHit hit;
+      if (advance(remaining, &hit)) break;
+      glm::vec3 n = hit.normal;
+      if (n.y < minWalkY) {  // a wall blocks only across
+        flags_ |= kSides;
+        n.y = 0.0f;
+        if (glm::length(n) < 1e-4f) break;
+        n = glm::normalize(n);
+      }
+      const float moved = glm::length(p - start);
+      const glm::vec3 rest = remaining / len * std::max(0.0f, len - moved);
+      remaining = rest - glm::dot(rest, n) * n;
     }
-    const float moved = glm::length(p - start);
-    const glm::vec3 rest = remaining / len * std::max(0.0f, len - moved);
-    remaining = rest - glm::dot(rest, n) * n;
+
+    // 3. Down: the step taken back plus the fall of the displacement. A surface too steep to
+    // stand on (a steep slope, the edge of a ledge too high to step on) is slid down.
+    float down = std::max(0.0f, up - std::max(vertical, 0.0f)) + std::max(-vertical, 0.0f);
+    glm::vec3 fall(0.0f, -down, 0.0f);
+    bool onFlatGround = false;  // landed straight down on ground about level
+    for (int i = 0; i < kSlideIterations && glm::length(fall) > kTinyMove; ++i) {
+      const float len = glm::length(fall);
+      const glm::vec3 start = p;
+      detail::SweepHit hit;
+      if (advance(fall, &hit)) break;
+      if (supports(hit, startBottom)) {  // landed
+        onFlatGround = i == 0 && hit.normal.y >= kLevel;
+        break;
+      }
+      flags_ |= kSides;
+      const float moved = glm::length(p - start);
+      const glm::vec3 rest = fall / len * std::max(0.0f, len - moved);
+      fall = rest - glm::dot(rest, hit.normal) * hit.normal;
+    }
+
+    // Grounded: walkable ground within a little more than the skin. Having just landed on level
+    // ground, the body stands a skin above it: a sweep down would meet it again.
+    grounded_ = false;
+    detail::SweepHit ground;
+    if (vertical <= 0 &&
+        (onFlatGround ||
+         (impl->Sweep(shape, s->object.get(), p, p - glm::vec3(0.0f, 3.0f * kSkin, 0.0f), ground, &area) &&
+          supports(ground, p.y - halfHeight)))) {
+      grounded_ = true;
+      flags_ |= kBelow;
+    }
+
+    memo.to = p;
+    memo.flags = flags_;
+    memo.groundedAfter = grounded_;
+    memo.valid = !edgeProbed;  // a probe's ray looks beyond the area's solids
   }
 
-  // 3. Down: the step taken back plus the fall of the displacement. A surface too steep to stand
-  // on (a steep slope, the edge of a ledge too high to step on) is slid down.
-  float down = std::max(0.0f, up - std::max(vertical, 0.0f)) + std::max(-vertical, 0.0f);
-  glm::vec3 fall(0.0f, -down, 0.0f);
-  for (int i = 0; i < kSlideIterations && glm::length(fall) > kTinyMove; ++i) {
-    const float len = glm::length(fall);
-    const glm::vec3 start = p;
-    detail::SweepHit hit;
-    if (advance(fall, &hit)) break;
-    if (supports(hit, startBottom)) break;  // landed
-    flags_ |= kSides;
-    const float moved = glm::length(p - start);
-    const glm::vec3 rest = fall / len * std::max(0.0f, len - moved);
-    fall = rest - glm::dot(rest, hit.normal) * hit.normal;
-  }
-
-  // Grounded: walkable ground within a little more than the skin.
-  grounded_ = false;
-  detail::SweepHit ground;
-  if (vertical <= 0 && impl->Sweep(shape, s->object.get(), p, p - glm::vec3(0.0f, 3.0f * kSkin, 0.0f), ground, &area) &&
-      supports(ground, p.y - halfHeight)) {
-    grounded_ = true;
-    flags_ |= kBelow;
-  }
-
-  GetTransform().SetPosition(p - offset);
+  // A body that stays where it stood (and where physics has it) has nothing to write.
+  const glm::vec3 feet = p - offset;
+  const btTransform& object = s->object->getWorldTransform();
+  if (feet == GetTransform().Position() && object.getOrigin() == detail::ToBt(feet + offset) &&
+      object.getBasis() == btMatrix3x3::getIdentity() && s->placement.position == feet)
+    return;
+  GetTransform().SetPosition(feet);
   detail::Placement placed = detail::ReadPlacement(GetEntity());
   placed.rotation = glm::quat(1, 0, 0, 0);
   placed.scale = glm::vec3(1.0f);

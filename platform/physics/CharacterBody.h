@@ -7,12 +7,17 @@
 //
 // The capsule hangs from the entity's position by `center` (world axes: it ignores the entity's
 // rotation and scale). Crouching shortens it to crouchHeight, keeping its bottom in place.
+#include <memory>
+
 #include "platform/physics/Collider.h"
 
 namespace pc {
 
 class CharacterBody : public Collider {
  public:
+  CharacterBody();
+  ~CharacterBody() override;
+
   // What the last Move touched.
   enum CollisionFlags : uint32_t { kNone = 0, kSides = 1, kAbove = 2, kBelow = 4 };
 
@@ -45,9 +50,13 @@ class CharacterBody : public Collider {
   bool Upright() const override { return true; }
 
  private:
+  struct MoveMemo;
   bool grounded_ = false;
   bool crouched_ = false;
   uint32_t flags_ = kNone;
+  // The last move's start and outcome: a body standing still moves the same way frame after
+  // frame while nothing near it changes.
+  std::unique_ptr<MoveMemo> memo_;
 };
 
 }  // namespace pc

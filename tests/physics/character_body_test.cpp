@@ -3,6 +3,11 @@
 // first-person controller will.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "tests/physics/PhysicsTestSupport.h"
 
 namespace pc {
@@ -213,6 +218,138 @@ TEST(CharacterBody, IgnoresTriggersAndDynamicBodiesButTriggersSeeIt) {
   ASSERT_GE(j.size(), 2u);
   EXPECT_EQ(j[0], "Zone enter Player");
   EXPECT_EQ(j[1], "Zone leave Player");
+}
+
+// A body standing still moves the same way every frame, which it does not work out again while
+// nothing near it changes: whatever changes under it counts at once.
+TEST(CharacterBody, StandingStillNoticesAnyChangeOfTheGroundUnderIt) {
+  struct Case {
+    const char* name;
+    bool hovering;  // the body held 2 cm over the pad, switched off at first
+    std::function<void(Entity& pad, Entity& ball)> change;
+    bool groundedAfter;
+  };
+  const Case cases[] = {
+      {"nothing", false, [](Entity&, Entity&) {}, true},
+      {"a ball passing clear of the body", false,
+       [](Entity&, Entity& ball) { ball.GetTransform().SetPosition({0.9f, 3.6f, 0}); }, true},
+      {"pad lowered", false, [](Entity& pad, Entity&) { pad.GetTransform().Translate({0, -1, 0}); }, false},
+      {"pad pushed aside", false, [](Entity& pad, Entity&) { pad.GetTransform().Translate({3, 0, 0}); }, false},
+      {"pad switched off", false, [](Entity& pad, Entity&) { pad.SetActive(false); }, false},
+      {"pad shrunk", false,
+       [](Entity& pad, Entity&) {
+         auto* box = pad.GetComponent<BoxCollider>();
+         box->size = glm::vec3(0.2f, 1, 0.2f);
+         box->center = {2, 0, 0};
+         box->Refresh();
+       },
+       false},
+      {"pad made a trigger", false,
+       [](Entity& pad, Entity&) {
+         auto* box = pad.GetComponent<BoxCollider>();
+         box->isTrigger = true;
+         box->Refresh();
+       },
+       false},
+      {"pad switched on under the hovering body", true, [](Entity& pad, Entity&) { pad.SetActive(true); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestWorld w(World::kPhysicsStep);
+    CharacterBody& body = MakePlayer(w, {0, c.hovering ? 3.02f : 3.0f, 0});
+    Entity& pad = MakeBox(w, "Pad", {0, 2.5f, 0}, {2, 1, 2});  // its top at y = 3
+    pad.AddComponent<Rigidbody>().isKinematic = true;
+    pad.SetActive(!c.hovering);
+    Entity& ball = w.Create("Ball");  // a flying pest, kept moving a little
+    ball.GetTransform().SetPosition({2.5f, 3.6f, 0});
+    ball.AddComponent<SphereCollider>().radius = 0.1f;
+    ball.AddComponent<Rigidbody>().isKinematic = true;
+    const glm::vec3 still(0, c.hovering ? 0.0f : kGravityStep, 0);
+    for (int i = 0; i < 10; ++i) {
+      body.Move(still);
+      ball.GetTransform().Translate({0, 0, i % 2 ? 0.01f : -0.01f});
+      w.Frames(1);
+    }
+    ASSERT_EQ(body.IsGrounded(), !c.hovering);
+    const float standing = body.GetTransform().Position().y;
+
+    c.change(pad, ball);
+    w.Frames(1);
+    body.Move(still);
+    EXPECT_EQ(body.IsGrounded(), c.groundedAfter);
+    EXPECT_EQ((body.LastCollisionFlags() & CharacterBody::kBelow) != 0, c.groundedAfter);
+    if (c.groundedAfter) EXPECT_EQ(body.GetTransform().Position().y, standing);
+    else EXPECT_LT(body.GetTransform().Position().y, standing - 0.5f * CharacterBody::kSkin);
+  }
+}
+
+// The same on random worlds: a body kept from frame to frame gives, bit for bit, the answers of
+// a body made afresh at the same place each frame, while boxes and balls move, turn and switch
+// on and off all about it (some through it, some over the floor it stands on).
+TEST(CharacterBody, StandingStillGivesTheAnswersOfAFreshBodyOnRandomWorlds) {
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    test::TestWorld kept(World::kPhysicsStep), fresh(World::kPhysicsStep);
+    struct Twin {
+      test::TestWorld& w;
+      std::vector<Entity*> movers;
+      Entity* player = nullptr;
+    };
+    Twin twins[] = {{kept, {}}, {fresh, {}}};
+    for (Twin& t : twins) {
+      MakeBox(t.w, "Floor", {0, -0.5f, 0}, {6, 1, 6});
+      std::mt19937 rng(seed);
+      std::uniform_real_distribution<float> u(-1, 1);
+      for (int i = 0; i < 12; ++i) {
+        Entity& e = t.w.Create("Mover" + std::to_string(i));
+        e.GetTransform().SetPosition({u(rng) * 1.5f, 0.3f + u(rng) * 0.3f, u(rng) * 1.5f});
+        if (i % 2) e.AddComponent<SphereCollider>().radius = 0.15f + 0.1f * u(rng);
+        else e.AddComponent<BoxCollider>().size = glm::vec3(0.3f, 0.2f, 0.4f) + 0.1f * u(rng);
+        if (i % 3) e.AddComponent<Rigidbody>().isKinematic = true;
+        t.movers.push_back(&e);
+      }
+    }
+    std::mt19937 rng(seed * 7919u);
+    std::uniform_real_distribution<float> u(-1, 1);
+    glm::vec3 feet(0, 0.02f, 0);
+    int grounded = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+      // The same changes in both worlds.
+      std::vector<float> draws(36);
+      for (float& d : draws) d = u(rng);
+      for (Twin& t : twins) {
+        for (size_t i = 0; i < t.movers.size(); ++i) {
+          Entity& e = *t.movers[i];
+          const float* d = &draws[3 * i];
+          if (d[0] > 0.9f) e.SetActive(!e.ActiveSelf());
+          else if (d[0] > 0.3f) e.GetTransform().Translate(glm::vec3(d[1], d[2] * 0.5f, d[1] * d[2]) * 0.05f);
+          else if (d[0] > 0.1f) e.GetTransform().SetRotation(EulerDegrees(glm::vec3(0, d[1] * 180, 0)));
+        }
+        if (t.player && &t.w == &fresh) {
+          fresh->DestroyImmediate(*t.player);
+          t.player = nullptr;
+        }
+        if (!t.player) {
+          t.player = &t.w.Create("Player");
+          t.player->GetTransform().SetPosition(feet);
+          auto& body = t.player->AddComponent<CharacterBody>();
+          body.center = {0, 1, 0};
+          body.radius = 0.4f;
+        }
+      }
+      auto& a = *twins[0].player->GetComponent<CharacterBody>();
+      auto& b = *twins[1].player->GetComponent<CharacterBody>();
+      a.Move({0, kGravityStep, 0});
+      b.Move({0, kGravityStep, 0});
+      ASSERT_EQ(a.GetTransform().Position(), b.GetTransform().Position()) << seed << " " << frame;
+      ASSERT_EQ(a.IsGrounded(), b.IsGrounded()) << seed << " " << frame;
+      ASSERT_EQ(a.LastCollisionFlags(), b.LastCollisionFlags()) << seed << " " << frame;
+      feet = a.GetTransform().Position();
+      grounded += a.IsGrounded();
+      kept.Frames(1);
+      fresh.Frames(1);
+    }
+    EXPECT_GT(grounded, 100) << seed;
+  }
 }
 
 TEST(CharacterBody, WithoutPhysicsItJustMoves) {

@@ -48,6 +48,7 @@ TEST_F(Interaction, LookRayDistanceRulesAndFlagClearing) {
   const Case cases[] = {
       {"near hit on a DetectItem", 2.5f, &kItemAhead, true, true},
       {"hit exactly at the distance clears all", 2.0f, &kItemAhead, false, false},
+      {"hit beyond the distance clears all", 1.0f, &kItemAhead, false, false},
       {"distance left at 0 clears all", 0.0f, &kItemAhead, false, false},
       {"a wall at any distance clears all", 10.0f, &kWallAhead, false, false},
       {"near hit with another tag changes nothing", 10.0f, &kUntaggedAhead, false, true},
