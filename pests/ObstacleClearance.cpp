@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 #include "platform/core/Entity.h"
@@ -33,8 +34,10 @@ uint64_t AllChanges(const pc::World& world) {
   return changes;
 }
 
+}  // namespace
+
 // The bounds of the colliders on one mask, as they were when last gathered.
-struct GatheredBounds {
+struct ObstacleClearance::GatheredBounds {
   pc::LayerMask mask;
   std::vector<pc::Bounds> bounds;
   // The colliders they came from, in the world's order, empty bounds included (a move may give
@@ -176,19 +179,18 @@ struct GatheredBounds {
   }
 };
 
+namespace {
+
 // Every mask's bounds in one world, shared by all its pests.
+// A deque, so that each mask's bounds stay where they are while others join.
 struct WorldObstacles {
-  std::vector<GatheredBounds> byMask;
+  std::deque<ObstacleClearance::GatheredBounds> byMask;
   uint64_t gathers = 0;
 
-  const GatheredBounds& For(pc::World& world, pc::LayerMask mask) {
-    auto it = std::find_if(byMask.begin(), byMask.end(), [&](const GatheredBounds& g) { return g.mask.bits == mask.bits; });
-    if (it == byMask.end()) {
-      byMask.push_back(GatheredBounds{.mask = mask, .bounds = {}});
-      it = byMask.end() - 1;
-    }
-    it->Update(world, gathers);
-    return *it;
+  ObstacleClearance::GatheredBounds& For(pc::LayerMask mask) {
+    auto it = std::find_if(byMask.begin(), byMask.end(), [&](const auto& g) { return g.mask.bits == mask.bits; });
+    if (it != byMask.end()) return *it;
+    return byMask.emplace_back(ObstacleClearance::GatheredBounds{.mask = mask, .bounds = {}});
   }
 };
 
@@ -208,8 +210,20 @@ bool Meets(const pc::Bounds& b, glm::vec3 from, glm::vec3 inverse) {
 
 }  // namespace
 
+const ObstacleClearance::GatheredBounds& ObstacleClearance::Gathered(pc::World& world, pc::LayerMask mask) {
+  if (&world != world_ || mask.bits != maskBits_ || !gathered_) {
+    WorldObstacles& obstacles = world.Shared<WorldObstacles>();
+    gathered_ = &obstacles.For(mask);
+    gathers_ = &obstacles.gathers;
+    world_ = &world;
+    maskBits_ = mask.bits;
+  }
+  gathered_->Update(world, *gathers_);
+  return *gathered_;
+}
+
 bool ObstacleClearance::Clear(pc::World& world, glm::vec3 point, float reach, pc::LayerMask mask) {
-  const GatheredBounds& gathered = world.Shared<WorldObstacles>().For(world, mask);
+  const GatheredBounds& gathered = Gathered(world, mask);
   if (!gathered.version) return false;
   // The ball stays free while nothing that moved since came into it.
   if (gathered.version != boundsVersion_ &&
@@ -225,7 +239,7 @@ bool ObstacleClearance::Clear(pc::World& world, glm::vec3 point, float reach, pc
 }
 
 bool ObstacleClearance::ClearAlong(pc::World& world, glm::vec3 from, glm::vec3 to, pc::LayerMask mask) {
-  const GatheredBounds& gathered = world.Shared<WorldObstacles>().For(world, mask);
+  const GatheredBounds& gathered = Gathered(world, mask);
   if (!gathered.version) return false;
   // The ball holds the segment when it holds both ends.
   const auto inside = [&](glm::vec3 p) { return glm::dot(p - nearCenter_, p - nearCenter_) <= nearRadius2_; };

@@ -35,7 +35,18 @@ class ObstacleClearance {
   // collider. False when unsure.
   bool ClearAlong(pc::World& world, glm::vec3 from, glm::vec3 to, pc::LayerMask mask);
 
+  // The bounds of one world's colliders on one mask, shared by all its fliers.
+  struct GatheredBounds;
+
  private:
+  // The shared bounds brought up to date. Found in the world once, then kept: the world keeps
+  // them as long as it lives, and a flier asks of its own world only.
+  const GatheredBounds& Gathered(pc::World& world, pc::LayerMask mask);
+  const pc::World* world_ = nullptr;
+  uint32_t maskBits_ = 0;
+  GatheredBounds* gathered_ = nullptr;
+  uint64_t* gathers_ = nullptr;  // the world's count of gathers, which numbers their versions
+
   // A ball of free space found last: a pest moves a little a frame, so it stays inside a while.
   uint64_t boundsVersion_ = 0;  // of the gathered bounds it was measured against
   glm::vec3 center_{0.0f};
