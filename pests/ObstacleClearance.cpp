@@ -16,8 +16,11 @@ namespace {
 // How far a flier may go from where it gathered the bounds near it before it gathers them again.
 constexpr float kNearMargin = 1.0f;
 // A look that misses the bounds near it grown by this much is kept: the next looks whose ends
-// lie within half of it of its ends miss the bounds too, by half of it, with no test.
-constexpr float kKeptMargin = 0.3f;
+// lie within as much of its ends miss the bounds themselves (every point of theirs lies that near
+// a point of the kept look), with no test. The bounds' own slack still covers the ray's rounding.
+// Wider margins keep a look longer but are missed less often near the walls where fliers spend
+// their time; about 15 cm does best.
+constexpr float kKeptMargin = 0.15f;
 
 // A collider counts when its entity or one above it is on a layer of the mask: a collider that is
 // part of a body above it is hit as the body's.
@@ -261,7 +264,7 @@ bool ObstacleClearance::ClearAlong(pc::World& world, glm::vec3 from, glm::vec3 t
   }
   // Every point of this look lies as near the kept one's point at the same fraction as its ends
   // lie to the kept one's ends.
-  constexpr float kShift2 = kKeptMargin * kKeptMargin * 0.25f;
+  constexpr float kShift2 = kKeptMargin * kKeptMargin;
   if (kept_ && glm::dot(from - keptFrom_, from - keptFrom_) <= kShift2 && glm::dot(to - keptTo_, to - keptTo_) <= kShift2)
     return true;
   const glm::vec3 inverse = 1.0f / (to - from);
