@@ -46,6 +46,7 @@ struct ObstacleClearance::GatheredBounds {
   // The colliders they came from, in the world's order, empty bounds included (a move may give
   // them some): while none starts, stops, changes parent or layer, only these are read again.
   std::vector<pc::Ref<pc::Collider>> sources{};
+  std::vector<float> slacks{};  // each source's (see kSlack)
   uint32_t watched = 0;  // the layers of the entities the bounds came from, and the mask's
   uint64_t moves = 0;      // of the watched layers, when gathered
   uint64_t structure = 0;  // the watched layers' hierarchy changes and all layer changes, then
@@ -126,12 +127,14 @@ struct ObstacleClearance::GatheredBounds {
   // The colliders on the mask, found anew.
   bool FindSources(pc::World& world) {
     sources.clear();
+    slacks.clear();
     watched = mask.bits;
     const pc::TypeInfo* type = pc::TypeRegistry::Instance().Of<pc::Collider>();
     if (!type) return false;
     for (pc::Component* c : world.AllOfType(*type)) {
       if (!c->IsActiveAndEnabled() || !OnMask(c->GetEntity(), mask)) continue;
       sources.emplace_back(static_cast<pc::Collider*>(c));
+      slacks.push_back(dynamic_cast<const pc::BoxCollider*>(c) ? ObstacleClearance::kBoxSlack : ObstacleClearance::kSlack);
       if (const int layer = c->GetEntity().Layer(); layer >= 0 && layer < pc::layers::kCount) watched |= 1u << layer;
     }
     return true;
@@ -155,8 +158,9 @@ struct ObstacleClearance::GatheredBounds {
         }
         pc::Bounds b = collider->WorldBounds();
         if (b.IsEmpty()) continue;
-        b.min -= ObstacleClearance::kSlack;
-        b.max += ObstacleClearance::kSlack;
+        const float slack = slacks[static_cast<size_t>(&source - sources.data())];
+        b.min -= slack;
+        b.max += slack;
         bounds.push_back(b);
       }
       if (complete && AllChanges(world) == before) {

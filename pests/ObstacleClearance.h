@@ -25,8 +25,12 @@ class World;
 
 class ObstacleClearance {
  public:
-  // Bounds are kept this much larger than the colliders', for the rounding of ray tests.
+  // Bounds are kept this much larger than the colliders', for the rounding of ray tests: rays
+  // meet boxes by an exact slab test (or Bullet's, as near), round shapes by Bullet's convex ray
+  // cast, whose hits may lie centimetres off. A box's slack also covers the millimetre Bullet
+  // gives the thinnest boxes.
   static constexpr float kSlack = 0.05f;
+  static constexpr float kBoxSlack = 0.005f;
 
   // Whether nothing a ray on `mask` could hit lies within `reach` of `point` (a ray that stays
   // in that ball then surely hits nothing). False when unsure.
