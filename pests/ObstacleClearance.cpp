@@ -1,6 +1,7 @@
 #include "pests/ObstacleClearance.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <deque>
@@ -44,9 +45,16 @@ struct ObstacleClearance::GatheredBounds {
   pc::LayerMask mask;
   std::vector<pc::Bounds> bounds;
   // The colliders they came from, in the world's order, empty bounds included (a move may give
-  // them some): while none starts, stops, changes parent or layer, only these are read again.
-  std::vector<pc::Ref<pc::Collider>> sources{};
-  std::vector<float> slacks{};  // each source's (see kSlack)
+  // them some): while none starts, stops, changes parent or layer, only these are read again,
+  // and of them only those on a layer something moved on since.
+  struct Source {
+    pc::Ref<pc::Collider> collider;
+    float slack = 0;  // see kSlack
+    int layer = -1;   // its entity's, or -1 for one the world does not count moves on
+    pc::Bounds bounds{};  // as last read, with the slack; empty for none
+  };
+  std::vector<Source> sources{};
+  std::array<uint64_t, pc::layers::kCount> layerMoves{};  // each layer's, when gathered
   uint32_t watched = 0;  // the layers of the entities the bounds came from, and the mask's
   uint64_t moves = 0;      // of the watched layers, when gathered
   uint64_t structure = 0;  // the watched layers' hierarchy changes and all layer changes, then
@@ -127,15 +135,18 @@ struct ObstacleClearance::GatheredBounds {
   // The colliders on the mask, found anew.
   bool FindSources(pc::World& world) {
     sources.clear();
-    slacks.clear();
     watched = mask.bits;
     const pc::TypeInfo* type = pc::TypeRegistry::Instance().Of<pc::Collider>();
     if (!type) return false;
     for (pc::Component* c : world.AllOfType(*type)) {
       if (!c->IsActiveAndEnabled() || !OnMask(c->GetEntity(), mask)) continue;
-      sources.emplace_back(static_cast<pc::Collider*>(c));
-      slacks.push_back(dynamic_cast<const pc::BoxCollider*>(c) ? ObstacleClearance::kBoxSlack : ObstacleClearance::kSlack);
-      if (const int layer = c->GetEntity().Layer(); layer >= 0 && layer < pc::layers::kCount) watched |= 1u << layer;
+      Source& source = sources.emplace_back();
+      source.collider = static_cast<pc::Collider*>(c);
+      source.slack = dynamic_cast<const pc::BoxCollider*>(c) ? ObstacleClearance::kBoxSlack : ObstacleClearance::kSlack;
+      if (const int layer = c->GetEntity().Layer(); layer >= 0 && layer < pc::layers::kCount) {
+        watched |= 1u << layer;
+        source.layer = layer;
+      }
     }
     return true;
   }
@@ -150,20 +161,25 @@ struct ObstacleClearance::GatheredBounds {
       const uint64_t before = AllChanges(world);
       if (restructured && !FindSources(world)) return;
       bool complete = true;
-      for (const pc::Ref<pc::Collider>& source : sources) {
-        const pc::Collider* collider = source.Get();
+      for (Source& source : sources) {
+        const pc::Collider* collider = source.collider.Get();
         if (!collider) {
           complete = false;  // gone unnoticed: found anew
           break;
         }
-        pc::Bounds b = collider->WorldBounds();
-        if (b.IsEmpty()) continue;
-        const float slack = slacks[static_cast<size_t>(&source - sources.data())];
-        b.min -= slack;
-        b.max += slack;
-        bounds.push_back(b);
+        // A collider moves only with its entity, and every move of that is counted on its layer.
+        if (restructured || source.layer < 0 || world.LayerMoves(source.layer) != layerMoves[static_cast<size_t>(source.layer)]) {
+          source.bounds = collider->WorldBounds();
+          if (!source.bounds.IsEmpty()) {
+            source.bounds.min -= source.slack;
+            source.bounds.max += source.slack;
+          }
+        }
+        if (!source.bounds.IsEmpty()) bounds.push_back(source.bounds);
       }
       if (complete && AllChanges(world) == before) {
+        for (int layer = 0; layer < pc::layers::kCount; ++layer)
+          layerMoves[static_cast<size_t>(layer)] = world.LayerMoves(layer);
         world.WatchLayers(watched);
         moves = Moves(world);
         structure = Structure(world);
