@@ -270,7 +270,9 @@ void NavMeshAgent::Steer(float dt) {
   // frame, not once after each.
   Turn(velocity, dt);
   GetTransform().SetPosition(to);
-  placedAt_ = GetTransform().Position();
+  // Where it was put, not read back: a parent's maths moves it by float noise at most, far less
+  // than a move by hand, and the read would work the placement out again at once.
+  placedAt_ = to;
   remainingDistance_ = MeasureLeft();
 }
 
