@@ -9,6 +9,7 @@
 
 #include "platform/core/Entity.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 
@@ -47,11 +48,19 @@ struct ObstacleClearance::GatheredBounds {
   // The colliders they came from, in the world's order, empty bounds included (a move may give
   // them some): while none starts, stops, changes parent or layer, only these are read again,
   // and of them only those on a layer something moved on since.
+  struct Placement {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1.0f};
+    bool operator==(const Placement&) const = default;
+  };
   struct Source {
     pc::Ref<pc::Collider> collider;
     float slack = 0;  // see kSlack
     int layer = -1;   // its entity's, or -1 for one the world does not count moves on
     pc::Bounds bounds{};  // as last read, with the slack; empty for none
+    Placement placement{};  // of its entity, when read
+    bool read = false;
   };
   std::vector<Source> sources{};
   std::array<uint64_t, pc::layers::kCount> layerMoves{};  // each layer's, when gathered
@@ -167,12 +176,20 @@ struct ObstacleClearance::GatheredBounds {
           complete = false;  // gone unnoticed: found anew
           break;
         }
-        // A collider moves only with its entity, and every move of that is counted on its layer.
+        // A collider moves only with its entity, and every move of that is counted on its layer;
+        // of those on a layer something moved on, only the ones whose entity's placement is
+        // another than when read are read again (a door's leaf, not the cupboard beside it).
         if (restructured || source.layer < 0 || world.LayerMoves(source.layer) != layerMoves[static_cast<size_t>(source.layer)]) {
-          source.bounds = collider->WorldBounds();
-          if (!source.bounds.IsEmpty()) {
-            source.bounds.min -= source.slack;
-            source.bounds.max += source.slack;
+          const pc::Transform& t = collider->GetTransform();
+          const Placement now{t.Position(), t.Rotation(), t.LossyScale()};
+          if (restructured || !source.read || !(now == source.placement)) {
+            source.bounds = collider->WorldBounds();
+            if (!source.bounds.IsEmpty()) {
+              source.bounds.min -= source.slack;
+              source.bounds.max += source.slack;
+            }
+            source.placement = now;
+            source.read = true;
           }
         }
         if (!source.bounds.IsEmpty()) bounds.push_back(source.bounds);

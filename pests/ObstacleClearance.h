@@ -8,7 +8,8 @@
 //
 // The bounds are gathered once for all pests of a world and kept while nothing on the layers they
 // came from moves, starts or stops running or changes parent, and no entity changes layer (the
-// world counts all of these). After a mere move only the colliders found last are read again.
+// world counts all of these). After a mere move only the colliders found last whose entity now
+// stands elsewhere are read again.
 // A collider's shape changed by code while its entity stays put is not noticed: the game changes
 // no obstacle's shape during play.
 #include <cstdint>
