@@ -102,13 +102,13 @@ struct ObstacleClearance::GatheredBounds {
       return;
     }
     const uint64_t before = version;
-    // The last bounds are kept to compare with, and their room is used again for the next.
-    last.swap(bounds);
-    if (!before) last.clear();
     GatherAll(world, ++gathers, restructured);
-    NoteChanges(before, last);
+    NoteChanges(before);
   }
-  std::vector<pc::Bounds> last{};  // the bounds before the last gather
+  // What the last gather changed: the bounds it replaced and those that replaced them, in pairs;
+  // `afresh` when that is not known (the sources were found anew, or some came or went empty).
+  std::vector<pc::Bounds> moved{};
+  bool afresh = true;
 
   // The changes since `from` (a version gathered before), each entry tested by `untouched`:
   // false when one fails or when they are no longer all known.
@@ -120,25 +120,22 @@ struct ObstacleClearance::GatheredBounds {
     return true;
   }
 
-  void NoteChanges(uint64_t before, const std::vector<pc::Bounds>& last) {
-    // Only a gather that follows the last one and keeps the same entries in the same places can
-    // be told as changed entries; anything else starts the record afresh.
-    if (!version || !before || version != before + 1 || last.size() != bounds.size()) {
+  void NoteChanges(uint64_t before) {
+    // Only a gather that follows the last one and reads the same sources can be told as changed
+    // entries; anything else starts the record afresh.
+    if (!version || !before || version != before + 1 || afresh) {
       changes.clear();
       since = version;
       return;
     }
-    std::vector<pc::Bounds> changed;
-    for (size_t i = 0; i < bounds.size(); ++i)
-      if (last[i].min != bounds[i].min || last[i].max != bounds[i].max) {
-        changed.push_back(last[i]);
-        changed.push_back(bounds[i]);
-      }
+    // The oldest entry's room takes the newest, when the record is full.
     if (changes.size() == kChangesKept) {
-      changes.erase(changes.begin());
+      std::rotate(changes.begin(), changes.begin() + 1, changes.end());
       ++since;
+    } else {
+      changes.emplace_back();
     }
-    changes.push_back(std::move(changed));
+    changes.back().swap(moved);
   }
 
   // The colliders on the mask, found anew.
@@ -167,6 +164,8 @@ struct ObstacleClearance::GatheredBounds {
     // all of it.
     for (int attempt = 0; attempt < 3; ++attempt, restructured = true) {
       bounds.clear();
+      moved.clear();
+      afresh = restructured;
       const uint64_t before = AllChanges(world);
       if (restructured && !FindSources(world)) return;
       bool complete = true;
@@ -183,11 +182,18 @@ struct ObstacleClearance::GatheredBounds {
           const pc::Transform& t = collider->GetTransform();
           const Placement now{t.Position(), t.Rotation(), t.LossyScale()};
           if (restructured || !source.read || !(now == source.placement)) {
-            source.bounds = collider->WorldBounds();
-            if (!source.bounds.IsEmpty()) {
-              source.bounds.min -= source.slack;
-              source.bounds.max += source.slack;
+            pc::Bounds b = collider->WorldBounds();
+            if (!b.IsEmpty()) {
+              b.min -= source.slack;
+              b.max += source.slack;
             }
+            if (b.IsEmpty() != source.bounds.IsEmpty()) {
+              afresh = true;
+            } else if (!b.IsEmpty() && (b.min != source.bounds.min || b.max != source.bounds.max)) {
+              moved.push_back(source.bounds);
+              moved.push_back(b);
+            }
+            source.bounds = b;
             source.placement = now;
             source.read = true;
           }
