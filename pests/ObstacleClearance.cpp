@@ -280,8 +280,18 @@ bool ObstacleClearance::Clear(pc::World& world, glm::vec3 point, float reach, pc
   if (gathered.version == boundsVersion_ && glm::distance(point, center_) + reach < radius_) return true;
   boundsVersion_ = gathered.version;
   center_ = point;
-  radius_ = gathered.Distance(point);
+  radius_ = NearestBounds(gathered, point);
   return reach < radius_;
+}
+
+float ObstacleClearance::NearestBounds(const GatheredBounds& gathered, glm::vec3 point) const {
+  // Inside the ball of the last look the bounds near it are all that can lie nearer than the
+  // ball's edge: the nearest of those or the edge, whichever is nearer, leaves a free ball.
+  const float fromCenter2 = glm::dot(point - nearCenter_, point - nearCenter_);
+  if (nearVersion_ != gathered.version || fromCenter2 > nearRadius2_) return gathered.Distance(point);
+  float nearest2 = INFINITY;
+  for (const pc::Bounds& b : near_) nearest2 = std::min(nearest2, GatheredBounds::Distance2(b, point));
+  return std::min(std::sqrt(nearest2), std::sqrt(nearRadius2_) - std::sqrt(fromCenter2));
 }
 
 bool ObstacleClearance::ClearAlong(pc::World& world, glm::vec3 from, glm::vec3 to, pc::LayerMask mask) {
