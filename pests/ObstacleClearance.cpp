@@ -93,9 +93,13 @@ struct ObstacleClearance::GatheredBounds {
   // Grows whenever anything on a layer some cache watches changes, or any entity changes layer.
   static uint64_t Seen(const pc::World& world) { return world.WatchedChanges() + pc::Entity::LayerChanges(); }
 
-  // Brings the bounds up to date when something on the watched layers changed.
-  void Update(pc::World& world, uint64_t& gathers) {
-    if (version && Seen(world) == seen) return;
+  // Whether nothing on the watched layers changed since the bounds were last found current.
+  bool Current(const pc::World& world) const { return version && Seen(world) == seen; }
+
+  // Brings the bounds up to date when something on the watched layers changed. Kept out of the
+  // callers, which mostly find the bounds current.
+  [[gnu::noinline]] void Update(pc::World& world, uint64_t& gathers) {
+    if (Current(world)) return;
     const bool restructured = !version || Structure(world) != structure;
     if (!restructured && Moves(world) == moves) {
       seen = Seen(world);
@@ -256,15 +260,17 @@ bool Meets(const pc::Bounds& b, glm::vec3 from, glm::vec3 inverse) {
 
 }  // namespace
 
+void ObstacleClearance::Find(pc::World& world, pc::LayerMask mask) {
+  WorldObstacles& obstacles = world.Shared<WorldObstacles>();
+  gathered_ = &obstacles.For(mask);
+  gathers_ = &obstacles.gathers;
+  world_ = &world;
+  maskBits_ = mask.bits;
+}
+
 const ObstacleClearance::GatheredBounds& ObstacleClearance::Gathered(pc::World& world, pc::LayerMask mask) {
-  if (&world != world_ || mask.bits != maskBits_ || !gathered_) {
-    WorldObstacles& obstacles = world.Shared<WorldObstacles>();
-    gathered_ = &obstacles.For(mask);
-    gathers_ = &obstacles.gathers;
-    world_ = &world;
-    maskBits_ = mask.bits;
-  }
-  gathered_->Update(world, *gathers_);
+  if (&world != world_ || mask.bits != maskBits_ || !gathered_) Find(world, mask);
+  if (!gathered_->Current(world)) gathered_->Update(world, *gathers_);
   return *gathered_;
 }
 

@@ -47,6 +47,7 @@ class ObstacleClearance {
   // The shared bounds brought up to date. Found in the world once, then kept: the world keeps
   // them as long as it lives, and a flier asks of its own world only.
   const GatheredBounds& Gathered(pc::World& world, pc::LayerMask mask);
+  void Find(pc::World& world, pc::LayerMask mask);  // the world's bounds for the mask
   // How far `point` is at least from every one of the bounds.
   float NearestBounds(const GatheredBounds& gathered, glm::vec3 point) const;
   const pc::World* world_ = nullptr;
