@@ -1,12 +1,15 @@
 #include "pests/ObstacleClearance.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 #include "platform/core/Entity.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 
@@ -15,8 +18,11 @@ namespace {
 // How far a flier may go from where it gathered the bounds near it before it gathers them again.
 constexpr float kNearMargin = 1.0f;
 // A look that misses the bounds near it grown by this much is kept: the next looks whose ends
-// lie within half of it of its ends miss the bounds too, by half of it, with no test.
-constexpr float kKeptMargin = 0.3f;
+// lie within as much of its ends miss the bounds themselves (every point of theirs lies that near
+// a point of the kept look), with no test. The bounds' own slack still covers the ray's rounding.
+// Wider margins keep a look longer but are missed less often near the walls where fliers spend
+// their time; about 15 cm does best.
+constexpr float kKeptMargin = 0.15f;
 
 // A collider counts when its entity or one above it is on a layer of the mask: a collider that is
 // part of a body above it is hit as the body's.
@@ -33,13 +39,31 @@ uint64_t AllChanges(const pc::World& world) {
   return changes;
 }
 
+}  // namespace
+
 // The bounds of the colliders on one mask, as they were when last gathered.
-struct GatheredBounds {
+struct ObstacleClearance::GatheredBounds {
   pc::LayerMask mask;
   std::vector<pc::Bounds> bounds;
   // The colliders they came from, in the world's order, empty bounds included (a move may give
-  // them some): while none starts, stops, changes parent or layer, only these are read again.
-  std::vector<pc::Ref<pc::Collider>> sources{};
+  // them some): while none starts, stops, changes parent or layer, only these are read again,
+  // and of them only those on a layer something moved on since.
+  struct Placement {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1.0f};
+    bool operator==(const Placement&) const = default;
+  };
+  struct Source {
+    pc::Ref<pc::Collider> collider;
+    float slack = 0;  // see kSlack
+    int layer = -1;   // its entity's, or -1 for one the world does not count moves on
+    pc::Bounds bounds{};  // as last read, with the slack; empty for none
+    Placement placement{};  // of its entity, when read
+    bool read = false;
+  };
+  std::vector<Source> sources{};
+  std::array<uint64_t, pc::layers::kCount> layerMoves{};  // each layer's, when gathered
   uint32_t watched = 0;  // the layers of the entities the bounds came from, and the mask's
   uint64_t moves = 0;      // of the watched layers, when gathered
   uint64_t structure = 0;  // the watched layers' hierarchy changes and all layer changes, then
@@ -69,22 +93,26 @@ struct GatheredBounds {
   // Grows whenever anything on a layer some cache watches changes, or any entity changes layer.
   static uint64_t Seen(const pc::World& world) { return world.WatchedChanges() + pc::Entity::LayerChanges(); }
 
-  // Brings the bounds up to date when something on the watched layers changed.
-  void Update(pc::World& world, uint64_t& gathers) {
-    if (version && Seen(world) == seen) return;
+  // Whether nothing on the watched layers changed since the bounds were last found current.
+  bool Current(const pc::World& world) const { return version && Seen(world) == seen; }
+
+  // Brings the bounds up to date when something on the watched layers changed. Kept out of the
+  // callers, which mostly find the bounds current.
+  [[gnu::noinline]] void Update(pc::World& world, uint64_t& gathers) {
+    if (Current(world)) return;
     const bool restructured = !version || Structure(world) != structure;
     if (!restructured && Moves(world) == moves) {
       seen = Seen(world);
       return;
     }
     const uint64_t before = version;
-    // The last bounds are kept to compare with, and their room is used again for the next.
-    last.swap(bounds);
-    if (!before) last.clear();
     GatherAll(world, ++gathers, restructured);
-    NoteChanges(before, last);
+    NoteChanges(before);
   }
-  std::vector<pc::Bounds> last{};  // the bounds before the last gather
+  // What the last gather changed: the bounds it replaced and those that replaced them, in pairs;
+  // `afresh` when that is not known (the sources were found anew, or some came or went empty).
+  std::vector<pc::Bounds> moved{};
+  bool afresh = true;
 
   // The changes since `from` (a version gathered before), each entry tested by `untouched`:
   // false when one fails or when they are no longer all known.
@@ -96,25 +124,22 @@ struct GatheredBounds {
     return true;
   }
 
-  void NoteChanges(uint64_t before, const std::vector<pc::Bounds>& last) {
-    // Only a gather that follows the last one and keeps the same entries in the same places can
-    // be told as changed entries; anything else starts the record afresh.
-    if (!version || !before || version != before + 1 || last.size() != bounds.size()) {
+  void NoteChanges(uint64_t before) {
+    // Only a gather that follows the last one and reads the same sources can be told as changed
+    // entries; anything else starts the record afresh.
+    if (!version || !before || version != before + 1 || afresh) {
       changes.clear();
       since = version;
       return;
     }
-    std::vector<pc::Bounds> changed;
-    for (size_t i = 0; i < bounds.size(); ++i)
-      if (last[i].min != bounds[i].min || last[i].max != bounds[i].max) {
-        changed.push_back(last[i]);
-        changed.push_back(bounds[i]);
-      }
+    // The oldest entry's room takes the newest, when the record is full.
     if (changes.size() == kChangesKept) {
-      changes.erase(changes.begin());
+      std::rotate(changes.begin(), changes.begin() + 1, changes.end());
       ++since;
+    } else {
+      changes.emplace_back();
     }
-    changes.push_back(std::move(changed));
+    changes.back().swap(moved);
   }
 
   // The colliders on the mask, found anew.
@@ -125,8 +150,13 @@ struct GatheredBounds {
     if (!type) return false;
     for (pc::Component* c : world.AllOfType(*type)) {
       if (!c->IsActiveAndEnabled() || !OnMask(c->GetEntity(), mask)) continue;
-      sources.emplace_back(static_cast<pc::Collider*>(c));
-      if (const int layer = c->GetEntity().Layer(); layer >= 0 && layer < pc::layers::kCount) watched |= 1u << layer;
+      Source& source = sources.emplace_back();
+      source.collider = static_cast<pc::Collider*>(c);
+      source.slack = dynamic_cast<const pc::BoxCollider*>(c) ? ObstacleClearance::kBoxSlack : ObstacleClearance::kSlack;
+      if (const int layer = c->GetEntity().Layer(); layer >= 0 && layer < pc::layers::kCount) {
+        watched |= 1u << layer;
+        source.layer = layer;
+      }
     }
     return true;
   }
@@ -138,22 +168,45 @@ struct GatheredBounds {
     // all of it.
     for (int attempt = 0; attempt < 3; ++attempt, restructured = true) {
       bounds.clear();
+      moved.clear();
+      afresh = restructured;
       const uint64_t before = AllChanges(world);
       if (restructured && !FindSources(world)) return;
       bool complete = true;
-      for (const pc::Ref<pc::Collider>& source : sources) {
-        const pc::Collider* collider = source.Get();
+      for (Source& source : sources) {
+        const pc::Collider* collider = source.collider.Get();
         if (!collider) {
           complete = false;  // gone unnoticed: found anew
           break;
         }
-        pc::Bounds b = collider->WorldBounds();
-        if (b.IsEmpty()) continue;
-        b.min -= ObstacleClearance::kSlack;
-        b.max += ObstacleClearance::kSlack;
-        bounds.push_back(b);
+        // A collider moves only with its entity, and every move of that is counted on its layer;
+        // of those on a layer something moved on, only the ones whose entity's placement is
+        // another than when read are read again (a door's leaf, not the cupboard beside it).
+        if (restructured || source.layer < 0 || world.LayerMoves(source.layer) != layerMoves[static_cast<size_t>(source.layer)]) {
+          const pc::Transform& t = collider->GetTransform();
+          const Placement now{t.Position(), t.Rotation(), t.LossyScale()};
+          if (restructured || !source.read || !(now == source.placement)) {
+            pc::Bounds b = collider->WorldBounds();
+            if (!b.IsEmpty()) {
+              b.min -= source.slack;
+              b.max += source.slack;
+            }
+            if (b.IsEmpty() != source.bounds.IsEmpty()) {
+              afresh = true;
+            } else if (!b.IsEmpty() && (b.min != source.bounds.min || b.max != source.bounds.max)) {
+              moved.push_back(source.bounds);
+              moved.push_back(b);
+            }
+            source.bounds = b;
+            source.placement = now;
+            source.read = true;
+          }
+        }
+        if (!source.bounds.IsEmpty()) bounds.push_back(source.bounds);
       }
       if (complete && AllChanges(world) == before) {
+        for (int layer = 0; layer < pc::layers::kCount; ++layer)
+          layerMoves[static_cast<size_t>(layer)] = world.LayerMoves(layer);
         world.WatchLayers(watched);
         moves = Moves(world);
         structure = Structure(world);
@@ -176,19 +229,18 @@ struct GatheredBounds {
   }
 };
 
+namespace {
+
 // Every mask's bounds in one world, shared by all its pests.
+// A deque, so that each mask's bounds stay where they are while others join.
 struct WorldObstacles {
-  std::vector<GatheredBounds> byMask;
+  std::deque<ObstacleClearance::GatheredBounds> byMask;
   uint64_t gathers = 0;
 
-  const GatheredBounds& For(pc::World& world, pc::LayerMask mask) {
-    auto it = std::find_if(byMask.begin(), byMask.end(), [&](const GatheredBounds& g) { return g.mask.bits == mask.bits; });
-    if (it == byMask.end()) {
-      byMask.push_back(GatheredBounds{.mask = mask, .bounds = {}});
-      it = byMask.end() - 1;
-    }
-    it->Update(world, gathers);
-    return *it;
+  ObstacleClearance::GatheredBounds& For(pc::LayerMask mask) {
+    auto it = std::find_if(byMask.begin(), byMask.end(), [&](const auto& g) { return g.mask.bits == mask.bits; });
+    if (it != byMask.end()) return *it;
+    return byMask.emplace_back(ObstacleClearance::GatheredBounds{.mask = mask, .bounds = {}});
   }
 };
 
@@ -208,8 +260,22 @@ bool Meets(const pc::Bounds& b, glm::vec3 from, glm::vec3 inverse) {
 
 }  // namespace
 
+void ObstacleClearance::Find(pc::World& world, pc::LayerMask mask) {
+  WorldObstacles& obstacles = world.Shared<WorldObstacles>();
+  gathered_ = &obstacles.For(mask);
+  gathers_ = &obstacles.gathers;
+  world_ = &world;
+  maskBits_ = mask.bits;
+}
+
+const ObstacleClearance::GatheredBounds& ObstacleClearance::Gathered(pc::World& world, pc::LayerMask mask) {
+  if (&world != world_ || mask.bits != maskBits_ || !gathered_) Find(world, mask);
+  if (!gathered_->Current(world)) gathered_->Update(world, *gathers_);
+  return *gathered_;
+}
+
 bool ObstacleClearance::Clear(pc::World& world, glm::vec3 point, float reach, pc::LayerMask mask) {
-  const GatheredBounds& gathered = world.Shared<WorldObstacles>().For(world, mask);
+  const GatheredBounds& gathered = Gathered(world, mask);
   if (!gathered.version) return false;
   // The ball stays free while nothing that moved since came into it.
   if (gathered.version != boundsVersion_ &&
@@ -220,12 +286,22 @@ bool ObstacleClearance::Clear(pc::World& world, glm::vec3 point, float reach, pc
   if (gathered.version == boundsVersion_ && glm::distance(point, center_) + reach < radius_) return true;
   boundsVersion_ = gathered.version;
   center_ = point;
-  radius_ = gathered.Distance(point);
+  radius_ = NearestBounds(gathered, point);
   return reach < radius_;
 }
 
+float ObstacleClearance::NearestBounds(const GatheredBounds& gathered, glm::vec3 point) const {
+  // Inside the ball of the last look the bounds near it are all that can lie nearer than the
+  // ball's edge: the nearest of those or the edge, whichever is nearer, leaves a free ball.
+  const float fromCenter2 = glm::dot(point - nearCenter_, point - nearCenter_);
+  if (nearVersion_ != gathered.version || fromCenter2 > nearRadius2_) return gathered.Distance(point);
+  float nearest2 = INFINITY;
+  for (const pc::Bounds& b : near_) nearest2 = std::min(nearest2, GatheredBounds::Distance2(b, point));
+  return std::min(std::sqrt(nearest2), std::sqrt(nearRadius2_) - std::sqrt(fromCenter2));
+}
+
 bool ObstacleClearance::ClearAlong(pc::World& world, glm::vec3 from, glm::vec3 to, pc::LayerMask mask) {
-  const GatheredBounds& gathered = world.Shared<WorldObstacles>().For(world, mask);
+  const GatheredBounds& gathered = Gathered(world, mask);
   if (!gathered.version) return false;
   // The ball holds the segment when it holds both ends.
   const auto inside = [&](glm::vec3 p) { return glm::dot(p - nearCenter_, p - nearCenter_) <= nearRadius2_; };
@@ -247,7 +323,7 @@ bool ObstacleClearance::ClearAlong(pc::World& world, glm::vec3 from, glm::vec3 t
   }
   // Every point of this look lies as near the kept one's point at the same fraction as its ends
   // lie to the kept one's ends.
-  constexpr float kShift2 = kKeptMargin * kKeptMargin * 0.25f;
+  constexpr float kShift2 = kKeptMargin * kKeptMargin;
   if (kept_ && glm::dot(from - keptFrom_, from - keptFrom_) <= kShift2 && glm::dot(to - keptTo_, to - keptTo_) <= kShift2)
     return true;
   const glm::vec3 inverse = 1.0f / (to - from);

@@ -17,7 +17,11 @@ void PestAnimatorController::OnStart() {
 }
 
 void PestAnimatorController::OnFrame() {
-  if (const PestHealth* h = health.Get(); h && h->isDead) return;
+  // The death takes the animator over for good: nothing is left to tell it, frame after frame.
+  if (const PestHealth* h = health.Get(); h && h->isDead) {
+    SetEnabled(false);
+    return;
+  }
   const pc::NavMeshAgent* a = agent.Get();
   pc::Animator* animator = anim.Get();
   if (!a || !animator) return;

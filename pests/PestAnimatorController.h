@@ -1,6 +1,6 @@
 #pragma once
 // Tells a walking pest's animator whether it walks, from its agent's speed. Leaves the animator
-// alone once the pest is dead, so the death takes over. The value is sent when it changes (or
+// alone once the pest is dead, so the death takes over, and switches itself off then. The value is sent when it changes (or
 // the animator's controller does, which starts its parameters afresh), not every frame.
 #include <glm/glm.hpp>
 

@@ -56,10 +56,7 @@ std::optional<NavMesh::Location> NavMesh::Nearest(glm::vec3 point, glm::vec3 hal
   NearCollector collect(candidates);
   if (dtStatusFailed(query_->queryPolygons(&point.x, &halfExtents.x, &filter, &collect)) || candidates.empty())
     return std::nullopt;
-  std::vector<uint32_t>& order = scratch_.nearOrder;
-  order.clear();
-  for (size_t i = 0; i < candidates.size(); ++i) {
-    NearCandidate& c = candidates[i];
+  for (NearCandidate& c : candidates) {
     // The nearest point lies within the polygon's bounds: at least their distance away, and above
     // the polygon that distance is all height.
     if (const PolygonTable::Polygon* polygon = polygons_.Find(c.ref)) {
@@ -67,19 +64,27 @@ std::optional<NavMesh::Location> NavMesh::Nearest(glm::vec3 point, glm::vec3 hal
       const float reach = std::max(glm::length(outside) - c.climb, 0.0f);
       c.atLeast = reach * reach * 0.999f;  // rounding of the measure below cannot undercut it
     }
-    order.push_back(static_cast<uint32_t>(i));
   }
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    return candidates[a].atLeast < candidates[b].atLeast || (candidates[a].atLeast == candidates[b].atLeast && a < b);
-  });
 
+  // The candidates are measured in the order of their bounds' distance (ties in Detour's order),
+  // the nearest not yet measured picked each time: the first one or two measured mostly leave
+  // every other one farther than the nearest found, so no whole order is sorted out.
   float best = FLT_MAX;
   uint32_t bestIndex = 0;
   bool found = false;
   Location at;
-  for (const uint32_t i : order) {
-    const NearCandidate& c = candidates[i];
+  for (;;) {
+    uint32_t i = 0;
+    bool any = false;
+    for (uint32_t k = 0; k < candidates.size(); ++k)
+      if (!candidates[k].measured && (!any || candidates[k].atLeast < candidates[i].atLeast)) {
+        i = k;
+        any = true;
+      }
+    if (!any) break;
+    NearCandidate& c = candidates[i];
     if (c.atLeast > best) break;  // neither this nor any after it can come nearer
+    c.measured = true;
     if (c.atLeast == best && (!found || i > bestIndex)) continue;
     float closest[3], diff[3];
     bool over = false;

@@ -70,6 +70,7 @@ class NavMesh {
     dtPolyRef ref = 0;
     float climb = 0;  // the tile's walkable climb
     float atLeast = 0;  // no distance Detour measures to it is smaller
+    bool measured = false;
   };
   CorridorEnd CorridorInScratch(const Location& start, glm::vec3 end, const dtQueryFilter& filter) const;
   // Room for the queries' answers, kept to spare an allocation per query (queries share the
@@ -78,7 +79,6 @@ class NavMesh {
     std::array<dtPolyRef, kMaxCorridorPolys> polys;
     std::array<glm::vec3, kMaxCorners> corners;
     std::vector<NearCandidate> near;
-    std::vector<uint32_t> nearOrder;
   };
   mutable Scratch scratch_;
 };

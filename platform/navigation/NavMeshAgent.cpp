@@ -21,6 +21,8 @@ constexpr float kCornerReach = 0.02f;
 constexpr float kStraight = 1e-5f;
 // An agent facing its way within this angle (radians, far below what shows) does not turn.
 constexpr float kFacing = 1e-5f;
+// Angles this far apart (radians) stay apart however the yaws round.
+constexpr float kSureAngle = 1e-3f;
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
@@ -270,7 +272,9 @@ void NavMeshAgent::Steer(float dt) {
   // frame, not once after each.
   Turn(velocity, dt);
   GetTransform().SetPosition(to);
-  placedAt_ = GetTransform().Position();
+  // Where it was put, not read back: a parent's maths moves it by float noise at most, far less
+  // than a move by hand, and the read would work the placement out again at once.
+  placedAt_ = to;
   remainingDistance_ = MeasureLeft();
 }
 
@@ -287,10 +291,18 @@ void NavMeshAgent::Turn(glm::vec3 direction, float dt) {
   const float across = flat.x * forward.z - flat.z * forward.x;
   const float along = flat.x * forward.x + flat.z * forward.z;
   if (along > 0 && std::abs(across) <= kFacing * along) return;
-  float delta = Yaw(flat) - Yaw(forward);
-  delta = std::remainder(delta, glm::two_pi<float>());
   const float maxTurn = glm::radians(float(angularSpeed)) * dt;
-  delta = std::clamp(delta, -maxTurn, maxTurn);
+  // Well past the most it may turn this frame, and not facing about: it turns that most, toward
+  // the side the way lies on (the sign of the cross product, as of the yaws' difference), as the
+  // clamp of that difference would give, without working out the two yaws.
+  const float apart = std::atan2(std::abs(across), along);
+  float delta;
+  if (apart > maxTurn + kSureAngle && apart < glm::pi<float>() - kSureAngle) {
+    delta = across > 0 ? maxTurn : -maxTurn;
+  } else {
+    delta = std::remainder(Yaw(flat) - Yaw(forward), glm::two_pi<float>());
+    delta = std::clamp(delta, -maxTurn, maxTurn);
+  }
   t.SetRotation(glm::angleAxis(delta, glm::vec3(0, 1, 0)) * t.Rotation());
 }
 

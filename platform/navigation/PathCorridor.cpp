@@ -21,6 +21,7 @@ void PathCorridor::Reset(dtPolyRef poly, glm::vec3 position) {
   polys_[0] = poly;
   count_ = 1;
   firstRepeats_ = false;
+  discPolygon_ = nullptr;  // perhaps on another mesh now
   position_ = target_ = position;
 }
 
@@ -45,7 +46,18 @@ bool PathCorridor::MovePosition(glm::vec3 wanted, const NavMesh& mesh, const dtQ
   const PolygonTable::Polygon* first = polygons.Find(polys_[0]);
   // Detour's surface search looks at the polygon it starts on first and stops there when the
   // wanted point lies inside it: the point itself, having visited that polygon alone.
-  const bool withinFirst = first && Finite(position_) && Finite(wanted) && first->Contains(&wanted.x);
+  bool withinFirst = false;
+  if (first && Finite(position_) && Finite(wanted)) {
+    withinFirst = InDisc(first, wanted);
+    if (!withinFirst && first->Contains(&wanted.x)) {
+      withinFirst = true;
+      if (const float reach = first->InsideReach(&wanted.x); reach > 0) {
+        discPolygon_ = first;
+        discCenter_ = wanted;
+        discRadius2_ = reach * reach;
+      }
+    }
+  }
   if (withinFirst) {
     result = wanted;
     visited[0] = polys_[0];
@@ -69,6 +81,11 @@ bool PathCorridor::MovePosition(glm::vec3 wanted, const NavMesh& mesh, const dtQ
   result.y = height;
   position_ = result;
   return true;
+}
+
+bool PathCorridor::InDisc(const PolygonTable::Polygon* polygon, glm::vec3 point) const {
+  const float dx = point.x - discCenter_.x, dz = point.z - discCenter_.z;
+  return polygon == discPolygon_ && dx * dx + dz * dz < discRadius2_;
 }
 
 }  // namespace pc

@@ -10,6 +10,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/navigation/PolygonTable.h"
+
 namespace pc {
 
 class NavMesh;
@@ -42,6 +44,14 @@ class PathCorridor {
   // the corridor short (only then does merging the step's one polygon change anything).
   bool firstRepeats_ = false;
   void NoteFirstRepeats();
+  // A disc in the polygon stood on, around a point found inside it, whose points are all inside
+  // it by Detour's test too: a step that ends in the disc needs no test. Walkers head for corners
+  // on the polygons' edges, so a disc mostly serves a step or two. Reset forgets it (the mesh
+  // may be another then).
+  bool InDisc(const PolygonTable::Polygon* polygon, glm::vec3 point) const;
+  const PolygonTable::Polygon* discPolygon_ = nullptr;  // none while null
+  glm::vec3 discCenter_{0.0f};
+  float discRadius2_ = 0;  // squared
 };
 
 }  // namespace pc

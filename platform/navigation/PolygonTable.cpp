@@ -1,5 +1,7 @@
 #include "platform/navigation/PolygonTable.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <recastnavigation/DetourCommon.h>
@@ -55,7 +57,43 @@ PolygonTable::Portal PortalOf(const dtMeshTile& tile, const dtPoly& poly, const 
   return portal;
 }
 
+// Detour's crossing test rounds where an edge crosses by far less than this plus a part in
+// 100,000 of the coordinates: a point that far inside every edge is inside by that test too.
+constexpr float kCrossingRounding = 1e-3f;
+
+// The inward edge lines of a convex polygon (corners in a straight line allowed), or none.
+std::vector<glm::vec3> EdgeLines(const PolygonTable::Polygon& polygon) {
+  const int n = polygon.vertCount;
+  const auto at = [&](int i) {
+    const glm::vec3& v = polygon.verts[static_cast<size_t>(i % n)];
+    return glm::vec2(v.x, v.z);
+  };
+  float area = 0;  // twice the signed area: positive for a polygon whose corners turn left
+  for (int i = 0; i < n; ++i) area += at(i).x * at(i + 1).y - at(i + 1).x * at(i).y;
+  if (n < 3 || !(std::abs(area) > 0)) return {};
+  std::vector<glm::vec3> lines;
+  for (int i = 0; i < n; ++i) {
+    const glm::vec2 a = at(i), b = at(i + 1), c = at(i + 2);
+    const glm::vec2 along = b - a;
+    const float turn = along.x * (c.y - b.y) - along.y * (c.x - b.x);
+    if (turn != 0 && (turn > 0) != (area > 0)) return {};
+    const float length = glm::length(along);
+    if (!(length > 0)) return {};
+    // Inward is to the left of each edge for a polygon that turns left, to the right otherwise.
+    const glm::vec2 normal = glm::vec2(-along.y, along.x) / length * (area > 0 ? 1.0f : -1.0f);
+    lines.emplace_back(normal.x, normal.y, -glm::dot(normal, a));
+  }
+  return lines;
+}
+
 }  // namespace
+
+float PolygonTable::Polygon::InsideReach(const float* point) const {
+  if (edgeLines.empty() || !std::isfinite(point[0]) || !std::isfinite(point[2])) return 0;
+  float nearest = INFINITY;
+  for (const glm::vec3& line : edgeLines) nearest = std::min(nearest, line.x * point[0] + line.y * point[2] + line.z);
+  return nearest - kCrossingRounding - 1e-5f * (std::abs(point[0]) + std::abs(point[2]));
+}
 
 bool PolygonTable::Polygon::Contains(const float* point) const {
   return dtPointInPolygon(point, &verts[0].x, vertCount);
@@ -77,6 +115,7 @@ PolygonTable::PolygonTable(const dtNavMesh& mesh) : mesh_(mesh) {
       for (int v = 0; v < poly.vertCount; ++v)
         std::memcpy(&out.verts[v].x, &tile->verts[poly.verts[v] * 3], sizeof(glm::vec3));
       out.levelHeight = LevelHeight(*tile, poly, p);
+      out.edgeLines = EdgeLines(out);
       Bound(*tile, poly, p, out);
       for (unsigned int l = poly.firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
         const dtLink& link = tile->links[l];

@@ -32,6 +32,9 @@ class PolygonTable {
     // point Detour finds on the polygon lies within.
     glm::vec3 lower{0.0f}, upper{0.0f};
     std::vector<Portal> portals;  // in the order of the polygon's links
+    // The lines of its edges in 2D, each as (a, b, c) with a x + b z + c the distance inward from
+    // it, for a convex polygon; empty for one that is not (or has no area).
+    std::vector<glm::vec3> edgeLines;
     bool IsLevel() const { return !std::isnan(levelHeight); }
     // The portal toward `to` as Detour finds it, or nullptr where `to` is no neighbour (in a
     // Complete table).
@@ -41,6 +44,10 @@ class PolygonTable {
       return nullptr;
     }
     bool Contains(const float* point) const;  // in 2D, as Detour's dtPointInPolygon
+    // How far every point of a disc around `point` may go (in 2D) and still be inside the polygon
+    // by Contains: a little less than its distance to the nearest edge. Zero or less outside,
+    // near an edge, or for a polygon that is not convex.
+    float InsideReach(const float* point) const;
   };
 
   explicit PolygonTable(const dtNavMesh& mesh);

@@ -3,6 +3,7 @@
 // findNearestPoly asked the same questions on level and sloping floors.
 #include <gtest/gtest.h>
 
+#include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourPathCorridor.h>
 
 #include <cstring>
@@ -235,6 +236,43 @@ TEST(CorridorCorners, NearestPointsAreDetoursInBoxesOfEverySize) {
     }
     EXPECT_GT(found, 1500);
     EXPECT_GT(missed, 100);
+  }
+}
+
+// A step that ends in a disc the polygon table reckons inside the polygon stood on is taken as
+// inside without Detour's test: every point of such a disc, on level and sloping polygons, near
+// their corners and edges too, must be inside by that test.
+TEST(CorridorCorners, DiscsReckonedInsideAPolygonAreInsideByDetoursTest) {
+  for (const auto& mesh : {HouseMesh(), SlopedHouseMesh()}) {
+    ASSERT_NE(mesh, nullptr);
+    const dtNavMesh& detourMesh = *mesh->Query().getAttachedNavMesh();
+    const dtMeshTile* tile = detourMesh.getTile(0);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int discs = 0, none = 0;
+    for (int i = 0; i < tile->header->polyCount; ++i) {
+      const PolygonTable::Polygon& polygon = *mesh->Polygons().Find(detourMesh.getPolyRefBase(tile) | static_cast<dtPolyRef>(i));
+      ASSERT_FALSE(polygon.edgeLines.empty()) << "polygon " << i << " taken as not convex";
+      for (int k = 0; k < 200; ++k) {
+        // Anywhere in the bounds, or near a corner.
+        glm::vec3 p = glm::mix(polygon.lower, polygon.upper, glm::vec3(unit(rng), unit(rng), unit(rng)));
+        if (k % 2) p = polygon.verts[static_cast<size_t>(k % polygon.vertCount)] + (p - polygon.lower) * 0.02f;
+        const float reach = polygon.InsideReach(&p.x);
+        if (reach <= 0) {
+          ++none;
+          continue;
+        }
+        ++discs;
+        ASSERT_TRUE(dtPointInPolygon(&p.x, &polygon.verts[0].x, polygon.vertCount)) << "polygon " << i;
+        for (int r = 0; r < 8; ++r) {
+          const float angle = r * 0.785398f + unit(rng) * 0.1f;
+          const glm::vec3 q = p + glm::vec3(std::cos(angle), 0, std::sin(angle)) * (reach * 0.9999f);
+          ASSERT_TRUE(dtPointInPolygon(&q.x, &polygon.verts[0].x, polygon.vertCount)) << "polygon " << i;
+        }
+      }
+    }
+    EXPECT_GT(discs, 1000);
+    EXPECT_GT(none, 1000);
   }
 }
 

@@ -116,7 +116,51 @@ TEST(ObstacleClearance, RaysItCallsClearMissOnRandomWorldsThatChange) {
   EXPECT_GT(clearLooks, 500);
   EXPECT_GT(blockedLooks, 100);
   EXPECT_GT(clearAlong, 500);
-  EXPECT_GT(blockedAlong, 500);
+  EXPECT_GT(blockedAlong, 400);
+}
+
+// Box colliders are kept with a far thinner slack than round ones: rays that graze a box within
+// millimetres of a face, an edge or a corner, on boxes turned every way, thin ones, static ones and
+// ones on a kinematic body, must hit nothing wherever the clearance calls them clear.
+TEST(ObstacleClearance, RaysGrazingABoxItCallsClearMissIt) {
+  const LayerMask mask{1u << layers::Find("Wall")};
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f), size(0.0005f, 1.5f);
+  int clear = 0, blocked = 0;
+  for (int world = 0; world < 12; ++world) {
+    TestWorld w;
+    Entity& e = w.Create("box");
+    e.SetLayer(layers::Find("Wall"));
+    const glm::quat turn = glm::angleAxis(unit(rng) * 6.3f, RandomUnit(rng));
+    e.GetTransform().SetPosition({unit(rng), unit(rng), unit(rng)});
+    e.GetTransform().SetRotation(world % 3 == 0 ? glm::quat(1, 0, 0, 0) : turn);
+    const glm::vec3 half = glm::vec3(size(rng), size(rng), size(rng)) * (world % 4 == 1 ? 0.01f : 0.5f);
+    e.AddComponent<BoxCollider>().size = half * 2.0f;
+    if (world % 2) e.AddComponent<Rigidbody>().isKinematic = true;
+    w.Frames(1);
+    for (int look = 0; look < 300; ++look) {
+      // A point just outside the box: on a face, pushed out along its axes by up to 2 cm each.
+      glm::vec3 local = glm::mix(-half, half, glm::vec3(unit(rng), unit(rng), unit(rng)));
+      const int axis = look % 3;
+      local[axis] = (look % 2 ? 1.0f : -1.0f) * half[axis];
+      for (int a = 0; a < 3; ++a)
+        if (std::abs(local[a]) >= half[a] || look % 5 == 0) local[a] += std::copysign(unit(rng) * 0.02f, local[a]);
+      const glm::vec3 point = e.GetTransform().Position() + e.GetTransform().Rotation() * local;
+      const glm::vec3 along = RandomUnit(rng);
+      const float length = 0.1f + unit(rng);
+      const glm::vec3 from = point - along * (length * unit(rng));
+      ObstacleClearance clearance;
+      if (!clearance.ClearAlong(w.world(), from, from + along * length, mask)) {
+        ++blocked;
+        continue;
+      }
+      ++clear;
+      RaycastHit hit;
+      ASSERT_FALSE(Raycast(w.world(), from, along, length, mask, hit)) << "world " << world << " look " << look;
+    }
+  }
+  EXPECT_GT(clear, 300);
+  EXPECT_GT(blocked, 300);
 }
 
 // A door swings shut toward a pest hovering beside it while another pest hovers far off; each

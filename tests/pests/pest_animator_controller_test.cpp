@@ -56,6 +56,7 @@ TEST(PestAnimatorController, FollowsTheWalkAndKeepsItsLastValueOnceDead) {
   EXPECT_LT(glm::length(agent.Velocity()), 0.1f);  // stopped
   EXPECT_TRUE(animator.GetBool("isMoving"));
   EXPECT_EQ(animator.CurrentStateName(), "Dead");
+  EXPECT_FALSE(roach->GetComponent<PestAnimatorController>()->Enabled());  // nothing left to tell
 }
 
 }  // namespace
