@@ -2,6 +2,41 @@
 
 namespace pc::detail {
 
+namespace {
+
+// A compound's local bounds are protected; a member pointer taken in a derived class reads them.
+struct CompoundBounds : btCompoundShape {
+  static constexpr btVector3 btCompoundShape::*kMin = &CompoundBounds::m_localAabbMin;
+  static constexpr btVector3 btCompoundShape::*kMax = &CompoundBounds::m_localAabbMax;
+  static constexpr btScalar btCompoundShape::*kMargin = &CompoundBounds::m_collisionMargin;
+};
+
+}  // namespace
+
+void ShapeBounds(const btCollisionShape& shape, const btTransform& at, btVector3& lo, btVector3& hi) {
+  if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+    shape.getAabb(at, lo, hi);
+    return;
+  }
+  // btCompoundShape::getAabb, step by step.
+  const auto& compound = static_cast<const btCompoundShape&>(shape);
+  const btVector3& localMin = compound.*CompoundBounds::kMin;
+  const btVector3& localMax = compound.*CompoundBounds::kMax;
+  btVector3 localHalfExtents = btScalar(0.5) * (localMax - localMin);
+  btVector3 localCenter = btScalar(0.5) * (localMax + localMin);
+  if (compound.getNumChildShapes() == 0) {
+    localHalfExtents.setValue(0, 0, 0);
+    localCenter.setValue(0, 0, 0);
+  }
+  const btScalar margin = compound.*CompoundBounds::kMargin;
+  localHalfExtents += btVector3(margin, margin, margin);
+  const btMatrix3x3 abs = at.getBasis().absolute();
+  const btVector3 center = at(localCenter);
+  const btVector3 extent = localHalfExtents.dot3(abs[0], abs[1], abs[2]);
+  lo = center - extent;
+  hi = center + extent;
+}
+
 void RenewBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollisionObject& object) {
   auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
   // A dynamic body's bounds may grow along its motion, and a fixed leaf moves between trees.
@@ -12,7 +47,7 @@ void RenewBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollis
     return;
   }
   btVector3 lo, hi;
-  object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+  ShapeBounds(*object.getCollisionShape(), object.getWorldTransform(), lo, hi);
   const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
   lo -= threshold;
   hi += threshold;

@@ -11,4 +11,8 @@ namespace pc::detail {
 
 void RenewBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollisionObject& object);
 
+// The bounds of `shape` placed at `at`, as its getAabb works them out. A compound's (a body's)
+// are worked out here without the virtual call, by the same arithmetic on its local bounds.
+void ShapeBounds(const btCollisionShape& shape, const btTransform& at, btVector3& lo, btVector3& hi);
+
 }  // namespace pc::detail

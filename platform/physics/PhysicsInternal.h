@@ -195,6 +195,13 @@ struct PhysicsImpl {
   unsigned serials = 0;  // of the objects built, see TouchMemo
   std::vector<TriggerPair> pairs;
   std::vector<TriggerPair> overlapping;  // scratch for UpdateTriggers
+  // Lists made again after objects came or went (`listsStale`): the trigger colliders with
+  // objects, in the order of `colliders`; the objects of `dynamics` that can be awake (bodies and
+  // characters: other objects are built asleep and nothing wakes them), in the world's order.
+  bool listsStale = true;
+  std::vector<Collider*> triggers;
+  std::vector<btCollisionObject*> wakeful;
+  void MakeLists();
 
   void Register(Collider& c);
   void Unregister(Collider& c, bool notify);

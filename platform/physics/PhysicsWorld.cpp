@@ -413,6 +413,7 @@ void PhysicsImpl::Register(Collider& c) {
   s.character = dynamic_cast<const CharacterBody*>(&c) != nullptr;
   s.kind = ClassOf(c);
   colliders.push_back(&c);
+  listsStale = true;
   objectsOf[&c.GetEntity()].colliders.push_back(&c);
   c.GetEntity().GetTransform().Watch();
   MarkDirty(c.GetEntity());
@@ -430,6 +431,7 @@ void PhysicsImpl::Unregister(Collider& c, bool notify) {
   colliders[i] = colliders.back();
   PhysicsAccess::State(*colliders[i]).index = i;
   colliders.pop_back();
+  listsStale = true;
   Forget(objectsOf, c.GetEntity(), &EntityObjects::colliders, &c);
   s.registered = false;
   WakeBodies();
@@ -481,6 +483,7 @@ bool PhysicsImpl::BuildShape(Collider& c, glm::vec3 scale) {
   s.shape = c.GetShape();
   s.scale = scale;
   s.trigger = WantsTrigger(c);
+  listsStale = true;
   s.btShape.reset();
   s.mesh.reset();
   const ScaledShape ss = ScaleShape(s.shape, scale);
@@ -546,6 +549,7 @@ void PhysicsImpl::BuildObject(Collider& c) {
   // Sync moves and re-bounds them when their entities move; triggers are tested by UpdateTriggers.
   if (group != kCharacterGroup) object->setActivationState(ISLAND_SLEEPING);
   dynamics.addCollisionObject(object.get(), group, mask);
+  listsStale = true;
   bounds.Add(*object, LayerBit(*object));
   s.object = std::move(object);
   s.placement = p;
@@ -591,6 +595,7 @@ void PhysicsImpl::BuildBody(Rigidbody& rb, const std::vector<Collider*>& solids)
     bs.body->setActivationState(DISABLE_DEACTIVATION);
   }
   dynamics.addRigidBody(bs.body.get(), kBodyGroup, mask);
+  listsStale = true;
   bounds.Add(*bs.body, LayerBit(*bs.body));
   bs.kinematic = kinematic;
   bs.mass = rb.mass;
@@ -624,6 +629,7 @@ void PhysicsImpl::RemoveObject(Collider& c) {
     bounds.Remove(*s.object);
     dynamics.removeCollisionObject(s.object.get());
     s.object.reset();
+    listsStale = true;
   }
   if (!s.body) {
     s.btShape.reset();
@@ -644,6 +650,7 @@ void PhysicsImpl::RemoveBody(Rigidbody& rb) {
   bounds.Remove(*bs->body);
   dynamics.removeRigidBody(bs->body.get());
   bs->body.reset();
+  listsStale = true;
   bs->compound.reset();
   bs->placeholder.reset();
   for (Collider* c : bs->children) {
@@ -881,15 +888,27 @@ void PhysicsImpl::KeepUpWithoutSimulation() {
   // object first in its list of this pass's objects: none of these awake objects (kinematic
   // bodies and characters, which never sleep) is in a list when that list is moved to the
   // broadphase's tree of fixed objects, so that order never counts.
-  const btCollisionObjectArray& objects = dynamics.getCollisionObjectArray();
-  for (int i = 0; i < objects.size(); ++i) {
-    btCollisionObject* object = objects[i];
+  if (listsStale) MakeLists();
+  for (btCollisionObject* object : wakeful) {
     if (!object->isActive()) continue;
     const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
     if (object->getUserIndex3() == pairPasses && proxy && proxy->stage == broadphase.m_stageCurrent) continue;
     RenewBounds(dynamics, broadphase, *object);
   }
   dynamics.computeOverlappingPairs();
+}
+
+void PhysicsImpl::MakeLists() {
+  triggers.clear();
+  for (Collider* c : colliders) {
+    const ColliderState& s = PhysicsAccess::State(*c);
+    if (s.trigger && s.object) triggers.push_back(c);
+  }
+  wakeful.clear();
+  const btCollisionObjectArray& objects = dynamics.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i)
+    if (!objects[i]->isStaticObject() || btRigidBody::upcast(objects[i])) wakeful.push_back(objects[i]);
+  listsStale = false;
 }
 
 // ---------------------------------------------------------------- triggers
@@ -905,9 +924,9 @@ void PhysicsImpl::UpdateTriggers() {
     const bool once = o && !o->trigger && !o->body;
     if (once || !Contains(now, trigger, other)) now.push_back({trigger, other});
   };
-  for (Collider* c : colliders) {
+  if (listsStale) MakeLists();
+  for (Collider* c : triggers) {
     ColliderState& s = PhysicsAccess::State(*c);
-    if (!s.trigger || !s.object) continue;
     auto* ghost = static_cast<btPairCachingGhostObject*>(s.object.get());
     for (TouchMemo& m : s.touches) m.seen = false;
     const int overlaps = ghost->getNumOverlappingObjects();
