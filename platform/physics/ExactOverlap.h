@@ -1,7 +1,7 @@
 #pragma once
 // Whether two collision objects touch, worked out directly for the pairs that are plain maths:
-// sphere with sphere, sphere with box, sphere with capsule and a capsule standing along a box's
-// vertical axis, and a body of one such child.
+// sphere with sphere, sphere with box, sphere with capsule, a capsule standing along a box's
+// vertical axis, two boxes clearly apart or clearly overlapping, and a body of one such child.
 // Bullet's general test for a pair (GJK) costs far more, and trigger volumes ask it for every
 // overlap at every physics step. A Bullet box keeps its outer size but has edges rounded by its
 // margin, and a capsule is its spine grown by its radius; the answers here follow those shapes.
