@@ -37,24 +37,12 @@ void ShapeBounds(const btCollisionShape& shape, const btTransform& at, btVector3
   hi = center + extent;
 }
 
-void RenewBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollisionObject& object) {
-  auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
-  // A dynamic body's bounds may grow along its motion, and a fixed leaf moves between trees.
-  const bool swept = world.getDispatchInfo().m_useContinuous && !object.isStaticOrKinematicObject() &&
-                     object.getInternalType() == btCollisionObject::CO_RIGID_BODY;
-  if (!proxy || swept) {
-    world.updateSingleAabb(&object);
-    return;
-  }
-  btVector3 lo, hi;
-  ShapeBounds(*object.getCollisionShape(), object.getWorldTransform(), lo, hi);
-  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-  lo -= threshold;
-  hi += threshold;
-  if (!object.isStaticObject() && !((hi - lo).length2() < btScalar(1e12))) {
-    world.updateSingleAabb(&object);  // an object gone astray: Bullet takes it out of the simulation
-    return;
-  }
+namespace {
+
+// New bounds for a proxy: btDbvtBroadphase::setAabb, done here when its leaf holds them.
+void NoteBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btDbvtProxy& p, const btVector3& lo,
+                const btVector3& hi) {
+  btDbvtProxy* proxy = &p;
   if (proxy->stage == btDbvtBroadphase::STAGECOUNT || !proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
     broadphase.setAabb(proxy, lo, hi, world.getDispatcher());  // a new leaf, and the pairs it meets
     return;
@@ -73,6 +61,39 @@ void RenewBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollis
   proxy->links[1] = to;
   if (to) to->links[0] = proxy;
   to = proxy;
+}
+
+}  // namespace
+
+void RenewBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollisionObject& object) {
+  auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
+  // A dynamic body's bounds may grow along its motion, and a fixed leaf moves between trees.
+  const bool swept = world.getDispatchInfo().m_useContinuous && !object.isStaticOrKinematicObject() &&
+                     object.getInternalType() == btCollisionObject::CO_RIGID_BODY;
+  if (!proxy || swept) {
+    world.updateSingleAabb(&object);
+    return;
+  }
+  btVector3 lo, hi;
+  ShapeBounds(*object.getCollisionShape(), object.getWorldTransform(), lo, hi);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  lo -= threshold;
+  hi += threshold;
+  if (!object.isStaticObject() && !((hi - lo).length2() < btScalar(1e12))) {
+    world.updateSingleAabb(&object);  // an object gone astray: Bullet takes it out of the simulation
+    return;
+  }
+  NoteBounds(world, broadphase, *proxy, lo, hi);
+}
+
+void RenewSameBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollisionObject& object) {
+  auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
+  if (!proxy || !object.isKinematicObject()) {
+    RenewBounds(world, broadphase, object);
+    return;
+  }
+  const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+  NoteBounds(world, broadphase, *proxy, lo, hi);
 }
 
 }  // namespace pc::detail

@@ -202,10 +202,4 @@ std::optional<bool> TouchExactly(const btCollisionObject& a, const btCollisionOb
   return std::nullopt;
 }
 
-bool BoundsMeet(const btCollisionObject& a, const btCollisionObject& b) {
-  const btBroadphaseProxy* pa = a.getBroadphaseHandle();
-  const btBroadphaseProxy* pb = b.getBroadphaseHandle();
-  return TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
-}
-
 }  // namespace pc::detail

@@ -24,6 +24,10 @@ btScalar SegmentsDistance2(const btVector3& p0, const btVector3& p1, const btVec
 
 // Whether the broadphase bounds of two objects in a collision world overlap: when they do
 // not, the objects cannot touch.
-bool BoundsMeet(const btCollisionObject& a, const btCollisionObject& b);
+inline bool BoundsMeet(const btCollisionObject& a, const btCollisionObject& b) {
+  const btBroadphaseProxy* pa = a.getBroadphaseHandle();
+  const btBroadphaseProxy* pb = b.getBroadphaseHandle();
+  return TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
+}
 
 }  // namespace pc::detail

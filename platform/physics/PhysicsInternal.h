@@ -63,6 +63,7 @@ inline bool SameShape(const Collider::Shape& a, const Collider::Shape& b) {
 struct ObjectLink {
   Collider* collider = nullptr;  // an object of one collider
   Rigidbody* body = nullptr;     // a rigid body (its colliders are compound children)
+  int boundsRevision = -1;       // the object's transform revision when its bounds were renewed
 };
 
 // Collision groups of the broadphase: static solids never pair with each other.
@@ -214,6 +215,7 @@ struct PhysicsImpl {
     RenewBounds(dynamics, broadphase, object);
     bounds.Update(object);
     object.setUserIndex3(pairPasses);
+    static_cast<ObjectLink*>(object.getUserPointer())->boundsRevision = object.getUpdateRevisionInternal();
   }
   int pairPasses = 0;  // of the broadphase, at the end of every step
 

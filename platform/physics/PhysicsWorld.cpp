@@ -542,6 +542,7 @@ void PhysicsImpl::BuildObject(Collider& c) {
   }
   object->setCollisionShape(s.btShape.get());
   object->setWorldTransform(ObjectTransform(c, p));
+  s.link.boundsRevision = -1;  // (Bullet's first bounds leave out the contact threshold)
   object->setUserPointer(&s.link);
   object->setUserIndex2(static_cast<int>(++serials));
   // Objects the simulation never moves sleep: only awake objects get new bounds each step, so
@@ -588,6 +589,7 @@ void PhysicsImpl::BuildBody(Rigidbody& rb, const std::vector<Collider*>& solids)
   info.m_startWorldTransform = btTransform(ToBt(p.rotation), ToBt(p.position));
   info.m_angularDamping = 0.05f;
   bs.body = std::make_unique<btRigidBody>(info);
+  bs.link.boundsRevision = -1;
   bs.body->setUserPointer(&bs.link);
   bs.body->setUserIndex2(static_cast<int>(++serials));
   if (kinematic) {
@@ -790,8 +792,9 @@ void PhysicsImpl::Sync(bool full) {
 bool PhysicsImpl::SyncBody(Rigidbody& rb, bool full, bool moved) {
   BodyState& bs = PhysicsAccess::State(rb);
   if (!bs.body) return true;
-  const Placement p = moved ? ReadPlacement(rb.GetEntity()) : bs.placement;
-  bool structural = p.scale != bs.placement.scale || rb.isKinematic != bs.kinematic ||
+  // (A body whose entity did not move keeps its placement, and so its scale.)
+  const Placement p = moved ? ReadPlacement(rb.GetEntity()) : Placement{};
+  bool structural = (moved && p.scale != bs.placement.scale) || rb.isKinematic != bs.kinematic ||
                     (!bs.kinematic && static_cast<float>(rb.mass) != bs.mass);
   if (full && !structural)
     for (Collider* c : bs.children)
@@ -801,7 +804,7 @@ bool PhysicsImpl::SyncBody(Rigidbody& rb, bool full, bool moved) {
     ApplyGravity(rb);
     bs.body->activate(true);
   }
-  if (p == bs.placement) return true;
+  if (!moved || p == bs.placement) return true;
   const btTransform t(ToBt(p.rotation), ToBt(p.position));
   bs.body->setWorldTransform(t);  // a kinematic body gets its speed from the move
   if (!bs.kinematic) {
@@ -879,8 +882,12 @@ bool PhysicsImpl::AnySimulatedBody() const {
 void PhysicsImpl::KeepUpWithoutSimulation() {
   for (Rigidbody* rb : bodies) {
     BodyState& bs = PhysicsAccess::State(*rb);
-    if (bs.body && bs.kinematic && bs.body->getActivationState() != ISLAND_SLEEPING)
+    if (bs.body && bs.kinematic && bs.body->getActivationState() != ISLAND_SLEEPING) {
+      // (The call counts as a transform change; the place, and so the bounds, stay.)
+      const bool current = bs.link.boundsRevision == bs.body->getUpdateRevisionInternal();
       bs.body->setInterpolationWorldTransform(bs.body->getWorldTransform());
+      if (current) bs.link.boundsRevision = bs.body->getUpdateRevisionInternal();
+    }
   }
   // What dynamics.updateAabbs() does, the bounds of every awake object afresh in the world's
   // order, but for the objects given bounds since the last pair pass and not moved since (every
@@ -893,7 +900,15 @@ void PhysicsImpl::KeepUpWithoutSimulation() {
     if (!object->isActive()) continue;
     const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
     if (object->getUserIndex3() == pairPasses && proxy && proxy->stage == broadphase.m_stageCurrent) continue;
-    RenewBounds(dynamics, broadphase, *object);
+    // An object not moved since its last bounds (a resting pest, a character standing still)
+    // keeps them.
+    auto* link = static_cast<ObjectLink*>(object->getUserPointer());
+    if (link && link->boundsRevision == object->getUpdateRevisionInternal()) {
+      RenewSameBounds(dynamics, broadphase, *object);
+    } else {
+      RenewBounds(dynamics, broadphase, *object);
+      if (link) link->boundsRevision = object->getUpdateRevisionInternal();
+    }
   }
   dynamics.computeOverlappingPairs();
 }
