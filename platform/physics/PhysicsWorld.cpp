@@ -170,11 +170,10 @@ void Aim(btBroadphaseRayCallback& walk, const btVector3& dir, const btVector3& d
   walk.m_lambda_max = dir.dot(delta);
 }
 
-// The narrow phase of a ray cast, one candidate object at a time. Boxes and spheres (most of a
-// house) are tested exactly here, and a ray from well inside a capsule, or passing it or a
-// pest's sphere well clear, is known to miss it; everything else goes through Bullet's own
-// narrow phase. A ray that starts inside a shape does
-// not hit it, as with Bullet's convex tests.
+// The narrow phase of a ray cast, one candidate object at a time. Boxes, spheres and capsules
+// (most of a house, its pests and its people), also as the one child of a body, are tested
+// exactly here; everything else goes through Bullet's own narrow phase. A ray that starts inside
+// a shape does not hit it, as with Bullet's convex tests.
 struct RayTest {
   RayTest(const btVector3& from, const btVector3& to, RayCallback& callback) : result(callback) {
     fromTrans.setIdentity();
@@ -189,15 +188,22 @@ struct RayTest {
     const btCollisionShape* shape = object->getCollisionShape();
     switch (shape->getShapeType()) {
       case BOX_SHAPE_PROXYTYPE: Box(object, static_cast<const btBoxShape*>(shape)); break;
-      case SPHERE_SHAPE_PROXYTYPE: Sphere(object, static_cast<const btSphereShape*>(shape)); break;
+      case SPHERE_SHAPE_PROXYTYPE:
+        Sphere(object, object->getWorldTransform().getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius());
+        break;
       case CAPSULE_SHAPE_PROXYTYPE:
-        if (!DeepInside(object, static_cast<const btCapsuleShape*>(shape)) &&
-            !ClearOfCapsule(object->getWorldTransform(), *static_cast<const btCapsuleShape*>(shape)))
+        Capsule(object, object->getWorldTransform(), *static_cast<const btCapsuleShape*>(shape));
+        break;
+      case COMPOUND_SHAPE_PROXYTYPE: {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (compound->getNumChildShapes() == 1 && compound->getChildShape(0)->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+          const btVector3 centre = object->getWorldTransform()(compound->getChildTransform(0).getOrigin());
+          Sphere(object, centre, static_cast<const btSphereShape*>(compound->getChildShape(0))->getRadius());  // a pest
+        } else {
           Bullets(object);
+        }
         break;
-      case COMPOUND_SHAPE_PROXYTYPE:
-        if (!ClearOfOnlySphere(*object)) Bullets(object);
-        break;
+      }
       default: Bullets(object);
     }
   }
@@ -207,33 +213,51 @@ struct RayTest {
                                     object->getWorldTransform(), result);
   }
 
-  // Whether the ray starts well inside the capsule (a camera in its player's body), which it
-  // then cannot hit; near its surface Bullet's own test decides.
-  bool DeepInside(const btCollisionObject* object, const btCapsuleShape* capsule) const {
-    const btScalar depth = capsule->getRadius() - kInsideDepth;
-    return depth > 0 &&
-           SpineDistance2(*capsule, object->getWorldTransform(), fromTrans.getOrigin()) < depth * depth;
-  }
-  static constexpr btScalar kInsideDepth = 0.01f;
-
-  // Whether the ray passes a round shape by more than kClear: Bullet's convex ray cast, whose
-  // gaps err by far less, reports nothing then. Nearer rays are left to it (its hits on round
-  // shapes lie up to centimetres from the exact ones, and play follows its answers).
-  static constexpr btScalar kClear = 0.01f;
-  bool ClearOfCapsule(const btTransform& at, const btCapsuleShape& capsule) const {
-    const btVector3 half = at.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight();
-    const btScalar reach = capsule.getRadius() + kClear;
-    return SegmentsDistance2(fromTrans.getOrigin(), toTrans.getOrigin(), at.getOrigin() - half, at.getOrigin() + half) >
-           reach * reach;
-  }
-  // A body of one sphere (a flying pest).
-  bool ClearOfOnlySphere(const btCollisionObject& object) const {
-    const auto* compound = static_cast<const btCompoundShape*>(object.getCollisionShape());
-    if (compound->getNumChildShapes() != 1 || compound->getChildShape(0)->getShapeType() != SPHERE_SHAPE_PROXYTYPE)
-      return false;
-    const btVector3 centre = object.getWorldTransform()(compound->getChildTransform(0).getOrigin());
-    const btScalar reach = static_cast<const btSphereShape*>(compound->getChildShape(0))->getRadius() + kClear;
-    return SegmentsDistance2(fromTrans.getOrigin(), toTrans.getOrigin(), centre, centre) > reach * reach;
+  // The capsule's spine grown by its radius, in the capsule's frame and in doubles (a ray may be
+  // kilometres long): the side, then the two caps.
+  void Capsule(const btCollisionObject* object, const btTransform& at, const btCapsuleShape& capsule) {
+    const btMatrix3x3& basis = at.getBasis();
+    const btVector3 of = (fromTrans.getOrigin() - at.getOrigin()) * basis, df = delta * basis;  // = basisᵀ · v
+    const int up = capsule.getUpAxis(), u = (up + 1) % 3, v = (up + 2) % 3;
+    const double r = capsule.getRadius(), h = capsule.getHalfHeight();
+    const double o[3] = {of[0], of[1], of[2]}, d[3] = {df[0], df[1], df[2]};
+    // Starts inside: no hit.
+    const double along = std::clamp(o[up], -h, h);
+    if (o[u] * o[u] + o[v] * o[v] + (o[up] - along) * (o[up] - along) <= r * r) return;
+    double best = result.m_closestHitFraction;
+    double normal[3] = {0, 0, 0};
+    bool hit = false;
+    // The side: the first point of the ray at distance r from the axis, between the caps' centres.
+    const double a = d[u] * d[u] + d[v] * d[v], b = o[u] * d[u] + o[v] * d[v], c = o[u] * o[u] + o[v] * o[v] - r * r;
+    if (a > 0 && b * b - a * c >= 0) {
+      const double f = (-b - std::sqrt(b * b - a * c)) / a;
+      const double y = o[up] + d[up] * f;
+      if (f >= 0 && f < best && y >= -h && y <= h) {
+        best = f;
+        normal[u] = (o[u] + d[u] * f) / r;
+        normal[v] = (o[v] + d[v] * f) / r;
+        normal[up] = 0;
+        hit = true;
+      }
+    }
+    // The caps: spheres about the ends of the spine, each counting beyond its end only.
+    for (const double side : {-1.0, 1.0}) {
+      const double end = side * h;
+      const double p[3] = {o[0] - (up == 0 ? end : 0), o[1] - (up == 1 ? end : 0), o[2] - (up == 2 ? end : 0)};
+      const double qa = d[0] * d[0] + d[1] * d[1] + d[2] * d[2], qb = p[0] * d[0] + p[1] * d[1] + p[2] * d[2];
+      const double qc = p[0] * p[0] + p[1] * p[1] + p[2] * p[2] - r * r, disc = qb * qb - qa * qc;
+      if (qc <= 0 || disc < 0 || qb > 0) continue;
+      const double f = (-qb - std::sqrt(disc)) / qa;
+      const double y = p[up] + d[up] * f;  // from the end, along the axis
+      if (f < 0 || f >= best || y * side < 0) continue;
+      best = f;
+      for (int i = 0; i < 3; ++i) normal[i] = (p[i] + d[i] * f) / r;
+      hit = true;
+    }
+    if (!hit) return;
+    Report(object, static_cast<btScalar>(best),
+           basis * btVector3(static_cast<btScalar>(normal[0]), static_cast<btScalar>(normal[1]),
+                             static_cast<btScalar>(normal[2])));
   }
 
   // Slab test in the box's own frame.
@@ -266,9 +290,8 @@ struct RayTest {
     Report(object, enter, basis * n);
   }
 
-  void Sphere(const btCollisionObject* object, const btSphereShape* sphere) {
-    const btVector3 oc = fromTrans.getOrigin() - object->getWorldTransform().getOrigin();
-    const btScalar r = sphere->getRadius();
+  void Sphere(const btCollisionObject* object, const btVector3& centre, btScalar r) {
+    const btVector3 oc = fromTrans.getOrigin() - centre;
     const btScalar a = delta.length2(), b = oc.dot(delta), c = oc.length2() - r * r;
     if (c <= 0) return;  // starts inside
     const btScalar disc = b * b - a * c;
