@@ -387,6 +387,14 @@ bool Contains(const std::vector<TriggerPair>& pairs, const Collider* a, const Co
   return std::any_of(pairs.begin(), pairs.end(), [&](const TriggerPair& p) { return p.Is(a, b); });
 }
 
+// Contains, looking first about place `near` (a list of pairs against one made from it, where
+// most pairs sit at the same place, or one off).
+bool ContainsNear(const std::vector<TriggerPair>& pairs, size_t near, const Collider* a, const Collider* b) {
+  for (size_t i = near > 0 ? near - 1 : 0; i <= near + 1 && i < pairs.size(); ++i)
+    if (pairs[i].Is(a, b)) return true;
+  return Contains(pairs, a, b);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- life
@@ -998,10 +1006,10 @@ void PhysicsImpl::UpdateTriggers() {
   const auto same = [](const TriggerPair& x, const TriggerPair& y) { return x.a == y.a && x.b == y.b; };
   if (std::equal(now.begin(), now.end(), pairs.begin(), pairs.end(), same)) return;
   std::vector<Notice> notices;
-  for (const TriggerPair& p : pairs)
-    if (!Contains(now, p.a, p.b)) notices.push_back({p.a, p.b, false});
-  for (const TriggerPair& p : now)
-    if (!Contains(pairs, p.a, p.b)) notices.push_back({p.a, p.b, true});
+  for (size_t i = 0; i < pairs.size(); ++i)
+    if (!ContainsNear(now, i, pairs[i].a, pairs[i].b)) notices.push_back({pairs[i].a, pairs[i].b, false});
+  for (size_t i = 0; i < now.size(); ++i)
+    if (!ContainsNear(pairs, i, now[i].a, now[i].b)) notices.push_back({now[i].a, now[i].b, true});
   pairs.swap(now);
 
   for (const Notice& n : notices) {
