@@ -197,10 +197,11 @@ struct PhysicsImpl {
   std::vector<TriggerPair> pairs;
   std::vector<TriggerPair> overlapping;  // scratch for UpdateTriggers
   // Lists made again after objects came or went (`listsStale`): the trigger colliders with
-  // objects, in the order of `colliders`; the objects of `dynamics` that can be awake (bodies and
-  // characters: other objects are built asleep and nothing wakes them), in the world's order.
+  // objects and the colliders not part of a body, in the order of `colliders`; the objects of
+  // `dynamics` that can be awake (bodies and characters: other objects are built asleep and
+  // nothing wakes them), in the world's order.
   bool listsStale = true;
-  std::vector<Collider*> triggers;
+  std::vector<Collider*> triggers, standalone;
   std::vector<btCollisionObject*> wakeful;
   void MakeLists();
 

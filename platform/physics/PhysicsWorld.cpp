@@ -771,10 +771,11 @@ void PhysicsImpl::Sync(bool full) {
 
   std::vector<Entity*> changed;
   bool wake = false;
-  if (full)
-    for (Collider* c : colliders) {
-      if (!PhysicsAccess::Existing(*c)->body && FieldsChanged(*c)) changed.push_back(&c->GetEntity());
-    }
+  if (full) {
+    if (listsStale) MakeLists();
+    for (Collider* c : standalone)
+      if (FieldsChanged(*c)) changed.push_back(&c->GetEntity());
+  }
   // Only colliders and bodies whose entity (or one above it) moved can have a new placement.
   world.TakeMoved(moved);
   movedBodies.clear();
@@ -946,9 +947,11 @@ void PhysicsImpl::KeepUpWithoutSimulation() {
 
 void PhysicsImpl::MakeLists() {
   triggers.clear();
+  standalone.clear();
   for (Collider* c : colliders) {
     const ColliderState& s = PhysicsAccess::State(*c);
     if (s.trigger && s.object) triggers.push_back(c);
+    if (!s.body) standalone.push_back(c);
   }
   wakeful.clear();
   const btCollisionObjectArray& objects = dynamics.getCollisionObjectArray();
