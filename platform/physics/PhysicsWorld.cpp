@@ -748,7 +748,7 @@ void PhysicsImpl::Reshape(Collider& c) {
 
 void PhysicsImpl::WakeBodies() {
   for (Rigidbody* rb : bodies) {
-    BodyState& bs = PhysicsAccess::State(*rb);
+    BodyState& bs = *PhysicsAccess::Existing(*rb);
     if (bs.body && !bs.kinematic) bs.body->activate(true);
   }
 }
@@ -784,7 +784,7 @@ void PhysicsImpl::Sync(bool full) {
     const auto it = e ? objectsOf.find(e) : objectsOf.end();
     if (it == objectsOf.end()) continue;
     for (Collider* c : it->second.colliders) {
-      ColliderState& s = PhysicsAccess::State(*c);
+      ColliderState& s = *PhysicsAccess::Existing(*c);
       if (s.body || !s.object) continue;  // moves with its body, or not in the world
       const Placement p = PlacementOf(*c);
       if (p == s.placement) continue;
@@ -803,15 +803,15 @@ void PhysicsImpl::Sync(bool full) {
   // can differ. Either way in the order of `bodies`: the broadphase's pairs (and so the order of
   // trigger notices) depend on the order it is told of moves.
   if (full || switchesChanged) {
-    for (Rigidbody* rb : movedBodies) PhysicsAccess::State(*rb).moved = true;
+    for (Rigidbody* rb : movedBodies) PhysicsAccess::Existing(*rb)->moved = true;
     for (Rigidbody* rb : bodies) {
-      BodyState& bs = PhysicsAccess::State(*rb);
+      BodyState& bs = *PhysicsAccess::Existing(*rb);
       if (!SyncBody(*rb, full, bs.moved)) changed.push_back(&rb->GetEntity());
       bs.moved = false;
     }
   } else {
     std::sort(movedBodies.begin(), movedBodies.end(), [](Rigidbody* a, Rigidbody* b) {
-      return PhysicsAccess::State(*a).index < PhysicsAccess::State(*b).index;
+      return PhysicsAccess::Existing(*a)->index < PhysicsAccess::Existing(*b)->index;
     });
     for (Rigidbody* rb : movedBodies)
       if (!SyncBody(*rb, false, true)) changed.push_back(&rb->GetEntity());
@@ -822,7 +822,7 @@ void PhysicsImpl::Sync(bool full) {
 }
 
 bool PhysicsImpl::SyncBody(Rigidbody& rb, bool full, bool moved) {
-  BodyState& bs = PhysicsAccess::State(rb);
+  BodyState& bs = *PhysicsAccess::Existing(rb);
   if (!bs.body) return true;
   // (A body whose entity did not move keeps its placement, and so its scale.)
   const Placement p = moved ? ReadPlacement(rb.GetEntity()) : Placement{};
@@ -851,7 +851,7 @@ bool PhysicsImpl::SyncBody(Rigidbody& rb, bool full, bool moved) {
 void PhysicsImpl::Step(float dt) {
   Sync(true);
   for (Rigidbody* rb : bodies) {
-    BodyState& bs = PhysicsAccess::State(*rb);
+    BodyState& bs = *PhysicsAccess::Existing(*rb);
     glm::vec3& force = PhysicsAccess::PendingForce(*rb);
     glm::vec3& dv = PhysicsAccess::PendingVelocityChange(*rb);
     if (bs.body && !bs.kinematic && (force != glm::vec3(0.0f) || dv != glm::vec3(0.0f))) {
@@ -868,7 +868,7 @@ void PhysicsImpl::Step(float dt) {
   ++pairPasses;
 
   for (Rigidbody* rb : bodies) {
-    BodyState& bs = PhysicsAccess::State(*rb);
+    BodyState& bs = *PhysicsAccess::Existing(*rb);
     if (!bs.body || bs.kinematic) continue;
     PhysicsAccess::Velocity(*rb) = ToGlm(bs.body->getLinearVelocity());
     PhysicsAccess::AngularVelocity(*rb) = ToGlm(bs.body->getAngularVelocity());
@@ -913,7 +913,7 @@ bool PhysicsImpl::AnySimulatedBody() const {
 // one it would have been.
 void PhysicsImpl::KeepUpWithoutSimulation() {
   for (Rigidbody* rb : bodies) {
-    BodyState& bs = PhysicsAccess::State(*rb);
+    BodyState& bs = *PhysicsAccess::Existing(*rb);
     if (bs.body && bs.kinematic && bs.body->getActivationState() != ISLAND_SLEEPING) {
       // (The call counts as a transform change; the place, and so the bounds, stay.)
       const bool current = bs.link.boundsRevision == bs.body->getUpdateRevisionInternal();
@@ -975,7 +975,7 @@ void PhysicsImpl::UpdateTriggers() {
   };
   if (listsStale) MakeLists();
   for (Collider* c : triggers) {
-    ColliderState& s = PhysicsAccess::State(*c);
+    ColliderState& s = *PhysicsAccess::Existing(*c);
     auto* ghost = static_cast<btPairCachingGhostObject*>(s.object.get());
     for (TouchMemo& m : s.touches) m.seen = false;
     const int overlaps = ghost->getNumOverlappingObjects();
