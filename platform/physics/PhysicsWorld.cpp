@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 #include "platform/core/World.h"
@@ -34,6 +35,22 @@ ColliderClass ClassOf(const Collider& c) {
   return ColliderClass::kOther;
 }
 
+// Whether two vectors hold the same bits (and so, but for not-a-number, the same values).
+[[gnu::always_inline]] inline bool SameBits(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                                            const glm::vec3& d) {
+  uint64_t a0, b0, c0, d0;
+  uint32_t a1, b1, c1, d1;
+  std::memcpy(&a0, &a, 8);
+  std::memcpy(&a1, &a.z, 4);
+  std::memcpy(&b0, &b, 8);
+  std::memcpy(&b1, &b.z, 4);
+  std::memcpy(&c0, &c, 8);
+  std::memcpy(&c1, &c.z, 4);
+  std::memcpy(&d0, &d, 8);
+  std::memcpy(&d1, &d.z, 4);
+  return ((a0 ^ b0) | (c0 ^ d0) | (a1 ^ b1) | (c1 ^ d1)) == 0;
+}
+
 [[gnu::noinline]] bool ShapeChanged(const Collider& c, const ColliderState& s) {
   return !SameShape(c.GetShape(), s.shape);
 }
@@ -45,8 +62,12 @@ ColliderClass ClassOf(const Collider& c) {
   const ColliderState& s = *PhysicsAccess::Existing(c);
   if ((c.isTrigger && !s.character) != s.trigger) return true;
   switch (s.kind) {
-    case ColliderClass::kBox:
-      return c.center != s.shape.center || static_cast<const BoxCollider&>(c).size.value != s.shape.size;
+    case ColliderClass::kBox: {
+      // Most steps every box is as built: its bits tell at once (unless a value was not a number).
+      const glm::vec3& size = static_cast<const BoxCollider&>(c).size.value;
+      if (!s.unordered && SameBits(c.center, s.shape.center, size, s.shape.size)) return false;
+      return c.center != s.shape.center || size != s.shape.size;
+    }
     case ColliderClass::kSphere: {
       const auto& sphere = static_cast<const SphereCollider&>(c);
       return c.center != s.shape.center || static_cast<float>(sphere.radius) != s.shape.radius;
@@ -512,6 +533,7 @@ bool PhysicsImpl::BuildShape(Collider& c, glm::vec3 scale) {
   using Kind = Collider::Shape::Kind;
   ColliderState& s = PhysicsAccess::State(c);
   s.shape = c.GetShape();
+  s.unordered = glm::any(glm::isnan(s.shape.center)) || glm::any(glm::isnan(s.shape.size));
   s.scale = scale;
   s.trigger = WantsTrigger(c);
   listsStale = true;
