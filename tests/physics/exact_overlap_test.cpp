@@ -29,6 +29,13 @@ struct BulletPair {
     world.contactPairTest(&a, &b, result);
     return result.touching;
   }
+  // The same for two objects not yet in the world.
+  bool TouchingAdded(btCollisionObject (&objects)[2]) {
+    for (btCollisionObject& o : objects) world.addCollisionObject(&o);
+    const bool touching = Touching(objects[0], objects[1]);
+    for (btCollisionObject& o : objects) world.removeCollisionObject(&o);
+    return touching;
+  }
 };
 
 btQuaternion RandomTurn(std::mt19937& rng) {
@@ -156,9 +163,7 @@ TEST(ExactOverlap, UprightCapsulesInBoxesAgreeWithBulletAwayFromTheSurface) {
     }
     capsuleObject.getWorldTransform().setOrigin(at);
     if (!steady) continue;
-    for (btCollisionObject& o : objects) bullet.world.addCollisionObject(&o);
-    EXPECT_EQ(*ours, bullet.Touching(objects[0], objects[1])) << i;
-    for (btCollisionObject& o : objects) bullet.world.removeCollisionObject(&o);
+    EXPECT_EQ(*ours, bullet.TouchingAdded(objects)) << i;
     ++(*ours ? touching : apart);
   }
   EXPECT_GT(touching, 1000);
@@ -191,9 +196,7 @@ TEST(ExactOverlap, BoxesClearlyApartOrOverlappingAgreeWithBullet) {
       ++left;
       continue;
     }
-    for (btCollisionObject& o : objects) bullet.world.addCollisionObject(&o);
-    EXPECT_EQ(*ours, bullet.Touching(objects[0], objects[1])) << i;
-    for (btCollisionObject& o : objects) bullet.world.removeCollisionObject(&o);
+    EXPECT_EQ(*ours, bullet.TouchingAdded(objects)) << i;
     ++(*ours ? touching : apart);
   }
   EXPECT_GT(touching, 1000);
