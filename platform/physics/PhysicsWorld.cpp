@@ -103,18 +103,21 @@ uint32_t LayerBit(const btCollisionObject& object) {
   return layer >= 0 && layer < 32 ? 1u << layer : 0u;
 }
 
+// Whether an object is a trigger's.
+bool IsTrigger(const btCollisionObject& object) {
+  const auto* link = static_cast<const ObjectLink*>(object.getUserPointer());
+  if (!link || !link->collider) return false;
+  const ColliderState* s = PhysicsAccess::Existing(*link->collider);
+  return s && s->trigger;
+}
+
 // Closest ray hit on a layer of the mask, triggers as the setting says.
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   RayCallback(const btVector3& from, const btVector3& to, uint32_t layerMask, bool hitTriggers)
       : ClosestRayResultCallback(from, to), layers(layerMask), triggers(hitTriggers) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const auto* link = static_cast<const ObjectLink*>(object->getUserPointer());
-    if (!link) return false;
-    if (link->collider && !triggers) {
-      const ColliderState* s = PhysicsAccess::Existing(*link->collider);
-      if (s && s->trigger) return false;
-    }
+    if (!object->getUserPointer() || (!triggers && IsTrigger(*object))) return false;
     return (LayerBit(*object) & layers) != 0;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -204,8 +207,9 @@ struct RayTest {
     delta = to - from;
   }
 
+  // `object` comes from the bounds list, which has already left out the layers the ray ignores.
   void Test(btCollisionObject* object) {
-    if (!result.needsCollision(object->getBroadphaseHandle())) return;
+    if (!result.triggers && IsTrigger(*object)) return;
     const btCollisionShape* shape = object->getCollisionShape();
     switch (shape->getShapeType()) {
       case BOX_SHAPE_PROXYTYPE: Box(object, static_cast<const btBoxShape*>(shape)); break;
