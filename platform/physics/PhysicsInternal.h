@@ -110,7 +110,7 @@ struct ColliderState {
   ColliderClass kind = ColliderClass::kOther;  // set when registered
   // As built:
   Collider::Shape shape;
-  bool unordered = false;  // shape.center or shape.size holds a not-a-number
+  bool hasNaN = false;  // shape.center or shape.size holds a not-a-number
   glm::vec3 scale{1.0f};
   glm::vec3 offset{0.0f};  // the shape's center scaled, see ScaledShape
   bool trigger = false;

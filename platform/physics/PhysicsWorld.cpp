@@ -65,7 +65,7 @@ ColliderClass ClassOf(const Collider& c) {
     case ColliderClass::kBox: {
       // Most steps every box is as built: its bits tell at once (unless a value was not a number).
       const glm::vec3& size = static_cast<const BoxCollider&>(c).size.value;
-      if (!s.unordered && SameBits(c.center, s.shape.center, size, s.shape.size)) return false;
+      if (!s.hasNaN && SameBits(c.center, s.shape.center, size, s.shape.size)) return false;
       return c.center != s.shape.center || size != s.shape.size;
     }
     case ColliderClass::kSphere: {
@@ -537,7 +537,7 @@ bool PhysicsImpl::BuildShape(Collider& c, glm::vec3 scale) {
   using Kind = Collider::Shape::Kind;
   ColliderState& s = PhysicsAccess::State(c);
   s.shape = c.GetShape();
-  s.unordered = glm::any(glm::isnan(s.shape.center)) || glm::any(glm::isnan(s.shape.size));
+  s.hasNaN = glm::any(glm::isnan(s.shape.center)) || glm::any(glm::isnan(s.shape.size));
   s.scale = scale;
   s.trigger = WantsTrigger(c);
   listsStale = true;
