@@ -12,9 +12,30 @@ namespace pc::detail {
 
 namespace {
 
-// Bounds are widened by a hair, so a ray that an exact shape test hits right on the surface
-// never misses the bounds by a rounding error.
-float Slack(float v) { return 1e-4f + 1e-6f * std::fabs(v); }
+// Bounds are widened by a hair (1e-4 + 1e-6 |v| at a side v), so a ray that an exact shape test
+// hits right on the surface never misses the bounds by a rounding error. All six sides at once
+// where the machine can.
+[[gnu::always_inline]] inline void Widen(const btVector3& min, const btVector3& max, float lo[3], float hi[3]) {
+#if defined(__SSE2__)
+  // (The fourth lane is unused.)
+  const __m128 sign = _mm_set1_ps(-0.0f), base = _mm_set1_ps(1e-4f), rate = _mm_set1_ps(1e-6f);
+  const __m128 a = _mm_loadu_ps(min.m_floats), b = _mm_loadu_ps(max.m_floats);
+  const __m128 l = _mm_sub_ps(a, _mm_add_ps(base, _mm_mul_ps(rate, _mm_andnot_ps(sign, a))));
+  const __m128 h = _mm_add_ps(b, _mm_add_ps(base, _mm_mul_ps(rate, _mm_andnot_ps(sign, b))));
+  alignas(16) float out[8];
+  _mm_store_ps(out, l);
+  _mm_store_ps(out + 4, h);
+  for (int axis = 0; axis < 3; ++axis) {
+    lo[axis] = out[axis];
+    hi[axis] = out[4 + axis];
+  }
+#else
+  for (int axis = 0; axis < 3; ++axis) {
+    lo[axis] = min[axis] - (1e-4f + 1e-6f * std::fabs(min[axis]));
+    hi[axis] = max[axis] + (1e-4f + 1e-6f * std::fabs(max[axis]));
+  }
+#endif
+}
 
 // A free lane: a point far away, which no segment of a house-sized world reaches.
 constexpr float kFarAway = 1e30f;
@@ -43,10 +64,7 @@ void BoundsList::Add(btCollisionObject& object, uint32_t layer) {
   object.setUserIndex(static_cast<int>(slot));
   const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
   float lo[3], hi[3];
-  for (int axis = 0; axis < 3; ++axis) {
-    lo[axis] = proxy->m_aabbMin[axis] - Slack(proxy->m_aabbMin[axis]);
-    hi[axis] = proxy->m_aabbMax[axis] + Slack(proxy->m_aabbMax[axis]);
-  }
+  Widen(proxy->m_aabbMin, proxy->m_aabbMax, lo, hi);
   SetLane(blocks_[slot / kLanes], slot % kLanes, lo, hi);
   Loosen(slot);
   ++changes_;
@@ -68,13 +86,10 @@ void BoundsList::Update(const btCollisionObject& object) {
   Block& block = blocks_[slot / kLanes];
   const size_t lane = slot % kLanes;
   float lo[3], hi[3];
-  bool same = true;
-  for (int axis = 0; axis < 3; ++axis) {
-    lo[axis] = proxy->m_aabbMin[axis] - Slack(proxy->m_aabbMin[axis]);
-    hi[axis] = proxy->m_aabbMax[axis] + Slack(proxy->m_aabbMax[axis]);
-    same = same && lo[axis] == block.lo[axis][lane] && hi[axis] == block.hi[axis][lane];
-  }
-  if (same) return;
+  Widen(proxy->m_aabbMin, proxy->m_aabbMax, lo, hi);
+  if (lo[0] == block.lo[0][lane] && lo[1] == block.lo[1][lane] && lo[2] == block.lo[2][lane] &&
+      hi[0] == block.hi[0][lane] && hi[1] == block.hi[1][lane] && hi[2] == block.hi[2][lane])
+    return;
   if (!moving_[slot]) {
     moving_[slot] = 1;
     ++changes_;

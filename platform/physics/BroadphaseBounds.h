@@ -10,5 +10,12 @@
 namespace pc::detail {
 
 void RenewBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollisionObject& object);
+// RenewBounds for an object whose shape and place are those its broadphase bounds were worked out
+// for: a kinematic object (only ever placed by us) keeps those bounds without working them out.
+void RenewSameBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollisionObject& object);
+
+// The bounds of `shape` placed at `at`, as its getAabb works them out. A compound's (a body's)
+// are worked out here without the virtual call, by the same arithmetic on its local bounds.
+void ShapeBounds(const btCollisionShape& shape, const btTransform& at, btVector3& lo, btVector3& hi);
 
 }  // namespace pc::detail

@@ -1,7 +1,5 @@
 #include "platform/physics/CapsuleSweep.h"
 
-#include "platform/physics/ExactOverlap.h"
-
 namespace pc::detail {
 
 namespace {
@@ -61,17 +59,48 @@ const btSphereShape* SphereOf(const btCollisionObject& object, btVector3& centre
   return static_cast<const btSphereShape*>(compound->getChildShape(0));
 }
 
-// Whether the capsule swept from `from` by `delta` passes the sphere by more than kClear: its
-// spine never comes nearer the centre than the spine where it starts less the way it goes.
-// Bullet's sweep of the pair (GJK, whose gaps err by far less) reports nothing then.
-bool ClearOfSphere(const btCapsuleShape& capsule, const btVector3& from, const btVector3& delta,
-                   const btSphereShape& sphere, const btVector3& centre) {
-  constexpr btScalar kClear = 0.01f;
-  const btScalar reach = capsule.getRadius() + sphere.getRadius() + delta.length() + kClear;
-  btTransform start;
-  start.setIdentity();
-  start.setOrigin(from);
-  return SpineDistance2(capsule, start, centre) > reach * reach;
+// Bullet's conservative advancement along `delta` from where `nearest` (of a place along the
+// sweep, 0..1) first finds the gap: on by the gap over the speed at which it closes, until the
+// gap is at most kCloseEnough. A gap that does not close is never crossed: along a straight path
+// the gap to a convex shape has a single dip.
+template <class Nearest>
+SweepOutcome Advance(const btVector3& delta, Nearest&& nearest, Closest& at, btScalar& fraction) {
+  at = nearest(btScalar(0));
+  if (!(at.gap > 0)) return SweepOutcome::kUndecided;  // starts inside: Bullet's penetration solver
+  auto closing = [&] { return -delta.dot(at.normal); };
+  if (closing() <= SIMD_EPSILON) return SweepOutcome::kMiss;
+  fraction = 0;
+  for (int step = 0; at.gap > kCloseEnough; ++step) {
+    if (closing() <= SIMD_EPSILON || step == kMaxSteps) return SweepOutcome::kMiss;
+    const btScalar next = fraction + at.gap / closing();
+    if (next > 1 || next <= fraction) return SweepOutcome::kMiss;
+    fraction = next;
+    at = nearest(fraction);
+  }
+  return SweepOutcome::kHit;
+}
+
+// The capsule against a sphere: the sphere's centre against the capsule's spine, rounded by both
+// radii (world space: the capsule stands upright and only moves).
+SweepOutcome SweepSphere(const btCapsuleShape& capsule, const btVector3& from, const btVector3& delta,
+                         const btSphereShape& sphere, const btVector3& centre, SweepContact& contact) {
+  const btScalar half = capsule.getHalfHeight(), reach = capsule.getRadius() + sphere.getRadius();
+  const auto nearest = [&](btScalar f) {
+    const btVector3 p = from + delta * f;
+    const btVector3 spine(p.x(), p.y() + btClamped(centre.y() - p.y(), -half, half), p.z());
+    const btVector3 away = spine - centre;
+    const btScalar length = away.length();
+    const btVector3 normal = away / length;
+    return Closest{length - reach, normal, centre + normal * sphere.getRadius()};
+  };
+  Closest at;
+  btScalar fraction = 0;
+  const SweepOutcome outcome = Advance(delta, nearest, at, fraction);
+  if (outcome != SweepOutcome::kHit) return outcome;
+  contact.fraction = fraction;
+  contact.normal = at.normal;
+  contact.point = at.point;
+  return SweepOutcome::kHit;
 }
 
 }  // namespace
@@ -81,14 +110,14 @@ SweepOutcome SweepDirectly(const btConvexShape& cast, const btVector3& from, con
   const btCollisionShape* shape = object.getCollisionShape();
   if (cast.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return SweepOutcome::kUndecided;
   const auto& capsule = static_cast<const btCapsuleShape&>(cast);
+  if (capsule.getUpAxis() != 1) return SweepOutcome::kUndecided;
   btVector3 centre;
   if (const btSphereShape* sphere = SphereOf(object, centre))
-    return ClearOfSphere(capsule, from, to - from, *sphere, centre) ? SweepOutcome::kMiss : SweepOutcome::kUndecided;
+    return SweepSphere(capsule, from, to - from, *sphere, centre, contact);
   if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return SweepOutcome::kUndecided;
   const btTransform& placed = object.getWorldTransform();
   const btMatrix3x3& basis = placed.getBasis();
-  if (capsule.getUpAxis() != 1 || btFabs(basis[0][1]) > kUpright || btFabs(basis[2][1]) > kUpright)
-    return SweepOutcome::kUndecided;
+  if (btFabs(basis[0][1]) > kUpright || btFabs(basis[2][1]) > kUpright) return SweepOutcome::kUndecided;
 
   const auto* box = static_cast<const btBoxShape*>(shape);
   Pair pair;
@@ -100,20 +129,11 @@ SweepOutcome SweepDirectly(const btConvexShape& cast, const btVector3& from, con
   const btVector3 start = placed.invXform(from);
   const btVector3 delta = (to - from) * basis;  // = basisᵀ · (to - from)
 
-  Closest at = Nearest(pair, start);
-  if (!(at.gap > 0)) return SweepOutcome::kUndecided;  // starts inside: Bullet's penetration solver
-  // Step on by the gap over the speed at which it closes. A gap that does not close is never
-  // crossed: along a straight path the gap to a convex shape has a single dip.
-  auto closing = [&] { return -delta.dot(at.normal); };
-  if (closing() <= SIMD_EPSILON) return SweepOutcome::kMiss;
+  Closest at;
   btScalar fraction = 0;
-  for (int step = 0; at.gap > kCloseEnough; ++step) {
-    if (closing() <= SIMD_EPSILON || step == kMaxSteps) return SweepOutcome::kMiss;
-    const btScalar next = fraction + at.gap / closing();
-    if (next > 1 || next <= fraction) return SweepOutcome::kMiss;
-    fraction = next;
-    at = Nearest(pair, start + delta * fraction);
-  }
+  const SweepOutcome outcome =
+      Advance(delta, [&](btScalar f) { return Nearest(pair, f == 0 ? start : start + delta * f); }, at, fraction);
+  if (outcome != SweepOutcome::kHit) return outcome;
   contact.fraction = fraction;
   contact.normal = basis * at.normal;
   contact.point = placed(at.point);

@@ -30,9 +30,9 @@ enum class SweepOutcome {
 
 // The sweep of `cast` from `from` to `to` (a translation, the shape unturned) against `object`:
 // decided here for an upright capsule (btCapsuleShape, Y axis) against a box whose Y axis is
-// vertical, unless the capsule starts inside the box; a capsule passing a sphere (alone or a
-// body's one child) well clear of it misses, and nearer ones are left to Bullet, whose gaps
-// between round shapes differ from the exact ones by up to centimetres.
+// vertical or a sphere (alone or a body's one child, a flying pest), unless the capsule starts
+// inside it. Against a sphere the gaps are the exact ones, where Bullet's GJK errs by up to
+// centimetres.
 SweepOutcome SweepDirectly(const btConvexShape& cast, const btVector3& from, const btVector3& to,
                            const btCollisionObject& object, SweepContact& contact);
 

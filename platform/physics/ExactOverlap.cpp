@@ -68,6 +68,71 @@ std::optional<bool> CapsuleTouchesBox(const Placed& capsule, const Placed& box) 
   return (p - nearest).length2() <= reach * reach;
 }
 
+// Two boxes, by their separating axes (the three faces of each and the nine crosses of their
+// edges). A Bullet box is its inner box (less the margin) rounded by the margin, so it lies
+// inside its outer box: outer boxes apart by a clear gap along an axis cannot touch, and inner
+// boxes that overlap by a clear depth along every axis do. Between the two (a graze, edges
+// rounded off near each other, edges all but parallel) the pair is left to the general test.
+std::optional<bool> BoxTouchesBox(const Placed& a, const Placed& b) {
+  constexpr btScalar kClear = 1e-3f;  // far beyond the rounding of house-sized coordinates
+  constexpr btScalar kNoise = 1e-4f;  // the most rounding of a gap along an axis of any length
+  const auto* boxA = static_cast<const btBoxShape*>(a.shape);
+  const auto* boxB = static_cast<const btBoxShape*>(b.shape);
+  const btVector3 innerA = boxA->getHalfExtentsWithoutMargin(), innerB = boxB->getHalfExtentsWithoutMargin();
+  if (innerA[innerA.minAxis()] < 0 || innerB[innerB.minAxis()] < 0) return std::nullopt;  // margin wider than box
+  const btVector3 outerA = boxA->getHalfExtentsWithMargin(), outerB = boxB->getHalfExtentsWithMargin();
+  const btMatrix3x3& ua = a.at.getBasis();
+  const btMatrix3x3& ub = b.at.getBasis();
+  // b's axes and centre in a's frame.
+  btScalar r[3][3], absR[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      r[i][j] = ua.getColumn(i).dot(ub.getColumn(j));
+      absR[i][j] = btFabs(r[i][j]);
+    }
+  const btVector3 d = b.at.getOrigin() - a.at.getOrigin();
+  const btScalar t[3] = {d.dot(ua.getColumn(0)), d.dot(ua.getColumn(1)), d.dot(ua.getColumn(2))};
+  // Along an axis of `length` (the gaps scale with it): whether the outer boxes are clearly
+  // apart; also notes whether the inner boxes clearly overlap.
+  bool overlap = true, parallel = false;
+  btScalar faceDepth = BT_LARGE_FLOAT;  // the least overlap of the inner boxes along a face axis
+  const auto apart = [&](btScalar centres, btScalar length, auto&& reachA, auto&& reachB) {
+    if (length == 0) {  // parallel edges: the face axes decide
+      parallel = true;
+      return false;
+    }
+    if (length >= 1e-2f && centres - reachA(outerA) - reachB(outerB) > kClear * length) return true;
+    const btScalar inner = centres - reachA(innerA) - reachB(innerB);
+    if (!(inner < -std::max(kClear * length, kNoise))) overlap = false;
+    if (length == 1) faceDepth = std::min(faceDepth, -inner);
+    return false;
+  };
+  for (int i = 0; i < 3; ++i) {
+    const auto reachA = [&](const btVector3& h) { return h[i]; };
+    const auto reachB = [&](const btVector3& h) { return h[0] * absR[i][0] + h[1] * absR[i][1] + h[2] * absR[i][2]; };
+    if (apart(btFabs(t[i]), 1, reachA, reachB)) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    const auto reachA = [&](const btVector3& h) { return h[0] * absR[0][j] + h[1] * absR[1][j] + h[2] * absR[2][j]; };
+    const auto reachB = [&](const btVector3& h) { return h[j]; };
+    if (apart(btFabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]), 1, reachA, reachB)) return false;
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const auto reachA = [&](const btVector3& h) { return h[i1] * absR[i2][j] + h[i2] * absR[i1][j]; };
+      const auto reachB = [&](const btVector3& h) { return h[j1] * absR[i][j2] + h[j2] * absR[i][j1]; };
+      const btScalar length = btSqrt(std::max(btScalar(0), 1 - r[i][j] * r[i][j]));
+      if (apart(btFabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]), length, reachA, reachB)) return false;
+    }
+  if (!overlap) return std::nullopt;
+  // Edges taken as parallel may lean by up to 4e-4 (the rounding of the cosine to one): along
+  // their cross the boxes then reach that much of their length further than the faces show.
+  if (parallel && faceDepth < kClear + 8e-4f * (outerA[outerA.maxAxis()] + outerB[outerB.maxAxis()]))
+    return std::nullopt;
+  return true;
+}
+
 }  // namespace
 
 btScalar SpineDistance2(const btCapsuleShape& capsule, const btTransform& at, const btVector3& point) {
@@ -131,14 +196,10 @@ std::optional<bool> TouchExactly(const btCollisionObject& a, const btCollisionOb
     return CapsuleTouchesBox(pa, pb);
   } else if (ta == BOX_SHAPE_PROXYTYPE && tb == CAPSULE_SHAPE_PROXYTYPE) {
     return CapsuleTouchesBox(pb, pa);
+  } else if (ta == BOX_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) {
+    return BoxTouchesBox(pa, pb);
   }
   return std::nullopt;
-}
-
-bool BoundsMeet(const btCollisionObject& a, const btCollisionObject& b) {
-  const btBroadphaseProxy* pa = a.getBroadphaseHandle();
-  const btBroadphaseProxy* pb = b.getBroadphaseHandle();
-  return TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
 }
 
 }  // namespace pc::detail

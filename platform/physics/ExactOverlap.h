@@ -1,7 +1,7 @@
 #pragma once
 // Whether two collision objects touch, worked out directly for the pairs that are plain maths:
-// sphere with sphere, sphere with box, sphere with capsule and a capsule standing along a box's
-// vertical axis, and a body of one such child.
+// sphere with sphere, sphere with box, sphere with capsule, a capsule standing along a box's
+// vertical axis, two boxes clearly apart or clearly overlapping, and a body of one such child.
 // Bullet's general test for a pair (GJK) costs far more, and trigger volumes ask it for every
 // overlap at every physics step. A Bullet box keeps its outer size but has edges rounded by its
 // margin, and a capsule is its spine grown by its radius; the answers here follow those shapes.
@@ -24,6 +24,10 @@ btScalar SegmentsDistance2(const btVector3& p0, const btVector3& p1, const btVec
 
 // Whether the broadphase bounds of two objects in a collision world overlap: when they do
 // not, the objects cannot touch.
-bool BoundsMeet(const btCollisionObject& a, const btCollisionObject& b);
+inline bool BoundsMeet(const btCollisionObject& a, const btCollisionObject& b) {
+  const btBroadphaseProxy* pa = a.getBroadphaseHandle();
+  const btBroadphaseProxy* pb = b.getBroadphaseHandle();
+  return TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
+}
 
 }  // namespace pc::detail

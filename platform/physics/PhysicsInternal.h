@@ -63,6 +63,7 @@ inline bool SameShape(const Collider::Shape& a, const Collider::Shape& b) {
 struct ObjectLink {
   Collider* collider = nullptr;  // an object of one collider
   Rigidbody* body = nullptr;     // a rigid body (its colliders are compound children)
+  int boundsRevision = -1;       // the object's transform revision when its bounds were renewed
 };
 
 // Collision groups of the broadphase: static solids never pair with each other.
@@ -109,6 +110,7 @@ struct ColliderState {
   ColliderClass kind = ColliderClass::kOther;  // set when registered
   // As built:
   Collider::Shape shape;
+  bool hasNaN = false;  // shape.center or shape.size holds a not-a-number
   glm::vec3 scale{1.0f};
   glm::vec3 offset{0.0f};  // the shape's center scaled, see ScaledShape
   bool trigger = false;
@@ -204,6 +206,14 @@ struct PhysicsImpl {
   unsigned serials = 0;  // of the objects built, see TouchMemo
   std::vector<TriggerPair> pairs;
   std::vector<TriggerPair> overlapping;  // scratch for UpdateTriggers
+  // Lists made again after objects came or went (`listsStale`): the trigger colliders with
+  // objects and the colliders not part of a body, in the order of `colliders`; the objects of
+  // `dynamics` that can be awake (bodies and characters: other objects are built asleep and
+  // nothing wakes them), in the world's order.
+  bool listsStale = true;
+  std::vector<Collider*> triggers, standalone;
+  std::vector<btCollisionObject*> wakeful;
+  void MakeLists();
 
   void Register(Collider& c);
   void Unregister(Collider& c, bool notify);
@@ -216,6 +226,7 @@ struct PhysicsImpl {
     RenewBounds(dynamics, broadphase, object);
     bounds.Update(object);
     object.setUserIndex3(pairPasses);
+    static_cast<ObjectLink*>(object.getUserPointer())->boundsRevision = object.getUpdateRevisionInternal();
   }
   int pairPasses = 0;  // of the broadphase, at the end of every step
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 #include "platform/core/World.h"
@@ -34,6 +35,22 @@ ColliderClass ClassOf(const Collider& c) {
   return ColliderClass::kOther;
 }
 
+// Whether two vectors hold the same bits (and so, but for not-a-number, the same values).
+[[gnu::always_inline]] inline bool SameBits(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                                            const glm::vec3& d) {
+  uint64_t a0, b0, c0, d0;
+  uint32_t a1, b1, c1, d1;
+  std::memcpy(&a0, &a, 8);
+  std::memcpy(&a1, &a.z, 4);
+  std::memcpy(&b0, &b, 8);
+  std::memcpy(&b1, &b.z, 4);
+  std::memcpy(&c0, &c, 8);
+  std::memcpy(&c1, &c.z, 4);
+  std::memcpy(&d0, &d, 8);
+  std::memcpy(&d1, &d.z, 4);
+  return ((a0 ^ b0) | (c0 ^ d0) | (a1 ^ b1) | (c1 ^ d1)) == 0;
+}
+
 [[gnu::noinline]] bool ShapeChanged(const Collider& c, const ColliderState& s) {
   return !SameShape(c.GetShape(), s.shape);
 }
@@ -45,8 +62,12 @@ ColliderClass ClassOf(const Collider& c) {
   const ColliderState& s = *PhysicsAccess::Existing(c);
   if ((c.isTrigger && !s.character) != s.trigger) return true;
   switch (s.kind) {
-    case ColliderClass::kBox:
-      return c.center != s.shape.center || static_cast<const BoxCollider&>(c).size.value != s.shape.size;
+    case ColliderClass::kBox: {
+      // Most steps every box is as built: its bits tell at once (unless a value was not a number).
+      const glm::vec3& size = static_cast<const BoxCollider&>(c).size.value;
+      if (!s.hasNaN && SameBits(c.center, s.shape.center, size, s.shape.size)) return false;
+      return c.center != s.shape.center || size != s.shape.size;
+    }
     case ColliderClass::kSphere: {
       const auto& sphere = static_cast<const SphereCollider&>(c);
       return c.center != s.shape.center || static_cast<float>(sphere.radius) != s.shape.radius;
@@ -82,18 +103,21 @@ uint32_t LayerBit(const btCollisionObject& object) {
   return layer >= 0 && layer < 32 ? 1u << layer : 0u;
 }
 
+// Whether an object is a trigger's.
+bool IsTrigger(const btCollisionObject& object) {
+  const auto* link = static_cast<const ObjectLink*>(object.getUserPointer());
+  if (!link || !link->collider) return false;
+  const ColliderState* s = PhysicsAccess::Existing(*link->collider);
+  return s && s->trigger;
+}
+
 // Closest ray hit on a layer of the mask, triggers as the setting says.
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   RayCallback(const btVector3& from, const btVector3& to, uint32_t layerMask, bool hitTriggers)
       : ClosestRayResultCallback(from, to), layers(layerMask), triggers(hitTriggers) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const auto* link = static_cast<const ObjectLink*>(object->getUserPointer());
-    if (!link) return false;
-    if (link->collider && !triggers) {
-      const ColliderState* s = PhysicsAccess::Existing(*link->collider);
-      if (s && s->trigger) return false;
-    }
+    if (!object->getUserPointer() || (!triggers && IsTrigger(*object))) return false;
     return (LayerBit(*object) & layers) != 0;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -170,11 +194,10 @@ void Aim(btBroadphaseRayCallback& walk, const btVector3& dir, const btVector3& d
   walk.m_lambda_max = dir.dot(delta);
 }
 
-// The narrow phase of a ray cast, one candidate object at a time. Boxes and spheres (most of a
-// house) are tested exactly here, and a ray from well inside a capsule, or passing it or a
-// pest's sphere well clear, is known to miss it; everything else goes through Bullet's own
-// narrow phase. A ray that starts inside a shape does
-// not hit it, as with Bullet's convex tests.
+// The narrow phase of a ray cast, one candidate object at a time. Boxes, spheres and capsules
+// (most of a house, its pests and its people), also as the one child of a body, are tested
+// exactly here; everything else goes through Bullet's own narrow phase. A ray that starts inside
+// a shape does not hit it, as with Bullet's convex tests.
 struct RayTest {
   RayTest(const btVector3& from, const btVector3& to, RayCallback& callback) : result(callback) {
     fromTrans.setIdentity();
@@ -184,20 +207,28 @@ struct RayTest {
     delta = to - from;
   }
 
+  // `object` comes from the bounds list, which has already left out the layers the ray ignores.
   void Test(btCollisionObject* object) {
-    if (!result.needsCollision(object->getBroadphaseHandle())) return;
+    if (!result.triggers && IsTrigger(*object)) return;
     const btCollisionShape* shape = object->getCollisionShape();
     switch (shape->getShapeType()) {
       case BOX_SHAPE_PROXYTYPE: Box(object, static_cast<const btBoxShape*>(shape)); break;
-      case SPHERE_SHAPE_PROXYTYPE: Sphere(object, static_cast<const btSphereShape*>(shape)); break;
+      case SPHERE_SHAPE_PROXYTYPE:
+        Sphere(object, object->getWorldTransform().getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius());
+        break;
       case CAPSULE_SHAPE_PROXYTYPE:
-        if (!DeepInside(object, static_cast<const btCapsuleShape*>(shape)) &&
-            !ClearOfCapsule(object->getWorldTransform(), *static_cast<const btCapsuleShape*>(shape)))
+        Capsule(object, object->getWorldTransform(), *static_cast<const btCapsuleShape*>(shape));
+        break;
+      case COMPOUND_SHAPE_PROXYTYPE: {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (compound->getNumChildShapes() == 1 && compound->getChildShape(0)->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+          const btVector3 centre = object->getWorldTransform()(compound->getChildTransform(0).getOrigin());
+          Sphere(object, centre, static_cast<const btSphereShape*>(compound->getChildShape(0))->getRadius());  // a pest
+        } else {
           Bullets(object);
+        }
         break;
-      case COMPOUND_SHAPE_PROXYTYPE:
-        if (!ClearOfOnlySphere(*object)) Bullets(object);
-        break;
+      }
       default: Bullets(object);
     }
   }
@@ -207,33 +238,51 @@ struct RayTest {
                                     object->getWorldTransform(), result);
   }
 
-  // Whether the ray starts well inside the capsule (a camera in its player's body), which it
-  // then cannot hit; near its surface Bullet's own test decides.
-  bool DeepInside(const btCollisionObject* object, const btCapsuleShape* capsule) const {
-    const btScalar depth = capsule->getRadius() - kInsideDepth;
-    return depth > 0 &&
-           SpineDistance2(*capsule, object->getWorldTransform(), fromTrans.getOrigin()) < depth * depth;
-  }
-  static constexpr btScalar kInsideDepth = 0.01f;
-
-  // Whether the ray passes a round shape by more than kClear: Bullet's convex ray cast, whose
-  // gaps err by far less, reports nothing then. Nearer rays are left to it (its hits on round
-  // shapes lie up to centimetres from the exact ones, and play follows its answers).
-  static constexpr btScalar kClear = 0.01f;
-  bool ClearOfCapsule(const btTransform& at, const btCapsuleShape& capsule) const {
-    const btVector3 half = at.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight();
-    const btScalar reach = capsule.getRadius() + kClear;
-    return SegmentsDistance2(fromTrans.getOrigin(), toTrans.getOrigin(), at.getOrigin() - half, at.getOrigin() + half) >
-           reach * reach;
-  }
-  // A body of one sphere (a flying pest).
-  bool ClearOfOnlySphere(const btCollisionObject& object) const {
-    const auto* compound = static_cast<const btCompoundShape*>(object.getCollisionShape());
-    if (compound->getNumChildShapes() != 1 || compound->getChildShape(0)->getShapeType() != SPHERE_SHAPE_PROXYTYPE)
-      return false;
-    const btVector3 centre = object.getWorldTransform()(compound->getChildTransform(0).getOrigin());
-    const btScalar reach = static_cast<const btSphereShape*>(compound->getChildShape(0))->getRadius() + kClear;
-    return SegmentsDistance2(fromTrans.getOrigin(), toTrans.getOrigin(), centre, centre) > reach * reach;
+  // The capsule's spine grown by its radius, in the capsule's frame and in doubles (a ray may be
+  // kilometres long): the side, then the two caps.
+  void Capsule(const btCollisionObject* object, const btTransform& at, const btCapsuleShape& capsule) {
+    const btMatrix3x3& basis = at.getBasis();
+    const btVector3 of = (fromTrans.getOrigin() - at.getOrigin()) * basis, df = delta * basis;  // = basisᵀ · v
+    const int up = capsule.getUpAxis(), u = (up + 1) % 3, v = (up + 2) % 3;
+    const double r = capsule.getRadius(), h = capsule.getHalfHeight();
+    const double o[3] = {of[0], of[1], of[2]}, d[3] = {df[0], df[1], df[2]};
+    // Starts inside: no hit.
+    const double along = std::clamp(o[up], -h, h);
+    if (o[u] * o[u] + o[v] * o[v] + (o[up] - along) * (o[up] - along) <= r * r) return;
+    double best = result.m_closestHitFraction;
+    double normal[3] = {0, 0, 0};
+    bool hit = false;
+    // The side: the first point of the ray at distance r from the axis, between the caps' centres.
+    const double a = d[u] * d[u] + d[v] * d[v], b = o[u] * d[u] + o[v] * d[v], c = o[u] * o[u] + o[v] * o[v] - r * r;
+    if (a > 0 && b * b - a * c >= 0) {
+      const double f = (-b - std::sqrt(b * b - a * c)) / a;
+      const double y = o[up] + d[up] * f;
+      if (f >= 0 && f < best && y >= -h && y <= h) {
+        best = f;
+        normal[u] = (o[u] + d[u] * f) / r;
+        normal[v] = (o[v] + d[v] * f) / r;
+        normal[up] = 0;
+        hit = true;
+      }
+    }
+    // The caps: spheres about the ends of the spine, each counting beyond its end only.
+    for (const double side : {-1.0, 1.0}) {
+      const double end = side * h;
+      const double p[3] = {o[0] - (up == 0 ? end : 0), o[1] - (up == 1 ? end : 0), o[2] - (up == 2 ? end : 0)};
+      const double qa = d[0] * d[0] + d[1] * d[1] + d[2] * d[2], qb = p[0] * d[0] + p[1] * d[1] + p[2] * d[2];
+      const double qc = p[0] * p[0] + p[1] * p[1] + p[2] * p[2] - r * r, disc = qb * qb - qa * qc;
+      if (qc <= 0 || disc < 0 || qb > 0) continue;
+      const double f = (-qb - std::sqrt(disc)) / qa;
+      const double y = p[up] + d[up] * f;  // from the end, along the axis
+      if (f < 0 || f >= best || y * side < 0) continue;
+      best = f;
+      for (int i = 0; i < 3; ++i) normal[i] = (p[i] + d[i] * f) / r;
+      hit = true;
+    }
+    if (!hit) return;
+    Report(object, static_cast<btScalar>(best),
+           basis * btVector3(static_cast<btScalar>(normal[0]), static_cast<btScalar>(normal[1]),
+                             static_cast<btScalar>(normal[2])));
   }
 
   // Slab test in the box's own frame.
@@ -266,9 +315,8 @@ struct RayTest {
     Report(object, enter, basis * n);
   }
 
-  void Sphere(const btCollisionObject* object, const btSphereShape* sphere) {
-    const btVector3 oc = fromTrans.getOrigin() - object->getWorldTransform().getOrigin();
-    const btScalar r = sphere->getRadius();
+  void Sphere(const btCollisionObject* object, const btVector3& centre, btScalar r) {
+    const btVector3 oc = fromTrans.getOrigin() - centre;
     const btScalar a = delta.length2(), b = oc.dot(delta), c = oc.length2() - r * r;
     if (c <= 0) return;  // starts inside
     const btScalar disc = b * b - a * c;
@@ -364,6 +412,14 @@ bool Contains(const std::vector<TriggerPair>& pairs, const Collider* a, const Co
   return std::any_of(pairs.begin(), pairs.end(), [&](const TriggerPair& p) { return p.Is(a, b); });
 }
 
+// Contains, looking first about place `near` (a list of pairs against one made from it, where
+// most pairs sit at the same place, or one off).
+bool ContainsNear(const std::vector<TriggerPair>& pairs, size_t near, const Collider* a, const Collider* b) {
+  for (size_t i = near > 0 ? near - 1 : 0; i <= near + 1 && i < pairs.size(); ++i)
+    if (pairs[i].Is(a, b)) return true;
+  return Contains(pairs, a, b);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- life
@@ -413,6 +469,7 @@ void PhysicsImpl::Register(Collider& c) {
   s.character = dynamic_cast<const CharacterBody*>(&c) != nullptr;
   s.kind = ClassOf(c);
   colliders.push_back(&c);
+  listsStale = true;
   objectsOf[&c.GetEntity()].colliders.push_back(&c);
   c.GetEntity().GetTransform().Watch();
   MarkDirty(c.GetEntity());
@@ -430,6 +487,7 @@ void PhysicsImpl::Unregister(Collider& c, bool notify) {
   colliders[i] = colliders.back();
   PhysicsAccess::State(*colliders[i]).index = i;
   colliders.pop_back();
+  listsStale = true;
   Forget(objectsOf, c.GetEntity(), &EntityObjects::colliders, &c);
   s.registered = false;
   WakeBodies();
@@ -479,8 +537,10 @@ bool PhysicsImpl::BuildShape(Collider& c, glm::vec3 scale) {
   using Kind = Collider::Shape::Kind;
   ColliderState& s = PhysicsAccess::State(c);
   s.shape = c.GetShape();
+  s.hasNaN = glm::any(glm::isnan(s.shape.center)) || glm::any(glm::isnan(s.shape.size));
   s.scale = scale;
   s.trigger = WantsTrigger(c);
+  listsStale = true;
   s.btShape.reset();
   s.mesh.reset();
   const ScaledShape ss = ScaleShape(s.shape, scale);
@@ -539,6 +599,7 @@ void PhysicsImpl::BuildObject(Collider& c) {
   }
   object->setCollisionShape(s.btShape.get());
   object->setWorldTransform(ObjectTransform(c, p));
+  s.link.boundsRevision = -1;  // (Bullet's first bounds leave out the contact threshold)
   object->setUserPointer(&s.link);
   object->setUserIndex2(static_cast<int>(++serials));
   // Objects the simulation never moves sleep: only awake objects get new bounds each step, so
@@ -546,6 +607,7 @@ void PhysicsImpl::BuildObject(Collider& c) {
   // Sync moves and re-bounds them when their entities move; triggers are tested by UpdateTriggers.
   if (group != kCharacterGroup) object->setActivationState(ISLAND_SLEEPING);
   dynamics.addCollisionObject(object.get(), group, mask);
+  listsStale = true;
   bounds.Add(*object, LayerBit(*object));
   s.object = std::move(object);
   s.placement = p;
@@ -584,6 +646,7 @@ void PhysicsImpl::BuildBody(Rigidbody& rb, const std::vector<Collider*>& solids)
   info.m_startWorldTransform = btTransform(ToBt(p.rotation), ToBt(p.position));
   info.m_angularDamping = 0.05f;
   bs.body = std::make_unique<btRigidBody>(info);
+  bs.link.boundsRevision = -1;
   bs.body->setUserPointer(&bs.link);
   bs.body->setUserIndex2(static_cast<int>(++serials));
   if (kinematic) {
@@ -591,6 +654,7 @@ void PhysicsImpl::BuildBody(Rigidbody& rb, const std::vector<Collider*>& solids)
     bs.body->setActivationState(DISABLE_DEACTIVATION);
   }
   dynamics.addRigidBody(bs.body.get(), kBodyGroup, mask);
+  listsStale = true;
   bounds.Add(*bs.body, LayerBit(*bs.body));
   bs.kinematic = kinematic;
   bs.mass = rb.mass;
@@ -624,6 +688,7 @@ void PhysicsImpl::RemoveObject(Collider& c) {
     bounds.Remove(*s.object);
     dynamics.removeCollisionObject(s.object.get());
     s.object.reset();
+    listsStale = true;
   }
   if (!s.body) {
     s.btShape.reset();
@@ -644,6 +709,7 @@ void PhysicsImpl::RemoveBody(Rigidbody& rb) {
   bounds.Remove(*bs->body);
   dynamics.removeRigidBody(bs->body.get());
   bs->body.reset();
+  listsStale = true;
   bs->compound.reset();
   bs->placeholder.reset();
   for (Collider* c : bs->children) {
@@ -708,7 +774,7 @@ void PhysicsImpl::Reshape(Collider& c) {
 
 void PhysicsImpl::WakeBodies() {
   for (Rigidbody* rb : bodies) {
-    BodyState& bs = PhysicsAccess::State(*rb);
+    BodyState& bs = *PhysicsAccess::Existing(*rb);
     if (bs.body && !bs.kinematic) bs.body->activate(true);
   }
 }
@@ -731,10 +797,11 @@ void PhysicsImpl::Sync(bool full) {
 
   std::vector<Entity*> changed;
   bool wake = false;
-  if (full)
-    for (Collider* c : colliders) {
-      if (!PhysicsAccess::Existing(*c)->body && FieldsChanged(*c)) changed.push_back(&c->GetEntity());
-    }
+  if (full) {
+    if (listsStale) MakeLists();
+    for (Collider* c : standalone)
+      if (FieldsChanged(*c)) changed.push_back(&c->GetEntity());
+  }
   // Only colliders and bodies whose entity (or one above it) moved can have a new placement.
   world.TakeMoved(moved);
   movedBodies.clear();
@@ -743,7 +810,7 @@ void PhysicsImpl::Sync(bool full) {
     const auto it = e ? objectsOf.find(e) : objectsOf.end();
     if (it == objectsOf.end()) continue;
     for (Collider* c : it->second.colliders) {
-      ColliderState& s = PhysicsAccess::State(*c);
+      ColliderState& s = *PhysicsAccess::Existing(*c);
       if (s.body || !s.object) continue;  // moves with its body, or not in the world
       const Placement p = PlacementOf(*c);
       if (p == s.placement) continue;
@@ -762,15 +829,15 @@ void PhysicsImpl::Sync(bool full) {
   // can differ. Either way in the order of `bodies`: the broadphase's pairs (and so the order of
   // trigger notices) depend on the order it is told of moves.
   if (full || switchesChanged) {
-    for (Rigidbody* rb : movedBodies) PhysicsAccess::State(*rb).moved = true;
+    for (Rigidbody* rb : movedBodies) PhysicsAccess::Existing(*rb)->moved = true;
     for (Rigidbody* rb : bodies) {
-      BodyState& bs = PhysicsAccess::State(*rb);
+      BodyState& bs = *PhysicsAccess::Existing(*rb);
       if (!SyncBody(*rb, full, bs.moved)) changed.push_back(&rb->GetEntity());
       bs.moved = false;
     }
   } else {
     std::sort(movedBodies.begin(), movedBodies.end(), [](Rigidbody* a, Rigidbody* b) {
-      return PhysicsAccess::State(*a).index < PhysicsAccess::State(*b).index;
+      return PhysicsAccess::Existing(*a)->index < PhysicsAccess::Existing(*b)->index;
     });
     for (Rigidbody* rb : movedBodies)
       if (!SyncBody(*rb, false, true)) changed.push_back(&rb->GetEntity());
@@ -781,10 +848,11 @@ void PhysicsImpl::Sync(bool full) {
 }
 
 bool PhysicsImpl::SyncBody(Rigidbody& rb, bool full, bool moved) {
-  BodyState& bs = PhysicsAccess::State(rb);
+  BodyState& bs = *PhysicsAccess::Existing(rb);
   if (!bs.body) return true;
-  const Placement p = moved ? ReadPlacement(rb.GetEntity()) : bs.placement;
-  bool structural = p.scale != bs.placement.scale || rb.isKinematic != bs.kinematic ||
+  // (A body whose entity did not move keeps its placement, and so its scale.)
+  const Placement p = moved ? ReadPlacement(rb.GetEntity()) : Placement{};
+  bool structural = (moved && p.scale != bs.placement.scale) || rb.isKinematic != bs.kinematic ||
                     (!bs.kinematic && static_cast<float>(rb.mass) != bs.mass);
   if (full && !structural)
     for (Collider* c : bs.children)
@@ -794,7 +862,7 @@ bool PhysicsImpl::SyncBody(Rigidbody& rb, bool full, bool moved) {
     ApplyGravity(rb);
     bs.body->activate(true);
   }
-  if (p == bs.placement) return true;
+  if (!moved || p == bs.placement) return true;
   const btTransform t(ToBt(p.rotation), ToBt(p.position));
   bs.body->setWorldTransform(t);  // a kinematic body gets its speed from the move
   if (!bs.kinematic) {
@@ -809,7 +877,7 @@ bool PhysicsImpl::SyncBody(Rigidbody& rb, bool full, bool moved) {
 void PhysicsImpl::Step(float dt) {
   Sync(true);
   for (Rigidbody* rb : bodies) {
-    BodyState& bs = PhysicsAccess::State(*rb);
+    BodyState& bs = *PhysicsAccess::Existing(*rb);
     glm::vec3& force = PhysicsAccess::PendingForce(*rb);
     glm::vec3& dv = PhysicsAccess::PendingVelocityChange(*rb);
     if (bs.body && !bs.kinematic && (force != glm::vec3(0.0f) || dv != glm::vec3(0.0f))) {
@@ -826,7 +894,7 @@ void PhysicsImpl::Step(float dt) {
   ++pairPasses;
 
   for (Rigidbody* rb : bodies) {
-    BodyState& bs = PhysicsAccess::State(*rb);
+    BodyState& bs = *PhysicsAccess::Existing(*rb);
     if (!bs.body || bs.kinematic) continue;
     PhysicsAccess::Velocity(*rb) = ToGlm(bs.body->getLinearVelocity());
     PhysicsAccess::AngularVelocity(*rb) = ToGlm(bs.body->getAngularVelocity());
@@ -871,9 +939,13 @@ bool PhysicsImpl::AnySimulatedBody() const {
 // one it would have been.
 void PhysicsImpl::KeepUpWithoutSimulation() {
   for (Rigidbody* rb : bodies) {
-    BodyState& bs = PhysicsAccess::State(*rb);
-    if (bs.body && bs.kinematic && bs.body->getActivationState() != ISLAND_SLEEPING)
+    BodyState& bs = *PhysicsAccess::Existing(*rb);
+    if (bs.body && bs.kinematic && bs.body->getActivationState() != ISLAND_SLEEPING) {
+      // (The call counts as a transform change; the place, and so the bounds, stay.)
+      const bool current = bs.link.boundsRevision == bs.body->getUpdateRevisionInternal();
       bs.body->setInterpolationWorldTransform(bs.body->getWorldTransform());
+      if (current) bs.link.boundsRevision = bs.body->getUpdateRevisionInternal();
+    }
   }
   // What dynamics.updateAabbs() does, the bounds of every awake object afresh in the world's
   // order, but for the objects given bounds since the last pair pass and not moved since (every
@@ -881,15 +953,37 @@ void PhysicsImpl::KeepUpWithoutSimulation() {
   // object first in its list of this pass's objects: none of these awake objects (kinematic
   // bodies and characters, which never sleep) is in a list when that list is moved to the
   // broadphase's tree of fixed objects, so that order never counts.
-  const btCollisionObjectArray& objects = dynamics.getCollisionObjectArray();
-  for (int i = 0; i < objects.size(); ++i) {
-    btCollisionObject* object = objects[i];
+  if (listsStale) MakeLists();
+  for (btCollisionObject* object : wakeful) {
     if (!object->isActive()) continue;
     const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
     if (object->getUserIndex3() == pairPasses && proxy && proxy->stage == broadphase.m_stageCurrent) continue;
-    RenewBounds(dynamics, broadphase, *object);
+    // An object not moved since its last bounds (a resting pest, a character standing still)
+    // keeps them.
+    auto* link = static_cast<ObjectLink*>(object->getUserPointer());
+    if (link && link->boundsRevision == object->getUpdateRevisionInternal()) {
+      RenewSameBounds(dynamics, broadphase, *object);
+    } else {
+      RenewBounds(dynamics, broadphase, *object);
+      if (link) link->boundsRevision = object->getUpdateRevisionInternal();
+    }
   }
   dynamics.computeOverlappingPairs();
+}
+
+void PhysicsImpl::MakeLists() {
+  triggers.clear();
+  standalone.clear();
+  for (Collider* c : colliders) {
+    const ColliderState& s = PhysicsAccess::State(*c);
+    if (s.trigger && s.object) triggers.push_back(c);
+    if (!s.body) standalone.push_back(c);
+  }
+  wakeful.clear();
+  const btCollisionObjectArray& objects = dynamics.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i)
+    if (!objects[i]->isStaticObject() || btRigidBody::upcast(objects[i])) wakeful.push_back(objects[i]);
+  listsStale = false;
 }
 
 // ---------------------------------------------------------------- triggers
@@ -905,9 +999,9 @@ void PhysicsImpl::UpdateTriggers() {
     const bool once = o && !o->trigger && !o->body;
     if (once || !Contains(now, trigger, other)) now.push_back({trigger, other});
   };
-  for (Collider* c : colliders) {
-    ColliderState& s = PhysicsAccess::State(*c);
-    if (!s.trigger || !s.object) continue;
+  if (listsStale) MakeLists();
+  for (Collider* c : triggers) {
+    ColliderState& s = *PhysicsAccess::Existing(*c);
     auto* ghost = static_cast<btPairCachingGhostObject*>(s.object.get());
     for (TouchMemo& m : s.touches) m.seen = false;
     const int overlaps = ghost->getNumOverlappingObjects();
@@ -941,10 +1035,10 @@ void PhysicsImpl::UpdateTriggers() {
   const auto same = [](const TriggerPair& x, const TriggerPair& y) { return x.a == y.a && x.b == y.b; };
   if (std::equal(now.begin(), now.end(), pairs.begin(), pairs.end(), same)) return;
   std::vector<Notice> notices;
-  for (const TriggerPair& p : pairs)
-    if (!Contains(now, p.a, p.b)) notices.push_back({p.a, p.b, false});
-  for (const TriggerPair& p : now)
-    if (!Contains(pairs, p.a, p.b)) notices.push_back({p.a, p.b, true});
+  for (size_t i = 0; i < pairs.size(); ++i)
+    if (!ContainsNear(now, i, pairs[i].a, pairs[i].b)) notices.push_back({pairs[i].a, pairs[i].b, false});
+  for (size_t i = 0; i < now.size(); ++i)
+    if (!ContainsNear(pairs, i, now[i].a, now[i].b)) notices.push_back({now[i].a, now[i].b, true});
   pairs.swap(now);
 
   for (const Notice& n : notices) {

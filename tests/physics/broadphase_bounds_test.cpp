@@ -109,5 +109,35 @@ TEST(BroadphaseBounds, LeavesTheBroadphaseAsBulletsOwnRenewal) {
   EXPECT_GT(ours.broadphase.m_sets[1].m_leaves, 2);  // objects did settle among the fixed ones
 }
 
+// A body's bounds worked out without the virtual call are Bullet's to the bit: compounds of one
+// or several children, with and without a margin, under random turns and places.
+TEST(BroadphaseBounds, CompoundBoundsAreBulletsOwn) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-1, 1);
+  btSphereShape sphere{0.15f};
+  btBoxShape box{btVector3(0.3f, 0.2f, 0.5f)};
+  btCapsuleShape capsule{0.2f, 0.6f};
+  btConvexShape* children[] = {&sphere, &box, &capsule};
+  const auto randomTransform = [&](float reach) {
+    const btVector3 axis = btVector3(u(rng), u(rng), u(rng)) + btVector3(0, 1e-3f, 0);
+    return btTransform(btQuaternion(axis.normalized(), u(rng) * 3.2f), btVector3(u(rng), u(rng), u(rng)) * reach);
+  };
+  for (int shape = 0; shape < 60; ++shape) {
+    btCompoundShape compound(shape % 2 == 0);
+    for (int i = 0, n = 1 + shape % 3; i < n; ++i) compound.addChildShape(randomTransform(0.5f), children[rng() % 3]);
+    if (shape % 5 == 4) compound.setMargin(0.02f);
+    for (int place = 0; place < 50; ++place) {
+      const btTransform at = randomTransform(place % 2 ? 20.0f : 2000.0f);
+      btVector3 lo, hi, bulletLo, bulletHi;
+      detail::ShapeBounds(compound, at, lo, hi);
+      compound.getAabb(at, bulletLo, bulletHi);
+      for (int a = 0; a < 3; ++a) {
+        ASSERT_EQ(lo[a], bulletLo[a]) << shape << " " << place;
+        ASSERT_EQ(hi[a], bulletHi[a]) << shape << " " << place;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pc

@@ -1,7 +1,8 @@
 // A step without simulated bodies renews the bounds of the awake objects (kinematic bodies,
 // characters) as Bullet's updateAabbs does, but leaves out those whose bounds came since the
 // last pair pass and have not moved since. The broadphase must end up just as it would have:
-// the same trees, pairs and lists (the lists but for where those awake objects sit in them).
+// the same trees, pairs and lists (the lists but for where those awake objects sit in them), and
+// the same bounds, also of the objects that kept theirs for not having moved since.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -53,6 +54,7 @@ struct Snapshot {
   std::vector<std::pair<int, int>> pairs;
   std::vector<std::vector<int>> lists;   // each stage's list, without awake objects
   std::vector<int> stages;
+  std::vector<float> bounds;
   bool operator==(const Snapshot&) const = default;
 };
 
@@ -72,7 +74,11 @@ Snapshot Take(detail::PhysicsImpl& impl) {
       if (!static_cast<const btCollisionObject*>(p->m_clientObject)->isActive()) s.lists.back().push_back(IndexOf(p));
   }
   const btCollisionObjectArray& objects = impl.dynamics.getCollisionObjectArray();
-  for (int i = 0; i < objects.size(); ++i) s.stages.push_back(static_cast<const btDbvtProxy*>(objects[i]->getBroadphaseHandle())->stage);
+  for (int i = 0; i < objects.size(); ++i) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(objects[i]->getBroadphaseHandle());
+    s.stages.push_back(proxy->stage);
+    for (int a = 0; a < 3; ++a) s.bounds.insert(s.bounds.end(), {proxy->m_aabbMin[a], proxy->m_aabbMax[a]});
+  }
   return s;
 }
 
@@ -98,7 +104,10 @@ TEST(BroadphaseUpkeep, EndsAsBulletsOwnRenewalOfEveryAwakeObject) {
     ours.impl().Sync(false);
     bullets.impl().Sync(false);
     const btCollisionObjectArray& objects = bullets.impl().dynamics.getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) objects[i]->setUserIndex3(-1);
+    for (int i = 0; i < objects.size(); ++i) {
+      objects[i]->setUserIndex3(-1);
+      static_cast<detail::ObjectLink*>(objects[i]->getUserPointer())->boundsRevision = -1;
+    }
     ours.w.Frames(1);
     bullets.w.Frames(1);
     ASSERT_TRUE(Take(ours.impl()) == Take(bullets.impl())) << frame;

@@ -1,6 +1,5 @@
-// The direct sweep of an upright capsule against upright boxes, and the spheres it passes well
-// clear of, compared with Bullet's own sweep over many placements, and the pairs it leaves to
-// Bullet.
+// The direct sweep of an upright capsule against upright boxes and spheres, compared with
+// Bullet's own sweep over many placements, and the pairs it leaves to Bullet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <random>
 
 #include "platform/physics/CapsuleSweep.h"
+#include "platform/physics/ExactOverlap.h"
 
 namespace pc::detail {
 namespace {
@@ -112,13 +112,14 @@ TEST(CapsuleSweep, UprightBoxesGetBulletsAnswer) {
   EXPECT_LT(grazing, cases / 100);
 }
 
-// Spheres alone and as a body's one child (off its centre, the body turned any way): those a
-// sweep passes well clear of are misses for Bullet too, the rest are left to it.
-TEST(CapsuleSweep, SpheresPassedWellClearAreBulletsMissesToo) {
+// Spheres alone and as a body's one child (off its centre, the body turned any way): the sweep
+// stops where Bullet's does, up to its error between round shapes (centimetres); sweeps that
+// graze the sphere (within a centimetre) are left out, since there its tolerance decides.
+TEST(CapsuleSweep, SpheresAgreeWithBulletAwayFromTheSurface) {
   BulletSweep bullet;
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> u(-1, 1), unit(0, 1);
-  int clear = 0, left = 0, bulletHits = 0;
+  int hits = 0, misses = 0, inside = 0;
   for (int i = 0; i < 6000; ++i) {
     const btCapsuleShape capsule(0.1f + 0.5f * unit(rng), 1.6f * unit(rng));
     btSphereShape sphere(0.02f + 0.6f * unit(rng));
@@ -141,18 +142,39 @@ TEST(CapsuleSweep, SpheresPassedWellClearAreBulletsMissesToo) {
     SweepContact ours, theirs;
     const SweepOutcome outcome = SweepDirectly(capsule, from, to, object, ours);
     const bool hit = bullet.Sweep(capsule, from, to, object, theirs);
-    bulletHits += hit;
-    ASSERT_NE(outcome, SweepOutcome::kHit) << i;  // hits are Bullet's to work out
-    if (outcome == SweepOutcome::kMiss) {
-      EXPECT_FALSE(hit) << i;
-      ++clear;
-    } else {
-      ++left;
+    const btScalar reach = capsule.getRadius() + sphere.getRadius();
+    const btVector3 half(0, capsule.getHalfHeight(), 0);
+    if (outcome == SweepOutcome::kUndecided) {  // only a start inside is left to Bullet
+      EXPECT_LE(SegmentsDistance2(from - half, from + half, at, at), reach * reach) << i;
+      ++inside;
+      continue;
     }
+    // How near the sphere's centre the spine comes, over the whole sweep (the spine sweeps a
+    // parallelogram): within a centimetre of touching, Bullet's tolerance decides.
+    const btVector3 corners[4] = {from - half, from + half, to + half, to - half};
+    btScalar nearest2 = BT_LARGE_FLOAT;
+    for (int k = 0; k < 4; ++k) nearest2 = std::min(nearest2, SegmentsDistance2(corners[k], corners[(k + 1) % 4], at, at));
+    const btVector3 side = to - from, n = side.cross(half);
+    if (n.length2() > 1e-12f) {  // inside the parallelogram's outline: its plane's distance
+      const btVector3 rel = at - (from - half);
+      const btScalar s = rel.dot(side) / side.length2(), t = rel.dot(half) / (4 * half.length2());
+      const btScalar plane = btFabs(rel.dot(n.normalized()));
+      if (s >= 0 && s <= 1 && t >= 0 && t <= 1) nearest2 = std::min(nearest2, plane * plane);
+    }
+    if (btFabs(std::sqrt(nearest2) - reach) < 0.01f) continue;
+    ASSERT_EQ(outcome == SweepOutcome::kHit, hit) << i;
+    if (!hit) {
+      ++misses;
+      continue;
+    }
+    ++hits;
+    EXPECT_NEAR(ours.fraction * length, theirs.fraction * length, 0.03f) << i;
+    EXPECT_NEAR((ours.point - at).length(), sphere.getRadius(), 1e-4f) << i;
+    EXPECT_LT(ours.normal.dot(to - from), 0) << i;
   }
-  EXPECT_GT(clear, 1500);
-  EXPECT_GT(left, 1500);
-  EXPECT_GT(bulletHits, 600);
+  EXPECT_GT(hits, 1000);
+  EXPECT_GT(misses, 1000);
+  EXPECT_GT(inside, 0);
 }
 
 TEST(CapsuleSweep, OtherPairsAreLeftToBullet) {
@@ -177,7 +199,7 @@ TEST(CapsuleSweep, OtherPairsAreLeftToBullet) {
       {"a box tilted a little", &capsule, box.get(), btQuaternion(across, 0.01f), {-4, 0.2f, 0.1f}, false},
       {"a box tilted and turned", &capsule, box.get(), btQuaternion(up, 0.6f) * btQuaternion(ahead, 0.5f), {-4, 0.2f, 0.1f}, false},
       {"a capsule starting inside", &capsule, box.get(), btQuaternion(up, 0.6f), {-1.1f, 0.2f, 0.1f}, false},
-      {"a sphere", &capsule, &sphere, btQuaternion::getIdentity(), {-4, 0.2f, 0.1f}, false},
+      {"a capsule starting in a sphere", &capsule, &sphere, btQuaternion::getIdentity(), {-0.5f, 0.2f, 0.1f}, false},
       {"a compound of a box", &capsule, &compound, btQuaternion::getIdentity(), {-4, 0.2f, 0.1f}, false},
       {"a lying capsule", &lyingCapsule, box.get(), btQuaternion::getIdentity(), {-4, 0.2f, 0.1f}, false},
       {"a swept sphere", &sphere, box.get(), btQuaternion::getIdentity(), {-4, 0.2f, 0.1f}, false},

@@ -29,6 +29,13 @@ struct BulletPair {
     world.contactPairTest(&a, &b, result);
     return result.touching;
   }
+  // The same for two objects not yet in the world.
+  bool TouchingAdded(btCollisionObject (&objects)[2]) {
+    for (btCollisionObject& o : objects) world.addCollisionObject(&o);
+    const bool touching = Touching(objects[0], objects[1]);
+    for (btCollisionObject& o : objects) world.removeCollisionObject(&o);
+    return touching;
+  }
 };
 
 btQuaternion RandomTurn(std::mt19937& rng) {
@@ -41,11 +48,13 @@ btQuaternion RandomTurn(std::mt19937& rng) {
 struct Shapes {
   std::vector<std::unique_ptr<btCollisionShape>> owned;
   bool sphere = false;  // the shape, or the compound's child
+  bool box = false;
 
   btCollisionShape* Make(std::mt19937& rng) {
     std::uniform_real_distribution<float> size(0.05f, 1.0f), u(-1, 1);
     const unsigned kind = rng() % 3;
     sphere = kind == 0;
+    box = kind == 1;
     if (kind == 0) {
       owned.push_back(std::make_unique<btSphereShape>(size(rng)));
     } else if (kind == 1) {
@@ -75,10 +84,11 @@ TEST(ExactOverlap, PairsWithASphereAgreeWithBulletAwayFromTheSurface) {
   for (int i = 0; i < 6000; ++i) {
     Shapes shapes;
     btCollisionObject objects[2];
-    bool anySphere = false;
+    bool anySphere = false, boxes = true;
     for (btCollisionObject& o : objects) {
       o.setCollisionShape(shapes.Make(rng));
       anySphere = anySphere || shapes.sphere;
+      boxes = boxes && shapes.box;
       o.setWorldTransform(btTransform(RandomTurn(rng), btVector3(u(rng), u(rng), u(rng)) * 1.5f));
     }
     for (btCollisionObject& o : objects) bullet.world.addCollisionObject(&o);
@@ -88,8 +98,10 @@ TEST(ExactOverlap, PairsWithASphereAgreeWithBulletAwayFromTheSurface) {
     }
     for (btCollisionObject& o : objects) bullet.world.removeCollisionObject(&o);
     const std::optional<bool> ours = TouchExactly(objects[0], objects[1]);
-    ASSERT_EQ(ours.has_value(), anySphere) << i;  // the rest is left to Bullet
-    if (!ours) {
+    if (!boxes) {
+      ASSERT_EQ(ours.has_value(), anySphere) << i;  // the rest is left to Bullet
+    }
+    if (!ours || boxes) {  // (two boxes: see below)
       ++general;
       continue;
     }
@@ -151,14 +163,45 @@ TEST(ExactOverlap, UprightCapsulesInBoxesAgreeWithBulletAwayFromTheSurface) {
     }
     capsuleObject.getWorldTransform().setOrigin(at);
     if (!steady) continue;
-    for (btCollisionObject& o : objects) bullet.world.addCollisionObject(&o);
-    EXPECT_EQ(*ours, bullet.Touching(objects[0], objects[1])) << i;
-    for (btCollisionObject& o : objects) bullet.world.removeCollisionObject(&o);
+    EXPECT_EQ(*ours, bullet.TouchingAdded(objects)) << i;
     ++(*ours ? touching : apart);
   }
   EXPECT_GT(touching, 1000);
   EXPECT_GT(apart, 1000);
   EXPECT_GT(tilted, 500);
+}
+
+// Two boxes (as a room's trigger meets the furniture): turned about the vertical, as most are,
+// or any way, and apart, overlapping or grazing. Where an answer is given it is Bullet's; the
+// grazes are left to Bullet.
+TEST(ExactOverlap, BoxesClearlyApartOrOverlappingAgreeWithBullet) {
+  BulletPair bullet;
+  std::mt19937 rng(8);
+  std::uniform_real_distribution<float> u(-1, 1), size(0.02f, 1.5f);
+  int touching = 0, apart = 0, left = 0;
+  for (int i = 0; i < 6000; ++i) {
+    std::unique_ptr<btBoxShape> boxes[2];
+    btCollisionObject objects[2];
+    for (int k = 0; k < 2; ++k) {
+      boxes[k] = std::make_unique<btBoxShape>(btVector3(size(rng), size(rng) * (i % 4 ? 1.0f : 0.05f), size(rng)));
+      const btVector3 half = boxes[k]->getHalfExtentsWithMargin();
+      boxes[k]->setMargin(std::min(0.04f, 0.2f * half[half.minAxis()]));
+      const btQuaternion turn = i % 3 == 0 ? RandomTurn(rng)
+                                           : btQuaternion(btVector3(0, 1, 0), i % 3 == 1 ? 3.2f * u(rng) : 0.0f);
+      objects[k].setCollisionShape(boxes[k].get());
+      objects[k].setWorldTransform(btTransform(turn, btVector3(u(rng), u(rng), u(rng)) * 2.0f + btVector3(3, 1, -2)));
+    }
+    const std::optional<bool> ours = TouchExactly(objects[0], objects[1]);
+    if (!ours) {
+      ++left;
+      continue;
+    }
+    EXPECT_EQ(*ours, bullet.TouchingAdded(objects)) << i;
+    ++(*ours ? touching : apart);
+  }
+  EXPECT_GT(touching, 1000);
+  EXPECT_GT(apart, 1000);
+  EXPECT_LT(left, 1500);
 }
 
 }  // namespace

@@ -442,41 +442,63 @@ TEST(Raycast, ChangingSceneMatchesAReference) {
 }  // namespace
 }  // namespace pc
 
-// Rays near round shapes that Bullet's own ray cast decides (capsules, pests' bodies of one
-// sphere) give its answers: those that pass well clear are known to miss without asking it,
-// and must be misses in Bullet too. Checked against Bullet's rayTest on the same world.
+// Round shapes against Bullet's rayTest on the same world.
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/ExactOverlap.h"
 
 namespace pc {
 namespace {
 
-TEST(Raycast, RoundShapesGiveBulletsAnswers) {
+// Capsules and the spheres of bodies (a player, a flying pest) are tested exactly too: Bullet's
+// convex ray cast agrees but for rays that graze a shape (within a centimetre, where its
+// tolerance decides) and for where it puts a hit (up to a couple of centimetres off).
+TEST(Raycast, RoundShapesAgreeWithBulletAwayFromTheSurface) {
   test::TestWorld w;
   std::mt19937 rng(17);
   std::uniform_real_distribution<float> u(-1, 1), s(0.1f, 0.8f);
-  std::vector<Entity*> shapes;
+  struct Round {
+    Entity* entity;
+    glm::vec3 centre;  // local
+    float radius, halfSpine;
+  };
+  std::vector<Round> shapes;
   for (int i = 0; i < 16; ++i) {
     Entity& e = PlacedAtRandom(w, "Round" + std::to_string(i), 6.0f, rng);
     if (i % 2 == 0) {
       auto& capsule = e.AddComponent<CapsuleCollider>();
       capsule.radius = s(rng);
-      capsule.height = capsule.radius * 2 + s(rng) * 2;
+      capsule.height = capsule.radius * 2 + (i % 4 == 0 ? 0.0f : s(rng) * 2);  // (some with no straight part)
+      shapes.push_back({&e, glm::vec3(0), capsule.radius, capsule.height * 0.5f - capsule.radius});
     } else {
       auto& rb = e.AddComponent<Rigidbody>();
       rb.isKinematic = true;
       auto& sphere = e.AddComponent<SphereCollider>();
       sphere.radius = s(rng);
       sphere.center = glm::vec3(u(rng), u(rng), u(rng)) * 0.3f;
+      shapes.push_back({&e, sphere.center, sphere.radius, 0.0f});
     }
-    shapes.push_back(&e);
   }
   w.Frames(1);
   detail::PhysicsImpl& impl = *detail::PhysicsAccess::Impl(w.world());
-  int hits = 0, near = 0;
+  // How near the segment comes to a shape's surface, or starts from one.
+  const auto graze = [&](glm::vec3 a, glm::vec3 b) {
+    float nearest = INFINITY;
+    for (const Round& r : shapes) {
+      const Transform& t = r.entity->GetTransform();
+      const glm::vec3 axis = t.Rotation() * glm::vec3(0, r.halfSpine, 0), c = t.Position() + t.Rotation() * r.centre;
+      const float d = std::sqrt(detail::SegmentsDistance2(detail::ToBt(a), detail::ToBt(b), detail::ToBt(c - axis),
+                                                          detail::ToBt(c + axis)));
+      const float start = std::sqrt(detail::SegmentsDistance2(detail::ToBt(a), detail::ToBt(a), detail::ToBt(c - axis),
+                                                              detail::ToBt(c + axis)));
+      nearest = std::min({nearest, std::fabs(d - r.radius), std::fabs(start - r.radius)});
+    }
+    return nearest;
+  };
+  int hits = 0, misses = 0;
   for (int i = 0; i < 4000; ++i) {
     // Aimed at a shape's centre, offset so that rays hit, graze and pass close by; some long.
     const glm::vec3 from = glm::vec3(u(rng), u(rng), u(rng)) * 10.0f;
-    const glm::vec3 aim = shapes[static_cast<size_t>(i) % shapes.size()]->GetTransform().Position() +
+    const glm::vec3 aim = shapes[static_cast<size_t>(i) % shapes.size()].entity->GetTransform().Position() +
                           glm::vec3(u(rng), u(rng), u(rng)) * 1.2f;
     const float length = i % 5 == 0 ? 1000.0f : 25.0f;
     const glm::vec3 dir = glm::normalize(aim - from);
@@ -485,19 +507,27 @@ TEST(Raycast, RoundShapesGiveBulletsAnswers) {
     btCollisionWorld::ClosestRayResultCallback bullet(detail::ToBt(from), detail::ToBt(from + dir * length));
     bullet.m_collisionFilterGroup = detail::kAllGroups;  // ours meet every object
     impl.dynamics.rayTest(bullet.m_rayFromWorld, bullet.m_rayToWorld, bullet);
+    // (A ray grazing one shape may find another behind it in either answer.)
+    if (graze(from, from + dir * length) < 0.01f) continue;
     ASSERT_EQ(ours, bullet.hasHit()) << i;
     if (!ours) {
-      near += glm::length(glm::cross(aim - from, dir)) < 1.0f;
+      ++misses;
       continue;
     }
     ++hits;
     EXPECT_EQ(hit.collider, impl.ColliderOf(bullet.m_collisionObject, -1)) << i;
-    // Bullet's cast starts from the nearest hit so far, which its walk meets in another order:
-    // its answer for the same shape may move by up to a couple of centimetres.
     EXPECT_NEAR(hit.distance, bullet.m_closestHitFraction * length, 0.03f) << i;
+    // On the surface: as far from the spine as the radius.
+    const Round& r = *std::find_if(shapes.begin(), shapes.end(), [&](const Round& x) { return x.entity == hit.entity; });
+    const Transform& t = r.entity->GetTransform();
+    const glm::vec3 axis = t.Rotation() * glm::vec3(0, r.halfSpine, 0), c = t.Position() + t.Rotation() * r.centre;
+    const float d = std::sqrt(detail::SegmentsDistance2(detail::ToBt(hit.point), detail::ToBt(hit.point),
+                                                        detail::ToBt(c - axis), detail::ToBt(c + axis)));
+    EXPECT_NEAR(d, r.radius, 1e-3f) << i;
+    EXPECT_LT(glm::dot(hit.normal, dir), 0.0f) << i;
   }
-  EXPECT_GT(hits, 1000);
-  EXPECT_GT(near, 200);
+  EXPECT_GT(hits, 500);
+  EXPECT_GT(misses, 1000);
 }
 
 }  // namespace
