@@ -80,7 +80,7 @@ class World {
     if (Component* c = cached.Get(); c && c->GetEntity().ActiveInHierarchy()) return static_cast<T*>(c);
     for (Component* c : allComponents_)
       if (c && c->GetEntity().ActiveInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) {
+        if (T* t = ComponentCast<T>(c)) {
           cached = c;
           return t;
         }
