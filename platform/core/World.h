@@ -219,7 +219,7 @@ class World {
   void RefreshActive(Entity& entity);
   void RefreshComponent(Component& component);
   void ForgetComponent(Component& component);
-  void NoteRunPointLeft() { runListsStale_ = true; }  // a component said it leaves one unused
+  void NoteRunPointLeft(unsigned runPoint) { runPointsLeft_ |= runPoint; }  // a component said it leaves one unused
 
  private:
   friend class Entity;
@@ -230,8 +230,10 @@ class World {
   // Calls `fn` on every running component that has not said it leaves `runPoint` unused.
   template <class F>
   void ForEachActive(unsigned runPoint, F&& fn);
-  void RebuildRunLists();
+  void AddToRunLists(Component& c);
+  // Empties the entries of `c` (squeezed out between walks).
   void DropFromRunLists(const Component& c);
+  void SqueezeRunLists();
   void DestroyNow(Entity& entity);
   void NotifyDestroy(Entity& entity);
   void FlushDestroys();
@@ -256,11 +258,13 @@ class World {
   mutable std::vector<SystemAnswer> systemCache_;  // GetSystem's answers, by lookup slot
   std::vector<std::shared_ptr<void>> shared_;      // Shared's objects, by lookup slot
   std::vector<Component*> active_;         // components whose run points run, in activation order
-  // For each per-frame run point, the running components that use it, in activation order:
-  // made again before a walk when stale, and a component that stops running during a walk has
-  // its entry emptied at once.
+  // For each per-frame run point, the running components that use it, in activation order: a
+  // component joins at the end as it starts running, and one that stops running has its entry
+  // emptied at once. Between walks, the components that left a run point unused are taken out
+  // of its list, and emptied entries once there are many.
   std::array<std::vector<Component*>, 4> runLists_;
-  bool runListsStale_ = true;
+  size_t runListHoles_ = 0;     // emptied entries
+  unsigned runPointsLeft_ = 0;  // run points some component has left unused since the last squeeze
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Entity>> pendingEntityDestroys_;
   std::vector<Ref<Component>> pendingComponentDestroys_;
