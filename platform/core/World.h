@@ -200,10 +200,12 @@ class World {
   // components of one kind share, such as a cache they all read.
   template <class T>
   T& Shared() {
+    // Asked for by components every frame: the lookup stays small enough to inline, the making
+    // apart.
     const size_t slot = detail::LookupSlot<T>();
-    if (slot >= shared_.size()) shared_.resize(slot + 1);
-    if (!shared_[slot]) shared_[slot] = std::make_shared<T>();
-    return *static_cast<T*>(shared_[slot].get());
+    if (slot < shared_.size() && shared_[slot]) [[likely]]
+      return *static_cast<T*>(shared_[slot].get());
+    return MakeShared<T>(slot);
   }
 
   // ---- moves
@@ -295,6 +297,12 @@ class World {
   uint32_t watchedLayers_ = 0;
   uint64_t watchedChanges_ = 0;
   void NoteHierarchyChange(const Entity& entity);
+  template <class T>
+  [[gnu::noinline]] T& MakeShared(size_t slot) {
+    if (slot >= shared_.size()) shared_.resize(slot + 1);
+    shared_[slot] = std::make_shared<T>();
+    return *static_cast<T*>(shared_[slot].get());
+  }
 };
 
 }  // namespace pc
