@@ -43,7 +43,7 @@ void Animator::OnCreate() {
 
 void Animator::OnDestroy() { Settle(); }  // what was posed stays posed
 
-void Animator::Step(float dt) {
+void Animator::StepFully(float dt) {
   if (!InSync()) Sync();
   if (dt <= 0) return;
   if (poseDirty_) Bind();
@@ -135,10 +135,6 @@ const AnimationClip* Animator::EffectiveClip(std::string_view stateName, int lay
 
 // ---------------------------------------------------------------- controller
 
-const std::shared_ptr<const AnimatorController>& Animator::RuntimeController() const {
-  return override_ ? override_->Base() : controller_;
-}
-
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
   controller_ = std::move(controller);
   override_.reset();
@@ -151,11 +147,6 @@ void Animator::SetOverride(std::shared_ptr<const AnimatorOverrideController> ove
 }
 
 // ---------------------------------------------------------------- helpers
-
-bool Animator::InSync() const {
-  return RuntimeController() == bound_ && override_ == boundOverride_ &&
-         (!override_ || override_->Version() == boundOverrideVersion_);
-}
 
 void Animator::Sync() {
   const std::shared_ptr<const AnimatorController>& base = RuntimeController();

@@ -54,7 +54,9 @@ class Animator : public Component, private DeferredWrite {
 
   // ---- controller
   // The controller in use: the authored one, or the base of the override.
-  const std::shared_ptr<const AnimatorController>& RuntimeController() const;
+  const std::shared_ptr<const AnimatorController>& RuntimeController() const {
+    return override_ ? override_->Base() : controller_;
+  }
   // Uses `controller` from now on (dropping any override); parameters and states start afresh.
   void SetController(std::shared_ptr<const AnimatorController> controller);
   // Plays through `override` (its base becomes the controller in use). With the same base as
@@ -63,7 +65,15 @@ class Animator : public Component, private DeferredWrite {
   const std::shared_ptr<const AnimatorOverrideController>& Override() const { return override_; }
 
   // One step of `dt` seconds of scaled time (the AnimationSystem calls it every frame).
-  void Step(float dt);
+  void Step(float dt) {
+    // Most animators spend most frames with a pose nobody looked at and every layer quiet: the
+    // step only counts time on, as the whole step would.
+    if (owed_ && dt > 0 && !poseDirty_ && InSync() && AllLayersQuiet()) {
+      for (AnimatorLayerPlayer& player : players_) player.PlayOn(dt);
+      return;
+    }
+    StepFully(dt);
+  }
 
  protected:
   void OnCreate() override;
@@ -72,7 +82,16 @@ class Animator : public Component, private DeferredWrite {
  private:
   // Whether the run-time state is built for the controller and override in use (Sync has
   // nothing to do).
-  bool InSync() const;
+  bool InSync() const {
+    return RuntimeController() == bound_ && override_ == boundOverride_ &&
+           (!override_ || override_->Version() == boundOverrideVersion_);
+  }
+  bool AllLayersQuiet() const {
+    for (const AnimatorLayerPlayer& player : players_)
+      if (!player.Quiet(params_)) return false;
+    return true;
+  }
+  void StepFully(float dt);
   // Catches up with a changed controller or override.
   void Sync();
   void BuildClipTable();

@@ -24,13 +24,19 @@ class AnimatorLayerPlayer {
   // starts while one blends, and an "Any" transition never restarts the state it leads to.
   // clips[i] is what state i plays (its own clip or an override's).
   void Advance(float dt, const std::vector<const AnimationClip*>& clips, AnimatorParameters& params) {
-    // Most frames a state plays on with its transitions waiting on parameters that did not change.
-    if (current_.state == quietState_ && params.Version() == quietVersion_ && !InTransition()) {
-      current_.time += dt * quietSpeed_;
+    if (Quiet(params)) {
+      PlayOn(dt);
       return;
     }
     AdvanceAndChoose(dt, clips, params);
   }
+  // Whether Advance would only count time: most frames a state plays on with its transitions
+  // waiting on parameters that did not change.
+  bool Quiet(const AnimatorParameters& params) const {
+    return current_.state == quietState_ && params.Version() == quietVersion_ && !InTransition();
+  }
+  // Advance of a quiet layer.
+  void PlayOn(float dt) { current_.time += dt * quietSpeed_; }
 
   const AnimatorLayer* Layer() const { return layer_; }
   // The state playing, or the one being blended to.

@@ -117,7 +117,7 @@ void EntityBuilder::AddListed(Entity& e, const json& j, const ReadContext& ctx, 
 }
 
 bool EntityBuilder::EnterTemplate(const std::string& name, const ReadContext& ctx) {
-  if (templateChain_.empty()) chainStart_ = ctx;
+  if (templateChain_.empty()) chainStart_ = ctx.Kept();
   const auto again = std::find(templateChain_.begin(), templateChain_.end(), name);
   if (again == templateChain_.end()) {
     templateChain_.push_back(name);
@@ -164,9 +164,10 @@ Entity* EntityBuilder::BuildInstance(const json& j, Entity* parent, const ReadCo
     if (!overrides.is_object()) {
       ctx.At("overrides").Error("expected {\"ComponentType\": {fields...}}");
     } else {
+      const ReadContext overridesAt = ctx.At("overrides");
       for (const auto& [key, fields] : overrides.items()) {
         // "Type" for the instance's root, "Child/Path:Type" for an entity inside it.
-        const ReadContext at = ctx.At("overrides").At(key);
+        const ReadContext at = overridesAt.At(key);
         const size_t colon = key.rfind(':');
         const std::string path = colon == std::string::npos ? "" : key.substr(0, colon);
         const std::string typeName = colon == std::string::npos ? key : key.substr(colon + 1);
@@ -182,7 +183,7 @@ Entity* EntityBuilder::BuildInstance(const json& j, Entity* parent, const ReadCo
           at.Error("expected an object of fields");
           continue;
         }
-        pending_.push_back({target, &fields, at});
+        pending_.push_back({target, &fields, at.Kept()});
       }
     }
   }
@@ -255,7 +256,7 @@ void EntityBuilder::AddComponent(Entity& e, const json& j, const ReadContext& ct
     bool enabled = true;
     if (FieldCodec<bool>::Read(j["enabled"], enabled, ctx.At("enabled"))) c.SetEnabled(enabled);
   }
-  pending_.push_back({&c, &j, ctx});
+  pending_.push_back({&c, &j, ctx.Kept()});
 }
 
 void EntityBuilder::ApplyFields() {

@@ -30,7 +30,7 @@ class EntityBuilder {
   struct PendingFields {
     Ref<Component> component;
     const json* fields;
-    ReadContext ctx;
+    ReadContext ctx;  // kept: the contexts it came from are gone by then
   };
   Entity* BuildEntity(const json& j, Entity* parent, const ReadContext& ctx, int depth);
   Entity* BuildInstance(const json& j, Entity* parent, const ReadContext& ctx, int depth);

@@ -14,8 +14,9 @@ Component::~Component() {
 World& Component::GetWorld() const { return entity_->GetWorld(); }
 
 void Component::LeaveRunPoint(unsigned runPoint) {
+  if (unusedRunPoints_ & runPoint) return;
   unusedRunPoints_ |= runPoint;
-  GetWorld().NoteRunPointLeft();
+  GetWorld().NoteRunPointLeft(runPoint);
 }
 Transform& Component::GetTransform() const { return entity_->GetTransform(); }
 

@@ -1,9 +1,12 @@
 #pragma once
 // A component: one behaviour on an entity. The World calls its run points; see World.h for the
 // order within a frame and the lifecycle rules.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <typeinfo>
 
 #include "platform/core/Object.h"
 #include "platform/core/Sequence.h"
@@ -79,6 +82,35 @@ class Component : public Object {
   size_t activeIndex_ = 0;  // place in the world's list of running components
   size_t lookupIndex_ = SIZE_MAX;  // place in the world's lookup list
 };
+
+namespace detail {
+struct CastAnswer {
+  const std::type_info* type = nullptr;  // the concrete type asked about
+  std::ptrdiff_t offset = 0;             // from the component to its T, when it is one
+  bool isT = false;
+};
+}  // namespace detail
+
+// dynamic_cast<T*> of a component. Lookups by type ask about the same few types over and over,
+// and the answer for one concrete type never changes: it is remembered (with where the T lies
+// in such a component) in a small table per T, indexed by the concrete type.
+template <class T>
+T* ComponentCast(Component* c) {
+  if (!c) return nullptr;
+  thread_local std::array<detail::CastAnswer, 16> answers{};
+  const std::type_info& type = typeid(*c);
+  detail::CastAnswer& answer = answers[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % answers.size()];
+  if (answer.type != &type) {
+    T* t = dynamic_cast<T*>(c);
+    answer = {&type, t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0, t != nullptr};
+    return t;
+  }
+  return answer.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + answer.offset) : nullptr;
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+  return ComponentCast<const T>(const_cast<Component*>(c));
+}
 
 // Lets platform systems (physics, input, UI) deliver notices to components' protected run points.
 class ComponentEvents {

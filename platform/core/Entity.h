@@ -61,7 +61,8 @@ class Entity final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+      if (!c->destroyed_)
+        if (T* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   // The first component of a registered type (or a type derived from it) on this entity: the one
@@ -81,7 +82,8 @@ class Entity final : public Object {
   void ForEachComponentInChildren(F&& fn, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) fn(*t);
+      if (!c->destroyed_)
+        if (T* t = ComponentCast<T>(c.get())) fn(*t);
     for (const auto& child : children_) child->ForEachComponentInChildren<T>(fn, includeInactive);
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }

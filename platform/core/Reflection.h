@@ -229,7 +229,7 @@ template <class T>
 TypeInfo& TypeRegistry::Register(std::string name) {
   static_assert(std::is_base_of_v<Component, T>);
   TypeInfo& info = Add(std::move(name), typeid(T));
-  info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+  info.isInstance = [](const Component& c) { return ComponentCast<T>(&c) != nullptr; };
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
     info.createComponent = [] { return std::make_unique<T>(); };
   info.fields.clear();

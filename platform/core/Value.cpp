@@ -8,27 +8,62 @@
 namespace pc {
 
 void ReadContext::Error(std::string_view message) const {
-  std::string line = fmt::format("{}: {}: {}", file.empty() ? "<data>" : file, path.empty() ? "/" : path, message);
-  if (errors) errors->push_back(std::move(line));
+  if (!errors) return;
+  const std::string at = Path();
+  errors->push_back(fmt::format("{}: {}: {}", file.empty() ? "<data>" : file, at.empty() ? "/" : at, message));
 }
 
 ReadContext ReadContext::At(std::string_view key) const {
-  // Field by field, so the path is built once in place rather than copied and then replaced.
   ReadContext c;
   c.file = file;
-  c.path.reserve(path.size() + 1 + key.size());
-  c.path.append(path).append(1, '/').append(key);
   c.world = world;
   c.content = content;
-  c.resolveEntity = resolveEntity;
   c.errors = errors;
+  c.parent_ = this;
+  c.key_ = key;
   return c;
 }
 
 ReadContext ReadContext::At(size_t index) const {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
-  return At(std::string_view(digits, static_cast<size_t>(end - digits)));
+  ReadContext c = At(std::string_view());
+  c.index_ = index;
+  c.indexed_ = true;
+  return c;
+}
+
+std::string ReadContext::Path() const {
+  if (!parent_) return path;
+  std::string out = parent_->Path();
+  out += '/';
+  if (indexed_) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, index_).ptr;
+    out.append(digits, end);
+  } else {
+    out += key_;
+  }
+  return out;
+}
+
+ReadContext ReadContext::Kept() const {
+  ReadContext c;
+  c.file = file;
+  c.path = Path();
+  c.world = world;
+  c.content = content;
+  for (const ReadContext* at = this; at; at = at->parent_)
+    if (at->resolveEntity) {
+      c.resolveEntity = at->resolveEntity;
+      break;
+    }
+  c.errors = errors;
+  return c;
+}
+
+Entity* ReadContext::Resolve(std::string_view entityPath) const {
+  for (const ReadContext* at = this; at; at = at->parent_)
+    if (at->resolveEntity) return at->resolveEntity(entityPath);
+  return nullptr;
 }
 
 std::string FormatFloat(float v) {
@@ -188,7 +223,7 @@ Object* ReadReference(const json& j, const TypeInfo* wanted, bool& ok, const Rea
     typeName = text.substr(colon + 1);
     text.resize(colon);
   }
-  Entity* e = ctx.resolveEntity ? ctx.resolveEntity(text) : nullptr;
+  Entity* e = ctx.Resolve(text);
   if (!e) {
     ctx.Error(fmt::format("reference \"{}\" does not resolve to an entity", j.get<std::string>()));
     return nullptr;

@@ -6,9 +6,11 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -27,18 +29,34 @@ class World;
 struct TypeInfo;
 
 // Where a value comes from (file and JSON path, for error messages) and how names resolve.
+// Reading goes one key or index further in at every step, and most steps never report an
+// error, so a step refers to the context it came from instead of copying its path.
 struct ReadContext {
-  std::string file;
-  std::string path;
+  std::string_view file;  // the file read, which outlives the context
+  std::string path;       // where this context starts in the file ("" for the top)
   World* world = nullptr;
   const ContentLibrary* content = nullptr;
   std::function<Entity*(std::string_view path)> resolveEntity;  // scene or template paths
   std::vector<std::string>* errors = nullptr;
 
   void Error(std::string_view message) const;
-  // The context one key or index further in (copies every field above: a new one goes there too).
+  // The context one key or index further in. It refers to this context and to `key`, which must
+  // outlive it (as they do while a value is read): Kept() makes one that may be stored.
   ReadContext At(std::string_view key) const;
   ReadContext At(size_t index) const;
+  // "/entities/2/components/0": where in the file this context is.
+  std::string Path() const;
+  // The same context on its own, with its whole path and its resolver, to keep after the
+  // contexts it came from are gone.
+  ReadContext Kept() const;
+  // The entity at a scene or template path, by the nearest resolver (nullptr: none there).
+  Entity* Resolve(std::string_view entityPath) const;
+
+ private:
+  const ReadContext* parent_ = nullptr;
+  std::string_view key_;
+  size_t index_ = 0;
+  bool indexed_ = false;
 };
 
 // Text forms used by the console and the log.

@@ -222,7 +222,7 @@ void World::Activate(Component& c) {
   c.activeNow_ = true;
   c.activeIndex_ = active_.size();
   active_.push_back(&c);
-  runListsStale_ = true;
+  AddToRunLists(c);
   if (!c.started_) pendingStart_.push_back(&c);
   c.OnActivate();
 }
@@ -260,9 +260,8 @@ void World::ForEachActive(unsigned runPoint, F&& fn) {
       std::erase(active_, nullptr);
       for (size_t i = 0; i < active_.size(); ++i) active_[i]->activeIndex_ = i;
       activeDirty_ = false;
-      runListsStale_ = true;
     }
-    if (runListsStale_) RebuildRunLists();
+    if (runPointsLeft_ || runListHoles_ > 64) SqueezeRunLists();
   }
   ++iterating_;
   if (runPoint == 0) {
@@ -270,9 +269,9 @@ void World::ForEachActive(unsigned runPoint, F&& fn) {
     for (size_t i = 0; i < count; ++i)
       if (Component* c = active_[i]; c && c->started_ && c->activeNow_) fn(*c);
   } else {
-    // While walking, lists are neither made again nor grown, only emptied in places. A
-    // component activated meanwhile waits for the next walk; one not started yet (activated
-    // since the last starts) waits for its start.
+    // While walking, lists are not squeezed, only emptied in places. A component activated
+    // meanwhile joins past the end of this walk and waits for the next; one not started yet
+    // (activated since the last starts) waits for its start.
     const std::vector<Component*>& list = runLists_[static_cast<size_t>(std::countr_zero(runPoint))];
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i)
@@ -281,22 +280,30 @@ void World::ForEachActive(unsigned runPoint, F&& fn) {
   --iterating_;
 }
 
-void World::RebuildRunLists() {
-  for (auto& list : runLists_) list.clear();
-  for (Component* c : active_) {
-    if (!c) continue;
-    for (size_t p = 0; p < runLists_.size(); ++p)
-      if (!(c->unusedRunPoints_ & (1u << p))) runLists_[p].push_back(c);
-  }
-  runListsStale_ = false;
+void World::AddToRunLists(Component& c) {
+  for (size_t p = 0; p < runLists_.size(); ++p)
+    if (!(c.unusedRunPoints_ & (1u << p))) runLists_[p].push_back(&c);
 }
 
 void World::DropFromRunLists(const Component& c) {
-  runListsStale_ = true;
-  if (iterating_ == 0) return;  // made again before the next walk
-  for (auto& list : runLists_)
+  for (std::vector<Component*>& list : runLists_)
     for (Component*& entry : list)
-      if (entry == &c) entry = nullptr;
+      if (entry == &c) {
+        entry = nullptr;
+        ++runListHoles_;
+        break;
+      }
+}
+
+void World::SqueezeRunLists() {
+  const bool holes = runListHoles_ > 64;
+  for (size_t p = 0; p < runLists_.size(); ++p) {
+    const unsigned bit = 1u << p;
+    if (holes || (runPointsLeft_ & bit))
+      std::erase_if(runLists_[p], [bit](const Component* c) { return !c || (c->unusedRunPoints_ & bit); });
+  }
+  runPointsLeft_ = 0;
+  if (holes) runListHoles_ = 0;
 }
 
 // ---------------------------------------------------------------- frame

@@ -80,7 +80,7 @@ class World {
     if (Component* c = cached.Get(); c && c->GetEntity().ActiveInHierarchy()) return static_cast<T*>(c);
     for (Component* c : allComponents_)
       if (c && c->GetEntity().ActiveInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) {
+        if (T* t = ComponentCast<T>(c)) {
           cached = c;
           return t;
         }
@@ -200,10 +200,12 @@ class World {
   // components of one kind share, such as a cache they all read.
   template <class T>
   T& Shared() {
+    // Asked for by components every frame: the lookup stays small enough to inline, the making
+    // apart.
     const size_t slot = detail::LookupSlot<T>();
-    if (slot >= shared_.size()) shared_.resize(slot + 1);
-    if (!shared_[slot]) shared_[slot] = std::make_shared<T>();
-    return *static_cast<T*>(shared_[slot].get());
+    if (slot < shared_.size() && shared_[slot]) [[likely]]
+      return *static_cast<T*>(shared_[slot].get());
+    return MakeShared<T>(slot);
   }
 
   // ---- moves
@@ -219,7 +221,7 @@ class World {
   void RefreshActive(Entity& entity);
   void RefreshComponent(Component& component);
   void ForgetComponent(Component& component);
-  void NoteRunPointLeft() { runListsStale_ = true; }  // a component said it leaves one unused
+  void NoteRunPointLeft(unsigned runPoint) { runPointsLeft_ |= runPoint; }  // a component said it leaves one unused
 
  private:
   friend class Entity;
@@ -230,8 +232,10 @@ class World {
   // Calls `fn` on every running component that has not said it leaves `runPoint` unused.
   template <class F>
   void ForEachActive(unsigned runPoint, F&& fn);
-  void RebuildRunLists();
+  void AddToRunLists(Component& c);
+  // Empties the entries of `c` (squeezed out between walks).
   void DropFromRunLists(const Component& c);
+  void SqueezeRunLists();
   void DestroyNow(Entity& entity);
   void NotifyDestroy(Entity& entity);
   void FlushDestroys();
@@ -256,11 +260,13 @@ class World {
   mutable std::vector<SystemAnswer> systemCache_;  // GetSystem's answers, by lookup slot
   std::vector<std::shared_ptr<void>> shared_;      // Shared's objects, by lookup slot
   std::vector<Component*> active_;         // components whose run points run, in activation order
-  // For each per-frame run point, the running components that use it, in activation order:
-  // made again before a walk when stale, and a component that stops running during a walk has
-  // its entry emptied at once.
+  // For each per-frame run point, the running components that use it, in activation order: a
+  // component joins at the end as it starts running, and one that stops running has its entry
+  // emptied at once. Between walks, the components that left a run point unused are taken out
+  // of its list, and emptied entries once there are many.
   std::array<std::vector<Component*>, 4> runLists_;
-  bool runListsStale_ = true;
+  size_t runListHoles_ = 0;     // emptied entries
+  unsigned runPointsLeft_ = 0;  // run points some component has left unused since the last squeeze
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Entity>> pendingEntityDestroys_;
   std::vector<Ref<Component>> pendingComponentDestroys_;
@@ -291,6 +297,12 @@ class World {
   uint32_t watchedLayers_ = 0;
   uint64_t watchedChanges_ = 0;
   void NoteHierarchyChange(const Entity& entity);
+  template <class T>
+  [[gnu::noinline]] T& MakeShared(size_t slot) {
+    if (slot >= shared_.size()) shared_.resize(slot + 1);
+    shared_[slot] = std::make_shared<T>();
+    return *static_cast<T*>(shared_[slot].get());
+  }
 };
 
 }  // namespace pc

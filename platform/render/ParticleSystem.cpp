@@ -62,7 +62,11 @@ void ParticleSystem::Play() {
 
 void ParticleSystem::Stop() { playing_ = false; }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+  particles_.clear();
+  steps_.clear();
+  stepBase_ = stepCount_;
+}
 
 int32_t ParticleSystem::MaxLive() const {
   return static_cast<int32_t>(std::lround(std::max(0, maxParticles) * share_));
@@ -75,14 +79,18 @@ void ParticleSystem::Emit(int32_t count) {
 
 void ParticleSystem::Simulate(float dt) {
   if (!(dt > 0.0f)) return;  // paused (time scale 0), or nonsense
-  const glm::vec3 gravity{0.0f, -kGravity * gravityModifier, 0.0f};
-  const float keep = std::exp(-drag * dt);
-  for (Particle& p : particles_) {
-    p.age += dt;
-    p.velocity = p.velocity * keep + gravity * dt;
-    p.position += p.velocity * dt;
+  if (!particles_.empty()) {
+    steps_.push_back({dt, std::exp(-drag * dt), {0.0f, -kGravity * gravityModifier, 0.0f}});
+    ++stepCount_;
+    for (Particle& p : particles_) p.age += dt;
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    // Steps every living particle has had are dropped (the oldest has had the fewest).
+    const uint32_t needed = particles_.empty() ? stepCount_ : particles_.front().movedThrough;
+    if (needed - stepBase_ > 64 || particles_.empty()) {
+      steps_.erase(steps_.begin(), steps_.begin() + (needed - stepBase_));
+      stepBase_ = needed;
+    }
   }
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
   if (!playing_) return;
 
   const float emitting = looping ? dt : std::clamp(duration - playTime_, 0.0f, dt);
@@ -95,8 +103,23 @@ void ParticleSystem::Simulate(float dt) {
   if (!looping && playTime_ >= duration) playing_ = false;
 }
 
+void ParticleSystem::CatchUp() const {
+  if (steps_.empty()) return;
+  for (Particle& p : particles_) {
+    for (uint32_t s = p.movedThrough; s != stepCount_; ++s) {
+      const Step& step = steps_[s - stepBase_];
+      p.velocity = p.velocity * step.keep + step.gravity * step.dt;
+      p.position += p.velocity * step.dt;
+    }
+    p.movedThrough = stepCount_;
+  }
+  steps_.clear();
+  stepBase_ = stepCount_;
+}
+
 void ParticleSystem::AppendDraw(std::vector<ParticleDraw>& out) const {
   if (particles_.empty()) return;
+  CatchUp();
   ParticleDraw draw{material ? material : Material::DefaultSprites(), {}, GetEntity().Layer(), &GetEntity()};
   draw.particles.reserve(particles_.size());
   for (const Particle& p : particles_) {
@@ -150,7 +173,7 @@ void ParticleSystem::EmitOne() {
   const Transform& t = GetTransform();
   const glm::vec3 forward = t.Forward();
   const glm::vec3 origin = t.Position() + RandomOffset(forward);
-  particles_.push_back({origin, RandomDirection(forward) * speed, 0.0f, lifetime, size});
+  particles_.push_back({origin, RandomDirection(forward) * speed, 0.0f, lifetime, size, stepCount_});
 }
 
 }  // namespace pc

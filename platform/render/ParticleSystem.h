@@ -27,6 +27,7 @@ struct Particle {
   float age = 0.0f;
   float lifetime = 1.0f;
   float size = 0.0f;  // at birth
+  uint32_t movedThrough = 0;  // the system's steps of motion applied to it so far
 };
 
 class ParticleSystem : public Component {
@@ -62,13 +63,18 @@ class ParticleSystem : public Component {
   // Emits `count` particles now, playing or not, up to the maximum the quality level allows.
   void Emit(int32_t count);
   // Advances the particles and emission by `dt` seconds (called every frame with the scaled delta).
+  // The particles age at once, which is all that decides how many live; their motion is put off
+  // until something looks at them (Particles, AppendDraw), with the same values.
   void Simulate(float dt);
 
   bool IsPlaying() const { return playing_; }
   // Playing, or particles still alive.
   bool IsAlive() const { return playing_ || !particles_.empty(); }
   size_t ParticleCount() const { return particles_.size(); }
-  const std::vector<Particle>& Particles() const { return particles_; }
+  const std::vector<Particle>& Particles() const {
+    CatchUp();
+    return particles_;
+  }
   // A particle's colour at its age: worked out when drawn, not every step.
   Color ColorOf(const Particle& p) const;
   // Appends this system's draw (nothing when it has no particles).
@@ -85,8 +91,19 @@ class ParticleSystem : public Component {
   glm::vec3 RandomDirection(glm::vec3 forward);
   glm::vec3 RandomOffset(glm::vec3 forward);
   float Uniform(float min, float max);
+  // Applies the steps of motion each particle still lacks.
+  void CatchUp() const;
 
-  std::vector<Particle> particles_;
+  // One step of Simulate, for the motion put off.
+  struct Step {
+    float dt;
+    float keep;  // the share of speed drag leaves
+    glm::vec3 gravity;
+  };
+  mutable std::vector<Particle> particles_;  // oldest first
+  mutable std::vector<Step> steps_;          // the steps from number stepBase_ on
+  mutable uint32_t stepBase_ = 0;
+  uint32_t stepCount_ = 0;
   bool playing_ = false;
   float playTime_ = 0.0f;        // seconds since Play, within the current cycle
   double emitCarry_ = 0.0;       // fraction of a particle owed to the next frame

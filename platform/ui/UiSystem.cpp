@@ -16,7 +16,7 @@ namespace {
 // A widget takes the pointer itself: a button, slider or toggle, or a pointer handler.
 bool HasRunningWidget(const Entity& e) {
   for (const auto& c : e.Components())
-    if ((dynamic_cast<const Selectable*>(c.get()) || dynamic_cast<const PointerHandler*>(c.get())) &&
+    if ((ComponentCast<Selectable>(c.get()) || ComponentCast<PointerHandler>(c.get())) &&
         c->IsActiveAndEnabled())
       return true;
   return false;
@@ -30,14 +30,14 @@ void SendToHandlers(const Ref<Entity>& pressed, HandlerNotice notice, int pointe
   if (!e || !e->ActiveInHierarchy()) return;
   std::vector<Ref<PointerHandler>> running;
   for (const auto& c : e->Components())
-    if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && h->IsActiveAndEnabled()) running.emplace_back(h);
+    if (auto* h = ComponentCast<PointerHandler>(c.get()); h && h->IsActiveAndEnabled()) running.emplace_back(h);
   for (const auto& ref : running)
     if (PointerHandler* h = ref.Get(); h && h->IsActiveAndEnabled()) (h->*notice)(pointer, px);
 }
 
 bool TakesPointer(const Entity& e) {
   for (const auto& c : e.Components())
-    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->TakesPointer()) return true;
+    if (auto* g = ComponentCast<Graphic>(c.get()); g && g->TakesPointer()) return true;
   return HasRunningWidget(e);
 }
 
@@ -198,7 +198,7 @@ void UiSystem::CollectDrawList() const {
   drawList_.items.clear();
   for (const UiNode& n : LayOut())
     for (const auto& c : n.entity->Components())
-      if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->IsActiveAndEnabled())
+      if (auto* g = ComponentCast<Graphic>(c.get()); g && g->IsActiveAndEnabled())
         g->AppendDraw(drawList_, n.rect, n.scale);
 }
 
@@ -228,7 +228,7 @@ void UiSystem::TapWorld(glm::vec2 px) {
 
 bool UiSystem::PassesTapsToWorld(const Entity& widget) {
   for (const auto& c : widget.Components())
-    if (auto* h = dynamic_cast<const PointerHandler*>(c.get()); h && h->IsActiveAndEnabled() && h->PassesTapsToWorld())
+    if (auto* h = ComponentCast<PointerHandler>(c.get()); h && h->IsActiveAndEnabled() && h->PassesTapsToWorld())
       return true;
   return false;
 }

@@ -147,5 +147,32 @@ TEST_F(RenderParticlesTest, PuffsSwellAsTheyAgeAndDragSlowsThem) {
   EXPECT_FLOAT_EQ(p.Particles()[0].size, 0.1f) << "a particle keeps its birth size";
 }
 
+TEST_F(RenderParticlesTest, ParticlesLookedAtRarelyMoveExactlyAsThoseLookedAtEveryFrame) {
+  // Two emitters that send every particle straight along forward, so their random streams do
+  // not matter: one is read every frame, the other only now and then (its motion is put off
+  // until then, over more frames than the put-off steps are kept).
+  const std::string fields = R"("rate": 30, "lifetime": 2, "speed": 3, "gravityModifier": 0.5, "drag": 0.7, "angle": 0)";
+  ParticleSystem& often = Load(fields);
+  Entity& other = w_->CreateEntity("Other");
+  ParticleSystem& seldom = other.AddComponent<ParticleSystem>();
+  seldom.rate = often.rate;
+  seldom.lifetime = often.lifetime;
+  seldom.speed = often.speed;
+  seldom.gravityModifier = often.gravityModifier;
+  seldom.drag = often.drag;
+  seldom.angle = often.angle;
+  for (int frame = 1; frame <= 300; ++frame) {
+    w_.Frames(1);
+    (void)often.Particles();
+    if (frame % 97 != 0 && frame != 300) continue;
+    ASSERT_EQ(seldom.ParticleCount(), often.ParticleCount());
+    for (size_t i = 0; i < often.ParticleCount(); ++i) {
+      const Particle& a = often.Particles()[i];
+      const Particle& b = seldom.Particles()[i];
+      ASSERT_TRUE(a.position == b.position && a.velocity == b.velocity && a.age == b.age) << "frame " << frame;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pc
