@@ -18,10 +18,12 @@ namespace {
 // enough for that, see MeshCells.h). From the high levels on, all are shadowed, so per pixel.
 // The low and medium levels draw the scene at fewer pixels, down to their least scale, when
 // frames take longer than a 60th of a second; the high ones keep their picture whatever it costs.
+// Their least is half the window: each scene pixel then covers a block of 2x2, copied without
+// blending neighbours, which costs software GL about 60 % of the blended scaling in between.
 constexpr std::array<QualitySettings, World::kQualityLevelCount> kLevels{{
     {.level = 0, .renderScale = 0.5f, .particleShare = 0.3f, .drawDistance = 12.0f, .lightsPerDraw = 1, .pixelLights = 1},
     {.level = 1, .renderScale = 0.75f, .minRenderScale = 0.5f, .particleShare = 0.6f, .drawDistance = 18.0f, .lightsPerDraw = 2, .pixelLights = 1},
-    {.level = 2, .minRenderScale = 0.6f, .drawDistance = 30.0f, .pixelLights = 1},
+    {.level = 2, .minRenderScale = 0.5f, .drawDistance = 30.0f, .pixelLights = 1},
     {.level = 3, .shadowMapSize = 512, .drawDistance = 45.0f},
     {.level = 4, .msaaSamples = 2, .shadowMapSize = 1024, .particleShare = 1.5f, .drawDistance = 70.0f},
     {.level = 5, .msaaSamples = 4, .shadowMapSize = 2048, .particleShare = 2.0f, .drawDistance = 100.0f},

@@ -27,7 +27,7 @@ struct QualitySettings {
   // The settings of `level` (clamped to the levels there are).
   static const QualitySettings& ForLevel(int level);
   static const QualitySettings& Of(const World& world);
-  // "quality 2 (Medium) scale 0.6-1 msaa 0 shadows off particles 1 distance 30 lights 4 per pixel 1"
+  // "quality 2 (Medium) scale 0.5-1 msaa 0 shadows off particles 1 distance 30 lights 4 per pixel 1"
   std::string Describe() const;
 };
 

@@ -109,7 +109,7 @@ TEST(QualitySettings, ConsoleNamesTheActiveLevelAndItsValues) {
   Console::Output out;
   const std::pair<int, std::string> cases[] = {
       {0, "quality 0 (Very Low) scale 0.5 msaa 0 shadows off particles 0.3 distance 12 lights 1 per pixel 1"},
-      {2, "quality 2 (Medium) scale 0.6-1 msaa 0 shadows off particles 1 distance 30 lights 4 per pixel 1"},
+      {2, "quality 2 (Medium) scale 0.5-1 msaa 0 shadows off particles 1 distance 30 lights 4 per pixel 1"},
       {4, "quality 4 (Very High) scale 1 msaa 2 shadows 1024px particles 1.5 distance 70 lights 4 per pixel 4"},
   };
   for (const auto& [level, expected] : cases) {
