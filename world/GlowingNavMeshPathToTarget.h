@@ -1,6 +1,8 @@
 #pragma once
-// A glowing line along the walkable route from this entity to `targetPoint`, planned afresh on
-// the navigation mesh every frame; empty while there is no target or no route.
+// A glowing line along the walkable route from this entity to `targetPoint` on the navigation
+// mesh, planned again when the target moves, the mesh is rebuilt or this entity has walked a
+// few steps from where it was planned (in between the line starts where the entity is); empty
+// while there is no target or no route.
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/render/LineRenderer.h"
 
@@ -21,4 +23,14 @@ class GlowingNavMeshPathToTarget : public pc::Component {
  private:
   pc::Ref<pc::NavMeshAgent> agent;
   pc::Ref<pc::LineRenderer> lineRenderer;
+  // What the line shows now was planned from these.
+  struct Planned {
+    bool valid = false;
+    const pc::LineRenderer* line = nullptr;
+    const pc::Entity* target = nullptr;
+    std::weak_ptr<pc::NavMesh> mesh;
+    glm::vec3 from{0.0f}, to{0.0f};
+    int count = 0;  // corners on the line, 0 without a route
+  };
+  Planned planned_;
 };

@@ -35,6 +35,19 @@ TEST(GlowingNavMeshPathToTarget, TheLineFollowsTheRouteAndEmptiesWithoutTargetOr
   EXPECT_LT(glm::distance(line.GetPosition(0), glm::vec3(3, 0, -2)), 0.3f);
   EXPECT_LT(glm::distance(line.GetPosition(line.PositionCount() - 1), glm::vec3(-3, 0, 3)), 0.3f);
 
+  // A few steps along the route keep its corners and draw the line out from the guide's new
+  // place; walking further plans it again from there.
+  const std::vector<glm::vec3> planned = line.positions;
+  guide.GetTransform().SetPosition({3, 0, -1.9f});
+  g.Frames(1);
+  ASSERT_EQ(line.PositionCount(), static_cast<int>(planned.size()));
+  EXPECT_EQ(line.GetPosition(0), glm::vec3(3, 0, -1.9f));
+  EXPECT_EQ(line.GetPosition(1), planned[1]);
+  guide.GetTransform().SetPosition({-3, 0, 2.5f});  // by the goal: one straight stretch
+  g.Frames(1);
+  ASSERT_EQ(line.PositionCount(), 2);
+  EXPECT_LT(glm::distance(line.GetPosition(0), glm::vec3(-3, 0, 2.5f)), 0.3f);
+
   goal.GetTransform().SetPosition({40, 0, 40});  // off the mesh: no route
   g.Frames(1);
   EXPECT_EQ(line.PositionCount(), 0);
