@@ -14,6 +14,7 @@
 #include "platform/ui/Slider.h"
 #include "tools/ToolParts.h"
 #include "tools/ToolWork.h"
+#include "tools/VacuumPullEffect.h"
 
 void VacuumCleaner::Describe(pc::TypeBuilder<VacuumCleaner>& t) {
   t.Field("vacuumRange", &VacuumCleaner::vacuumRange)
@@ -107,6 +108,7 @@ void VacuumCleaner::TakeBodyInRay() {
   PestHealth* pest = hit.collider->GetEntity().GetComponent<PestHealth>();
   if (!pest || !pest->isDead || pest->isBeingSucked) return;
   pest->isBeingSucked = true;
+  VacuumPullEffect::Begin(*pest);
   SuckPest(*pest);
 }
 

@@ -12,16 +12,32 @@ void VacuumPullEffect::Describe(pc::TypeBuilder<VacuumPullEffect>& t) {
   t.Field("body", &VacuumPullEffect::body)
       .Field("spinSpeed", &VacuumPullEffect::spinSpeed)
       .Field("endScale", &VacuumPullEffect::endScale)
-      .Private("pulled", &VacuumPullEffect::pulled);
+      .Private("pulled", &VacuumPullEffect::pulled)
+      .Private("idle", &VacuumPullEffect::idle);
 }
 
 void VacuumPullEffect::OnStart() { health = GetEntity().GetComponent<PestHealth>(); }
 
+void VacuumPullEffect::Begin(PestHealth& pest) {
+  auto* effect = pest.GetEntity().GetComponent<VacuumPullEffect>();
+  if (!effect || !effect->idle) return;  // running already, or left off by its author
+  effect->idle = false;
+  effect->SetEnabled(true);  // runs from the next frame's walk on
+  effect->Pull();            // and shows in this one, as when it looked every frame
+}
+
 void VacuumPullEffect::OnFrame() {
+  if (!Pull()) {
+    idle = true;
+    SetEnabled(false);
+  }
+}
+
+bool VacuumPullEffect::Pull() {
   const PestHealth* pest = health.Get();
-  if (!pest || !pest->isBeingSucked) return;  // most frames of a pest's life
+  if (!pest || !pest->isBeingSucked) return false;
   pc::Entity* model = body.Get();
-  if (!model) return;
+  if (!model) return true;
   pc::Transform& t = model->GetTransform();
   if (pulled < 0) {
     pulled = 0;
@@ -36,4 +52,5 @@ void VacuumPullEffect::OnFrame() {
   // The pest itself spins (its animator may hold the model's pose; nothing else turns a body).
   pc::Transform& self = GetTransform();
   self.SetLocalRotation(glm::angleAxis(glm::radians(spinSpeed * dt), glm::vec3(0, 1, 0)) * self.LocalRotation());
+  return true;
 }

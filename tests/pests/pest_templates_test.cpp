@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "tests/pests/PestTestSupport.h"
+#include "tools/VacuumPullEffect.h"
 
 namespace pc::test {
 namespace {
@@ -157,6 +158,7 @@ TEST(PestTemplates, SoundsAtDeathAndShrinksSpinningIntoTheVacuum) {
     const glm::vec3 scaleBefore = body->GetTransform().LocalScale();
     const glm::quat turnBefore = pest->GetTransform().Rotation();
     health.isBeingSucked = true;  // as the vacuum cleaner marks the body it takes
+    VacuumPullEffect::Begin(health);
     w.Seconds(0.8f);
     EXPECT_LT(body->GetTransform().LocalScale().x, 0.7f * scaleBefore.x);
     EXPECT_LT(std::abs(glm::dot(pest->GetTransform().Rotation(), turnBefore)), 0.99f) << "it spins";

@@ -3,6 +3,7 @@
 #include "pests/PestHealth.h"
 #include "platform/render/ParticleSystem.h"
 #include "tests/tools/ToolTestSupport.h"
+#include "tools/VacuumPullEffect.h"
 
 namespace pc::test {
 namespace {
@@ -13,7 +14,7 @@ constexpr glm::vec3 kBodyAt{0.0f, 0.0f, -4.3f};
 
 class VacuumCleanerTest : public ToolTest {
  protected:
-  void Build(std::string_view pestType) {
+  void Build(std::string_view pestType, std::string_view bodyExtra = "") {
     Load(Widget("Battery", R"({"type": "Slider"})") + "," + Widget("Recharge", R"({"type": "Button"})") + "," +
              Widget("VacuumButton", R"({"type": "Button"})"),
          R"({"name": "Vacuum", "components": [
@@ -24,7 +25,7 @@ class VacuumCleanerTest : public ToolTest {
               {"name": "Nozzle", "position": [0, 0, -0.3], "children": [
                 {"name": "Air", "components": [{"type": "ParticleSystem", "playOnAwake": false}]}]},
               {"name": "Suction", "components": [{"type": "AudioSource", "loop": true, "playOnAwake": false}]}]},)" +
-             PestJson("Body", kBodyAt, pestType, 1) + "," + PestJson("Other", {1, 0, -3.3f}, pestType, 1));
+             PestJson("Body", kBodyAt, pestType, 1, "FlyingPest", bodyExtra) + "," + PestJson("Other", {1, 0, -3.3f}, pestType, 1));
   }
   void SetUp() override { Build("Ground"); }
   VacuumCleaner& Vacuum() { return C<VacuumCleaner>("/Vacuum"); }
@@ -144,6 +145,32 @@ TEST_F(VacuumCleanerTest, ABodyCaughtWhenTheToolIsPutAwayIsStillCountedAndTheToo
   E("/Vacuum").GetTransform().SetPosition({1, 0, 0});
   w.Frames(1);  // the button is still held
   EXPECT_TRUE(Pest("Other").isBeingSucked);
+}
+
+// The effect looks at nothing most of a pest's life, so it is off until the vacuum takes the
+// body; from that frame on it spins the body and shrinks its model.
+TEST_F(VacuumCleanerTest, ABodysPullEffectRestsUntilTheVacuumTakesItAndShowsThePullFromThatFrame) {
+  Build("Ground", R"(, {"type": "VacuumPullEffect", "body": "/Body"})");
+  auto& effect = C<VacuumPullEffect>("/Body");
+  w.Frames(2);
+  EXPECT_FALSE(effect.Enabled());
+  Pest("Body").TakeDamage(1);
+  Vacuum().StartVacuum();
+  w.Frames(1);
+  ASSERT_TRUE(Pest("Body").isBeingSucked);
+  EXPECT_TRUE(effect.Enabled());
+  EXPECT_NEAR(glm::degrees(glm::angle(E("/Body").GetTransform().LocalRotation())), 720.0f * kToolFrame, 0.01f);
+  w.Seconds(0.8f);
+  EXPECT_LT(E("/Body").GetTransform().LocalScale().x, 0.7f);
+
+  // One its author left off stays off.
+  Build("Ground", R"(, {"type": "VacuumPullEffect", "enabled": false, "body": "/Body"})");
+  Pest("Body").TakeDamage(1);
+  Vacuum().StartVacuum();
+  w.Frames(2);
+  ASSERT_TRUE(Pest("Body").isBeingSucked);
+  EXPECT_FALSE(C<VacuumPullEffect>("/Body").Enabled());
+  EXPECT_EQ(E("/Body").GetTransform().LocalScale(), glm::vec3(1.0f));
 }
 
 TEST_F(VacuumCleanerTest, TheLevelsCompletionSilencesTheSuctionOnly) {
