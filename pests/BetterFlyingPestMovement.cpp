@@ -57,7 +57,11 @@ void BetterFlyingPestMovement::OnStart() {
 }
 
 void BetterFlyingPestMovement::OnFrame() {
-  if (const PestHealth* h = health.Get(); h && h->isDead) return;
+  // A dead pest falls and never flies again: nothing is left to do, frame after frame.
+  if (const PestHealth* h = health.Get(); h && h->isDead) {
+    SetEnabled(false);
+    return;
+  }
   const float dt = GetWorld().DeltaTime();
   timer += dt;
   pc::Transform& transform = GetTransform();

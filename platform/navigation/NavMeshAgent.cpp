@@ -1,6 +1,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/constants.hpp>
 
@@ -282,7 +283,13 @@ void NavMeshAgent::Turn(glm::vec3 direction, float dt) {
   const glm::vec3 flat = Flat(direction);
   if (glm::length(flat) < 1e-4f) return;
   Transform& t = GetTransform();
-  const glm::vec3 forward = Flat(t.Forward());
+  // The facing is worked out again only when the rotation is another than when last worked out.
+  const glm::quat rotation = t.Rotation();
+  if (std::memcmp(&rotation, &facedRotation_, sizeof rotation) != 0) {
+    facedRotation_ = rotation;
+    facing_ = Flat(rotation * glm::vec3(0, 0, -1));
+  }
+  const glm::vec3 forward = facing_;
   if (glm::length(forward) < 1e-4f) {  // looking straight up or down: face the motion at once
     t.SetRotation(LookRotation(flat));
     return;
@@ -303,7 +310,7 @@ void NavMeshAgent::Turn(glm::vec3 direction, float dt) {
     delta = std::remainder(Yaw(flat) - Yaw(forward), glm::two_pi<float>());
     delta = std::clamp(delta, -maxTurn, maxTurn);
   }
-  t.SetRotation(glm::angleAxis(delta, glm::vec3(0, 1, 0)) * t.Rotation());
+  t.SetRotation(glm::angleAxis(delta, glm::vec3(0, 1, 0)) * rotation);
 }
 
 }  // namespace pc
