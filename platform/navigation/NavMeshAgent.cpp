@@ -226,9 +226,11 @@ float NavMeshAgent::LengthLeft(const Corners& corners) const {
 }
 
 void NavMeshAgent::Steer(float dt) {
-  // Corners kept from an earlier frame hold until the agent could reach the first of them.
-  if (cornersValid_ && cornersKept_ && corners_.Last().count > 0 &&
-      glm::length(Flat(corners_.Last().points[0] - CorridorPosition())) <= kCornerReach + speed * dt)
+  // Corners kept from an earlier frame hold until the agent could reach the first of them. The
+  // step that kept them found it out of that reach from here already, unless the reach grew since.
+  const float reach = kCornerReach + speed * dt;
+  if (cornersValid_ && cornersKept_ && corners_.Last().count > 0 && reach != keptReach_ &&
+      glm::length(Flat(corners_.Last().points[0] - CorridorPosition())) <= reach)
     cornersValid_ = false;
   const Corners& corners = FindCorners();
   remainingDistance_ = MeasureLeft();
@@ -265,7 +267,8 @@ void NavMeshAgent::Steer(float dt) {
   cornersKept_ = stepped && corridor_.FirstPoly() == firstPoly && corridor_.Count() == polyCount && to.x == next.x &&
                  to.z == next.z && glm::dot(velocity, direction) > 0 &&
                  std::abs(across) <= kStraight * glm::length(velocity) &&
-                 glm::length(Flat(corners.points[0] - to)) > kCornerReach + speed * dt;
+                 glm::length(Flat(corners.points[0] - to)) > reach;
+  keptReach_ = reach;
   cornersValid_ = cornersKept_;
   measured_ = false;
   velocity_ = (to - from) / dt;

@@ -82,6 +82,7 @@ class NavMeshAgent : public Component {
   CorridorCorners corners_;
   bool cornersValid_ = false;
   bool cornersKept_ = false;  // valid because the last step kept them, not found from here
+  float keptReach_ = NAN;     // the reach to the first corner that step measured against (see Steer)
   float lengthLeft_ = 0;      // LengthLeft of corners_ from the corridor's position, when measured_
   bool measured_ = false;
   dtQueryFilter filter_;
