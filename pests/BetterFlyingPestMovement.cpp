@@ -57,16 +57,26 @@ void BetterFlyingPestMovement::OnStart() {
 }
 
 void BetterFlyingPestMovement::OnFrame() {
-  if (const PestHealth* h = health.Get(); h && h->isDead) return;
+  // A dead pest falls and never flies again: nothing is left to do, frame after frame.
+  if (const PestHealth* h = health.Get(); h && h->isDead) {
+    SetEnabled(false);
+    return;
+  }
   const float dt = GetWorld().DeltaTime();
   timer += dt;
   pc::Transform& transform = GetTransform();
   const glm::vec3 position = transform.Position();
   // This frame flies toward the target that held when it began; a new one steers from the next.
-  const glm::vec3 d = Direction(targetPosition - position);
+  const glm::vec3 toTarget = targetPosition - position;
+  const float targetDistance = glm::length(toTarget);
+  const glm::vec3 d = targetDistance > 0.00001f ? toTarget / targetDistance : glm::vec3(0.0f);
 
-  if (WallAhead(d)) Retarget();
-  if (timer >= changeTargetInterval || glm::distance(position, targetPosition) < kArrivalDistance) Retarget();
+  const bool walled = WallAhead(d);
+  if (walled) Retarget();
+  // The distance to the target found above holds unless the wall gave a new one.
+  if (timer >= changeTargetInterval ||
+      (walled ? glm::distance(position, targetPosition) : targetDistance) < kArrivalDistance)
+    Retarget();
 
   const double phase = (GetWorld().Clock() - startTime) * zigzagFrequency;
   const float weave = static_cast<float>(std::sin(phase)) * zigzagAmplitude;

@@ -1,7 +1,8 @@
 #pragma once
 // Flies a pest through the air without physics: straight at a random target near it, weaving
 // from side to side along a sine and turning smoothly to face where it goes. A new target comes
-// on arrival, when a wall lies ahead, or after a fixed interval; a dead pest is left alone.
+// on arrival, when a wall lies ahead, or after a fixed interval; a dead pest is left alone (the
+// movement switches itself off).
 // Targets lie 1 to 4 units above the height the pest was placed at, squeezed to stay well under
 // the ceiling; the pest keeps a small clearance from every obstacle.
 #include <glm/glm.hpp>

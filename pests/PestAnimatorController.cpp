@@ -6,22 +6,26 @@
 
 void PestAnimatorController::Describe(pc::TypeBuilder<PestAnimatorController>& t) {
   t.Private("agent", &PestAnimatorController::agent)
-      .Private("anim", &PestAnimatorController::anim)
-      .Private("health", &PestAnimatorController::health);
+      .Private("anim", &PestAnimatorController::anim);
 }
 
 void PestAnimatorController::OnStart() {
   agent = GetEntity().GetComponent<pc::NavMeshAgent>();
   anim = GetEntity().GetComponent<pc::Animator>();
-  health = GetEntity().GetComponent<PestHealth>();
-}
-
-void PestAnimatorController::OnFrame() {
   // The death takes the animator over for good: nothing is left to tell it, frame after frame.
-  if (const PestHealth* h = health.Get(); h && h->isDead) {
+  // The controller hears of it from the pest's health when it comes instead of looking each frame.
+  PestHealth* pest = GetEntity().GetComponent<PestHealth>();
+  if (!pest) return;
+  if (pest->isDead) {
     SetEnabled(false);
     return;
   }
+  pest->onDeath.AddListener([self = pc::Ref<PestAnimatorController>(this)] {
+    if (PestAnimatorController* controller = self.Get()) controller->SetEnabled(false);
+  });
+}
+
+void PestAnimatorController::OnFrame() {
   const pc::NavMeshAgent* a = agent.Get();
   pc::Animator* animator = anim.Get();
   if (!a || !animator) return;

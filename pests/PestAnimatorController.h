@@ -8,7 +8,6 @@
 
 #include "platform/core/Reflection.h"
 
-class PestHealth;
 namespace pc {
 class Animator;
 class NavMeshAgent;
@@ -29,7 +28,6 @@ class PestAnimatorController : public pc::Component {
  private:
   pc::Ref<pc::NavMeshAgent> agent;
   pc::Ref<pc::Animator> anim;
-  pc::Ref<PestHealth> health;
   // What was last sent, and to which controller: nothing sent yet while it is null.
   const void* sentTo = nullptr;
   bool sentMoving = false;

@@ -31,9 +31,10 @@ void PestMovementRoam::OnStart() {
 
 void PestMovementRoam::OnFrame() {
   if (const PestHealth* h = health.Get(); h && h->isDead) {
-    // A body the vacuum pulls in is let go of the mesh: its agent would set it back on the floor
-    // and plan its path again every frame of the pull.
-    if (pc::NavMeshAgent* a = h->isBeingSucked ? agent.Get() : nullptr; a && a->Enabled()) a->SetEnabled(false);
+    // A dead pest only lies where it fell until the vacuum takes it: its agent is let go of the
+    // mesh (it would set a body the vacuum pulls back on the floor), and nothing is left to decide.
+    if (pc::NavMeshAgent* a = agent.Get(); a && a->Enabled()) a->SetEnabled(false);
+    SetEnabled(false);
     return;
   }
   if (!Arrived()) return;

@@ -1,7 +1,7 @@
 #pragma once
 // Wanders a walking pest over the navigation mesh: once it has arrived it waits a random while,
-// then sends its agent to a random reachable point near it. Stops deciding once the pest is dead,
-// and switches the agent off once the vacuum pulls the body in.
+// then sends its agent to a random reachable point near it. Once the pest is dead it switches the
+// agent and itself off: the body lies where it fell until the vacuum pulls it in.
 #include "platform/core/Reflection.h"
 
 class PestHealth;

@@ -1,6 +1,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/constants.hpp>
 
@@ -225,9 +226,11 @@ float NavMeshAgent::LengthLeft(const Corners& corners) const {
 }
 
 void NavMeshAgent::Steer(float dt) {
-  // Corners kept from an earlier frame hold until the agent could reach the first of them.
-  if (cornersValid_ && cornersKept_ && corners_.Last().count > 0 &&
-      glm::length(Flat(corners_.Last().points[0] - CorridorPosition())) <= kCornerReach + speed * dt)
+  // Corners kept from an earlier frame hold until the agent could reach the first of them. The
+  // step that kept them found it out of that reach from here already, unless the reach grew since.
+  const float reach = kCornerReach + speed * dt;
+  if (cornersValid_ && cornersKept_ && corners_.Last().count > 0 && reach != keptReach_ &&
+      glm::length(Flat(corners_.Last().points[0] - CorridorPosition())) <= reach)
     cornersValid_ = false;
   const Corners& corners = FindCorners();
   remainingDistance_ = MeasureLeft();
@@ -264,7 +267,8 @@ void NavMeshAgent::Steer(float dt) {
   cornersKept_ = stepped && corridor_.FirstPoly() == firstPoly && corridor_.Count() == polyCount && to.x == next.x &&
                  to.z == next.z && glm::dot(velocity, direction) > 0 &&
                  std::abs(across) <= kStraight * glm::length(velocity) &&
-                 glm::length(Flat(corners.points[0] - to)) > kCornerReach + speed * dt;
+                 glm::length(Flat(corners.points[0] - to)) > reach;
+  keptReach_ = reach;
   cornersValid_ = cornersKept_;
   measured_ = false;
   velocity_ = (to - from) / dt;
@@ -282,7 +286,13 @@ void NavMeshAgent::Turn(glm::vec3 direction, float dt) {
   const glm::vec3 flat = Flat(direction);
   if (glm::length(flat) < 1e-4f) return;
   Transform& t = GetTransform();
-  const glm::vec3 forward = Flat(t.Forward());
+  // The facing is worked out again only when the rotation is another than when last worked out.
+  const glm::quat rotation = t.Rotation();
+  if (std::memcmp(&rotation, &facedRotation_, sizeof rotation) != 0) {
+    facedRotation_ = rotation;
+    facing_ = Flat(rotation * glm::vec3(0, 0, -1));
+  }
+  const glm::vec3 forward = facing_;
   if (glm::length(forward) < 1e-4f) {  // looking straight up or down: face the motion at once
     t.SetRotation(LookRotation(flat));
     return;
@@ -303,7 +313,7 @@ void NavMeshAgent::Turn(glm::vec3 direction, float dt) {
     delta = std::remainder(Yaw(flat) - Yaw(forward), glm::two_pi<float>());
     delta = std::clamp(delta, -maxTurn, maxTurn);
   }
-  t.SetRotation(glm::angleAxis(delta, glm::vec3(0, 1, 0)) * t.Rotation());
+  t.SetRotation(glm::angleAxis(delta, glm::vec3(0, 1, 0)) * rotation);
 }
 
 }  // namespace pc

@@ -82,6 +82,7 @@ class NavMeshAgent : public Component {
   CorridorCorners corners_;
   bool cornersValid_ = false;
   bool cornersKept_ = false;  // valid because the last step kept them, not found from here
+  float keptReach_ = NAN;     // the reach to the first corner that step measured against (see Steer)
   float lengthLeft_ = 0;      // LengthLeft of corners_ from the corridor's position, when measured_
   bool measured_ = false;
   dtQueryFilter filter_;
@@ -90,6 +91,9 @@ class NavMeshAgent : public Component {
   glm::vec3 destination_{0.0f};
   glm::vec3 velocity_{0.0f};
   glm::vec3 placedAt_{0.0f};  // where the agent last put its entity, to notice moves by hand
+  // The entity's rotation when Turn last looked, and its forward flattened (see Turn).
+  glm::quat facedRotation_{0, 0, 0, 0};
+  glm::vec3 facing_{0.0f};
   float remainingDistance_ = 0.0f;
   NavMeshPathStatus pathStatus_ = NavMeshPathStatus::Invalid;
   bool hasDestination_ = false;

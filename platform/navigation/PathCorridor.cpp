@@ -21,7 +21,7 @@ void PathCorridor::Reset(dtPolyRef poly, glm::vec3 position) {
   polys_[0] = poly;
   count_ = 1;
   firstRepeats_ = false;
-  discPolygon_ = nullptr;  // perhaps on another mesh now
+  discTable_ = nullptr;  // perhaps on another mesh now
   position_ = target_ = position;
 }
 
@@ -38,23 +38,36 @@ void PathCorridor::NoteFirstRepeats() {
 
 bool PathCorridor::MovePosition(glm::vec3 wanted, const NavMesh& mesh, const dtQueryFilter& filter) {
   if (count_ == 0) return false;
+  const PolygonTable& polygons = mesh.Polygons();
+  // Detour's surface search looks at the polygon it starts on first and stops there when the
+  // wanted point lies inside it: the point itself, having visited that polygon alone. On a level
+  // polygon that comes again nowhere further along, that is all there is to the step (most steps
+  // of a walker): the corridor stays and the height is the polygon's.
+  const bool finite = Finite(position_) && Finite(wanted);
+  if (finite && !firstRepeats_ && discTable_ == &polygons && discRef_ == polys_[0] && InDisc(wanted) &&
+      discPolygon_->IsLevel()) {
+    position_ = {wanted.x, discPolygon_->levelHeight, wanted.z};
+    return true;
+  }
   constexpr int kMaxVisited = 16;  // as Detour's corridor
   dtPolyRef visited[kMaxVisited];
   int visitedCount = 0;
   glm::vec3 result;
-  const PolygonTable& polygons = mesh.Polygons();
   const PolygonTable::Polygon* first = polygons.Find(polys_[0]);
-  // Detour's surface search looks at the polygon it starts on first and stops there when the
-  // wanted point lies inside it: the point itself, having visited that polygon alone.
   bool withinFirst = false;
-  if (first && Finite(position_) && Finite(wanted)) {
-    withinFirst = InDisc(first, wanted);
-    if (!withinFirst && first->Contains(&wanted.x)) {
-      withinFirst = true;
+  if (first && finite) {
+    withinFirst = discTable_ == &polygons && discRef_ == polys_[0] && InDisc(wanted);
+    // Well inside every edge is inside by Detour's test too; only a point near an edge needs it.
+    if (!withinFirst) {
       if (const float reach = first->InsideReach(&wanted.x); reach > 0) {
+        withinFirst = true;
+        discTable_ = &polygons;
+        discRef_ = polys_[0];
         discPolygon_ = first;
         discCenter_ = wanted;
         discRadius2_ = reach * reach;
+      } else {
+        withinFirst = first->Contains(&wanted.x);
       }
     }
   }
@@ -83,9 +96,9 @@ bool PathCorridor::MovePosition(glm::vec3 wanted, const NavMesh& mesh, const dtQ
   return true;
 }
 
-bool PathCorridor::InDisc(const PolygonTable::Polygon* polygon, glm::vec3 point) const {
+bool PathCorridor::InDisc(glm::vec3 point) const {
   const float dx = point.x - discCenter_.x, dz = point.z - discCenter_.z;
-  return polygon == discPolygon_ && dx * dx + dz * dz < discRadius2_;
+  return dx * dx + dz * dz < discRadius2_;
 }
 
 }  // namespace pc

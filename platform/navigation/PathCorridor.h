@@ -47,9 +47,11 @@ class PathCorridor {
   // A disc in the polygon stood on, around a point found inside it, whose points are all inside
   // it by Detour's test too: a step that ends in the disc needs no test. Walkers head for corners
   // on the polygons' edges, so a disc mostly serves a step or two. Reset forgets it (the mesh
-  // may be another then).
-  bool InDisc(const PolygonTable::Polygon* polygon, glm::vec3 point) const;
-  const PolygonTable::Polygon* discPolygon_ = nullptr;  // none while null
+  // may be another then). It holds for polygon discRef_ of the table discTable_ only.
+  bool InDisc(glm::vec3 point) const;
+  const PolygonTable* discTable_ = nullptr;  // none while null
+  dtPolyRef discRef_ = 0;
+  const PolygonTable::Polygon* discPolygon_ = nullptr;
   glm::vec3 discCenter_{0.0f};
   float discRadius2_ = 0;  // squared
 };

@@ -205,6 +205,7 @@ TEST(BetterFlyingPestMovement, StaysPutWhenDeadOrWhileTimeStandsStill) {
     scene.w.Seconds(1);
     EXPECT_EQ(pest.GetTransform().Position(), kStart);
     EXPECT_TRUE(SameRotation(pest.GetTransform().Rotation(), facing));
+    EXPECT_EQ(pest.Enabled(), !dead);  // a dead pest's movement has nothing left to do
   }
 }
 

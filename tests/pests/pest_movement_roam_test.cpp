@@ -80,15 +80,17 @@ TEST(PestMovementRoam, APauseShorterThanTheDelayMovesTwiceAndTheLaterWins) {
   EXPECT_EQ(scene.agent->Destination(), second);
 }
 
-TEST(PestMovementRoam, ABodyBeingVacuumedIsLetGoOfTheMesh) {
+TEST(PestMovementRoam, ADeadBodyIsLetGoOfTheMesh) {
   RoamScene scene(4);
   PestHealth& health = *scene.agent->GetEntity().GetComponent<PestHealth>();
+  const glm::vec3 fell = scene.agent->GetTransform().Position();
   health.TakeDamage(2);
   scene.w.Frames(2);
-  EXPECT_TRUE(scene.agent->Enabled());  // dead, it only stands
+  EXPECT_FALSE(scene.agent->Enabled());
+  EXPECT_FALSE(scene.agent->GetEntity().GetComponent<PestMovementRoam>()->Enabled());  // nothing left to decide
+  EXPECT_EQ(scene.agent->GetTransform().Position(), fell);
   health.isBeingSucked = true;
   scene.w.Frames(1);
-  EXPECT_FALSE(scene.agent->Enabled());
   // Lifted toward the nozzle, it stays where it is put instead of being set back on the floor.
   const glm::vec3 lifted = scene.agent->GetTransform().Position() + glm::vec3(0, 1, 0);
   scene.agent->GetTransform().SetPosition(lifted);
