@@ -16,6 +16,112 @@ constexpr int kSlideIterations = 4;
 constexpr float kTinyMove = 1e-6f;
 constexpr float kEdgeProbe = 0.02f;  // how far past an edge to look for the ground it belongs to
 constexpr float kLevel = 0.99f;      // the up part of a ground's normal that counts as level
+
+// The sweeps of one move of a character's capsule: up by the rise and the step, across sliding
+// along walls, down by the step taken back and the fall, then the ground check. `p` is the
+// capsule's centre, carried along as the sweeps go.
+struct Stride {
+  detail::PhysicsImpl& impl;
+  const btConvexShape& shape;
+  const btCollisionObject* self;
+  detail::SweepArea& area;
+  float minWalkY;    // the up part of the flattest normal still walkable
+  float stepOffset;  // the highest edge stepped onto
+  glm::vec3 p;
+  bool edgeProbed = false;  // a probe looked for ground beyond an edge
+
+  struct Outcome {
+    uint32_t flags = CharacterBody::kNone;
+    bool grounded = false;
+  };
+
+  // Moves p along delta until something is in the way, keeping CharacterBody::kSkin; false when blocked.
+  bool Advance(glm::vec3 delta, detail::SweepHit* hitOut) {
+    const float len = glm::length(delta);
+    if (len < kTinyMove) return true;
+    detail::SweepHit hit;
+    if (!impl.Sweep(shape, self, p, p + delta, hit, &area)) {
+      p += delta;
+      return true;
+    }
+    p += delta / len * std::max(0.0f, hit.fraction * len - CharacterBody::kSkin);
+    if (hitOut) *hitOut = hit;
+    return false;
+  }
+
+  // Whether a hit below holds the body up: walkable ground, or the edge of a step no higher than
+  // stepOffset above `bottom` (seen as an edge when just beyond it lies walkable ground).
+  bool Supports(const detail::SweepHit& hit, float bottom) {
+    if (hit.normal.y >= minWalkY) return true;
+    if (hit.normal.y <= 0 || hit.point.y - bottom > stepOffset + CharacterBody::kSkin) return false;
+    glm::vec3 out(hit.point.x - p.x, 0.0f, hit.point.z - p.z);
+    if (glm::length(out) < 1e-4f) return false;
+    edgeProbed = true;
+    const glm::vec3 from = hit.point + glm::normalize(out) * kEdgeProbe + glm::vec3(0.0f, 2.0f * kEdgeProbe, 0.0f);
+    detail::SweepHit top;
+    return impl.SolidRay(from, from - glm::vec3(0.0f, 4.0f * kEdgeProbe, 0.0f), self, top) && top.normal.y >= minWalkY;
+  }
+
+  Outcome Take(glm::vec3 across, float vertical, float upWanted, float halfHeight) {
+    Outcome outcome;
+    const float startBottom = p.y - halfHeight;
+    // 1. Up.
+    const float before = p.y;
+    if (upWanted > 0 && !Advance({0.0f, upWanted, 0.0f}, nullptr) && vertical > 0) outcome.flags |= CharacterBody::kAbove;
+    const float up = p.y - before;
+
+    // 2. Across, sliding along walls (and up walkable slopes).
+    glm::vec3 remaining = across;
+    for (int i = 0; i < kSlideIterations && glm::length(remaining) > kTinyMove; ++i) {
+      const float len = glm::length(remaining);
+      const glm::vec3 start = p;
+      detail::SweepHit hit;
+      if (Advance(remaining, &hit)) break;
+      glm::vec3 n = hit.normal;
+      if (n.y < minWalkY) {  // a wall blocks only across
+        outcome.flags |= CharacterBody::kSides;
+        n.y = 0.0f;
+        if (glm::length(n) < 1e-4f) break;
+        n = glm::normalize(n);
+      }
+      const float moved = glm::length(p - start);
+      const glm::vec3 rest = remaining / len * std::max(0.0f, len - moved);
+      remaining = rest - glm::dot(rest, n) * n;
+    }
+
+    // 3. Down: the step taken back plus the fall of the displacement. A surface too steep to
+    // stand on (a steep slope, the edge of a ledge too high to step on) is slid down.
+    const float down = std::max(0.0f, up - std::max(vertical, 0.0f)) + std::max(-vertical, 0.0f);
+    glm::vec3 fall(0.0f, -down, 0.0f);
+    bool onFlatGround = false;  // landed straight down on ground about level
+    for (int i = 0; i < kSlideIterations && glm::length(fall) > kTinyMove; ++i) {
+      const float len = glm::length(fall);
+      const glm::vec3 start = p;
+      detail::SweepHit hit;
+      if (Advance(fall, &hit)) break;
+      if (Supports(hit, startBottom)) {  // landed
+        onFlatGround = i == 0 && hit.normal.y >= kLevel;
+        break;
+      }
+      outcome.flags |= CharacterBody::kSides;
+      const float moved = glm::length(p - start);
+      const glm::vec3 rest = fall / len * std::max(0.0f, len - moved);
+      fall = rest - glm::dot(rest, hit.normal) * hit.normal;
+    }
+
+    // 4. Grounded: walkable ground within a little more than the skin. Having just landed on
+    // level ground, the body stands a skin above it: a sweep down would meet it again.
+    detail::SweepHit ground;
+    if (vertical <= 0 &&
+        (onFlatGround ||
+         (impl.Sweep(shape, self, p, p - glm::vec3(0.0f, 3.0f * CharacterBody::kSkin, 0.0f), ground, &area) &&
+          Supports(ground, p.y - halfHeight)))) {
+      outcome.grounded = true;
+      outcome.flags |= CharacterBody::kBelow;
+    }
+    return outcome;
+  }
+};
 }  // namespace
 
 // A move's answer depends on where it starts, the displacement, whether the body stood on
@@ -142,121 +248,42 @@ void CharacterBody::Move(glm::vec3 displacement) {
     GetTransform().Translate(displacement);
     return;
   }
-  const auto& shape = *static_cast<const btConvexShape*>(s->btShape.get());
   const glm::vec3 offset = GetShape().center;
-  glm::vec3 p = GetTransform().Position() + offset;
-
-  detail::SweepArea& area = impl->characterArea;
-  // Moves p along delta until something is in the way, keeping kSkin; false when blocked.
-  auto advance = [&](glm::vec3 delta, detail::SweepHit* hitOut) {
-    const float len = glm::length(delta);
-    if (len < kTinyMove) return true;
-    detail::SweepHit hit;
-    if (!impl->Sweep(shape, s->object.get(), p, p + delta, hit, &area)) {
-      p += delta;
-      return true;
-    }
-    p += delta / len * std::max(0.0f, hit.fraction * len - kSkin);
-    if (hitOut) *hitOut = hit;
-    return false;
-  };
-
-  flags_ = kNone;
-  const float minWalkY = std::cos(glm::radians(static_cast<float>(slopeLimit)));
-  const float halfHeight = CurrentHeight() * 0.5f;
-  const float startBottom = p.y - halfHeight;
-  // Whether a hit below holds the body up: walkable ground, or the edge of a step no higher than
-  // stepOffset above `bottom` (seen as an edge when just beyond it lies walkable ground).
-  bool edgeProbed = false;
-  auto supports = [&](const detail::SweepHit& hit, float bottom) {
-    if (hit.normal.y >= minWalkY) return true;
-    if (hit.normal.y <= 0 || hit.point.y - bottom > stepOffset + kSkin) return false;
-    glm::vec3 out(hit.point.x - p.x, 0.0f, hit.point.z - p.z);
-    if (glm::length(out) < 1e-4f) return false;
-    edgeProbed = true;
-    const glm::vec3 from = hit.point + glm::normalize(out) * kEdgeProbe + glm::vec3(0.0f, 2.0f * kEdgeProbe, 0.0f);
-    detail::SweepHit top;
-    return impl->SolidRay(from, from - glm::vec3(0.0f, 4.0f * kEdgeProbe, 0.0f), s->object.get(), top) &&
-           top.normal.y >= minWalkY;
-  };
+  Stride stride{*impl,
+                *static_cast<const btConvexShape*>(s->btShape.get()),
+                s->object.get(),
+                impl->characterArea,
+                std::cos(glm::radians(static_cast<float>(slopeLimit))),
+                static_cast<float>(stepOffset),
+                GetTransform().Position() + offset};
   const glm::vec3 across(displacement.x, 0.0f, displacement.z);
   const float vertical = displacement.y;
   const bool moving = glm::length(across) > kTinyMove;
   const float step = grounded_ && moving && vertical <= 0 ? static_cast<float>(stepOffset) : 0.0f;
-
-  // 1. Up: the rise of the displacement plus room to step over a low obstacle.
+  // The rise of the displacement plus room to step over a low obstacle.
   const float upWanted = step + std::max(vertical, 0.0f);
-  // No sweep below goes further from the start than the rise, the way across (slides only
-  // shorten it), the fall (the rise taken back included) and the ground check together.
+  // No sweep goes further from the start than the rise, the way across (slides only shorten it),
+  // the fall (the rise taken back included) and the ground check together.
   const float reach = 2.0f * upWanted + glm::length(across) + std::max(-vertical, 0.0f) + 3.0f * kSkin;
-  impl->FindSweepArea(shape, p, reach, s->object.get(), area);
+  impl->FindSweepArea(stride.shape, stride.p, reach, stride.self, stride.area);
+
   if (!memo_) memo_ = std::make_unique<MoveMemo>();
   MoveMemo& memo = *memo_;
-  if (memo.Repeats(p, displacement, grounded_, *this, *s, area)) {
+  glm::vec3 p = stride.p;
+  if (memo.Repeats(p, displacement, grounded_, *this, *s, stride.area)) {
     p = memo.to;
     flags_ = memo.flags;
     grounded_ = memo.groundedAfter;
   } else {
-    memo.Start(p, displacement, grounded_, *this, *s, area);
-    const float before = p.y;
-    if (upWanted > 0 && !advance({0.0f, upWanted, 0.0f}, nullptr) && vertical > 0) flags_ |= kAbove;
-    const float up = p.y - before;
-
-    // 2. Across, sliding along walls (and up walkable slopes).
-    glm::vec3 remaining = across;
-    for (int i = 0; i < kSlideIterations && glm::length(remaining) > kTinyMove; ++i) {
-      const float len = glm::length(remaining);
-      const glm::vec3 start = p;
-      detail::SweepHit hit;
-      if (advance(remaining, &hit)) break;
-      glm::vec3 n = hit.normal;
-      if (n.y < minWalkY) {  // a wall blocks only across
-        flags_ |= kSides;
-        n.y = 0.0f;
-        if (glm::length(n) < 1e-4f) break;
-        n = glm::normalize(n);
-      }
-      const float moved = glm::length(p - start);
-      const glm::vec3 rest = remaining / len * std::max(0.0f, len - moved);
-      remaining = rest - glm::dot(rest, n) * n;
-    }
-
-    // 3. Down: the step taken back plus the fall of the displacement. A surface too steep to
-    // stand on (a steep slope, the edge of a ledge too high to step on) is slid down.
-    float down = std::max(0.0f, up - std::max(vertical, 0.0f)) + std::max(-vertical, 0.0f);
-    glm::vec3 fall(0.0f, -down, 0.0f);
-    bool onFlatGround = false;  // landed straight down on ground about level
-    for (int i = 0; i < kSlideIterations && glm::length(fall) > kTinyMove; ++i) {
-      const float len = glm::length(fall);
-      const glm::vec3 start = p;
-      detail::SweepHit hit;
-      if (advance(fall, &hit)) break;
-      if (supports(hit, startBottom)) {  // landed
-        onFlatGround = i == 0 && hit.normal.y >= kLevel;
-        break;
-      }
-      flags_ |= kSides;
-      const float moved = glm::length(p - start);
-      const glm::vec3 rest = fall / len * std::max(0.0f, len - moved);
-      fall = rest - glm::dot(rest, hit.normal) * hit.normal;
-    }
-
-    // Grounded: walkable ground within a little more than the skin. Having just landed on level
-    // ground, the body stands a skin above it: a sweep down would meet it again.
-    grounded_ = false;
-    detail::SweepHit ground;
-    if (vertical <= 0 &&
-        (onFlatGround ||
-         (impl->Sweep(shape, s->object.get(), p, p - glm::vec3(0.0f, 3.0f * kSkin, 0.0f), ground, &area) &&
-          supports(ground, p.y - halfHeight)))) {
-      grounded_ = true;
-      flags_ |= kBelow;
-    }
-
+    memo.Start(p, displacement, grounded_, *this, *s, stride.area);
+    const Stride::Outcome outcome = stride.Take(across, vertical, upWanted, CurrentHeight() * 0.5f);
+    p = stride.p;
+    flags_ = outcome.flags;
+    grounded_ = outcome.grounded;
     memo.to = p;
     memo.flags = flags_;
     memo.groundedAfter = grounded_;
-    memo.valid = !edgeProbed;  // a probe's ray looks beyond the area's solids
+    memo.valid = !stride.edgeProbed;  // a probe's ray looks beyond the area's solids
   }
 
   // A body that stays where it stood (and where physics has it) has nothing to write.
