@@ -212,6 +212,17 @@ struct PhysicsImpl {
   // nothing wakes them), in the world's order.
   bool listsStale = true;
   std::vector<Collider*> triggers, standalone;
+  // The plain boxes among `standalone` (most of a house) with the fields they were built from,
+  // so the step's check that nothing changed reads only the boxes themselves.
+  struct BuiltBox {
+    const BoxCollider* box;
+    glm::vec3 center, size;
+    bool trigger;
+  };
+  std::vector<BuiltBox> builtBoxes;
+  std::vector<Collider*> otherStandalone;  // the rest of `standalone`
+  // Whether a field of a collider not part of a body differs from what was built.
+  bool AnyStandaloneChanged() const;
   std::vector<btCollisionObject*> wakeful;
   void MakeLists();
 

@@ -82,6 +82,19 @@ ColliderClass ClassOf(const Collider& c) {
   return ShapeChanged(c, s);
 }
 
+// Whether a body whose entity did not move is as built (SyncBody would leave it be): its
+// switches, and with `full` its colliders' fields. Asked of every body at every step.
+[[gnu::always_inline]] inline bool SwitchesAsBuilt(const Rigidbody& rb, const BodyState& bs, bool full) {
+  if (!bs.body) return true;
+  if (rb.isKinematic != bs.kinematic || (!bs.kinematic && static_cast<float>(rb.mass) != bs.mass) ||
+      rb.useGravity != bs.gravity)
+    return false;
+  if (full)
+    for (const Collider* c : bs.children)
+      if (FieldsChanged(*c)) return false;
+  return true;
+}
+
 Placement PlacementOf(const Collider& c) {
   Placement p = ReadPlacement(c.GetEntity());
   if (PhysicsAccess::Upright(c)) {
@@ -799,8 +812,9 @@ void PhysicsImpl::Sync(bool full) {
   bool wake = false;
   if (full) {
     if (listsStale) MakeLists();
-    for (Collider* c : standalone)
-      if (FieldsChanged(*c)) changed.push_back(&c->GetEntity());
+    if (AnyStandaloneChanged())
+      for (Collider* c : standalone)
+        if (FieldsChanged(*c)) changed.push_back(&c->GetEntity());
   }
   // Only colliders and bodies whose entity (or one above it) moved can have a new placement.
   world.TakeMoved(moved);
@@ -832,6 +846,7 @@ void PhysicsImpl::Sync(bool full) {
     for (Rigidbody* rb : movedBodies) PhysicsAccess::Existing(*rb)->moved = true;
     for (Rigidbody* rb : bodies) {
       BodyState& bs = *PhysicsAccess::Existing(*rb);
+      if (!bs.moved && SwitchesAsBuilt(*rb, bs, full)) continue;  // what SyncBody would find
       if (!SyncBody(*rb, full, bs.moved)) changed.push_back(&rb->GetEntity());
       bs.moved = false;
     }
@@ -971,13 +986,29 @@ void PhysicsImpl::KeepUpWithoutSimulation() {
   dynamics.computeOverlappingPairs();
 }
 
+bool PhysicsImpl::AnyStandaloneChanged() const {
+  for (const BuiltBox& b : builtBoxes)
+    if (b.box->isTrigger != b.trigger || !SameBits(b.box->center, b.center, b.box->size.value, b.size)) return true;
+  for (const Collider* c : otherStandalone)
+    if (FieldsChanged(*c)) return true;
+  return false;
+}
+
 void PhysicsImpl::MakeLists() {
   triggers.clear();
   standalone.clear();
+  builtBoxes.clear();
+  otherStandalone.clear();
   for (Collider* c : colliders) {
     const ColliderState& s = PhysicsAccess::State(*c);
     if (s.trigger && s.object) triggers.push_back(c);
-    if (!s.body) standalone.push_back(c);
+    if (s.body) continue;
+    standalone.push_back(c);
+    if (s.kind == ColliderClass::kBox && !s.character && !s.hasNaN) {
+      builtBoxes.push_back({static_cast<const BoxCollider*>(c), s.shape.center, s.shape.size, s.trigger});
+    } else {
+      otherStandalone.push_back(c);
+    }
   }
   wakeful.clear();
   const btCollisionObjectArray& objects = dynamics.getCollisionObjectArray();
