@@ -257,6 +257,7 @@ struct PhysicsImpl {
   void FindSweepArea(const btConvexShape& shape, glm::vec3 at, float reach, const btCollisionObject* self,
                      SweepArea& area);
   SweepArea characterArea;  // scratch for CharacterBody::Move
+  std::vector<const btDbvtNode*> walk;  // scratch for FindSweepArea
   // A ray against the same solids as Sweep.
   bool SolidRay(glm::vec3 from, glm::vec3 to, const btCollisionObject* self, SweepHit& hit);
   // The collider a hit on `object` (compound child `child`) belongs to.

@@ -1184,14 +1184,6 @@ bool PhysicsImpl::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistan
 
 void PhysicsImpl::FindSweepArea(const btConvexShape& shape, glm::vec3 at, float reach, const btCollisionObject* self,
                                 SweepArea& area) {
-  struct Gather : btBroadphaseAabbCallback {
-    SweepArea& area;
-    explicit Gather(SweepArea& a) : area(a) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-      if (BlocksCharacter(proxy, area.self)) area.solids.push_back(const_cast<btBroadphaseProxy*>(proxy));
-      return true;
-    }
-  };
   btTransform placed;
   placed.setIdentity();
   placed.setOrigin(ToBt(at));
@@ -1201,8 +1193,25 @@ void PhysicsImpl::FindSweepArea(const btConvexShape& shape, glm::vec3 at, float 
   area.hi += btVector3(grow, grow, grow);
   area.self = self;
   area.solids.clear();
-  Gather gather(area);
-  broadphase.aabbTest(area.lo, area.hi, gather);
+  // The walk of btDbvtBroadphase::aabbTest: the moving objects' tree, then the fixed ones', each
+  // depth first with the second child first (a stack), without its virtual call per leaf.
+  const btDbvtVolume box = btDbvtVolume::FromMM(area.lo, area.hi);
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    walk.clear();
+    walk.push_back(tree.m_root);
+    do {
+      const btDbvtNode* node = walk.back();
+      walk.pop_back();
+      if (!::Intersect(node->volume, box)) continue;
+      if (node->isinternal()) {
+        walk.push_back(node->childs[0]);
+        walk.push_back(node->childs[1]);
+      } else if (auto* proxy = static_cast<btBroadphaseProxy*>(node->data); BlocksCharacter(proxy, self)) {
+        area.solids.push_back(proxy);
+      }
+    } while (!walk.empty());
+  }
 }
 
 bool PhysicsImpl::Sweep(const btConvexShape& shape, const btCollisionObject* self, glm::vec3 from, glm::vec3 to,
