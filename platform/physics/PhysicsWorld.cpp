@@ -1196,22 +1196,11 @@ void PhysicsImpl::FindSweepArea(const btConvexShape& shape, glm::vec3 at, float 
   // The walk of btDbvtBroadphase::aabbTest: the moving objects' tree, then the fixed ones', each
   // depth first with the second child first (a stack), without its virtual call per leaf.
   const btDbvtVolume box = btDbvtVolume::FromMM(area.lo, area.hi);
-  for (const btDbvt& tree : broadphase.m_sets) {
-    if (!tree.m_root) continue;
-    walk.clear();
-    walk.push_back(tree.m_root);
-    do {
-      const btDbvtNode* node = walk.back();
-      walk.pop_back();
-      if (!::Intersect(node->volume, box)) continue;
-      if (node->isinternal()) {
-        walk.push_back(node->childs[0]);
-        walk.push_back(node->childs[1]);
-      } else if (auto* proxy = static_cast<btBroadphaseProxy*>(node->data); BlocksCharacter(proxy, self)) {
+  for (const btDbvt& tree : broadphase.m_sets)
+    ForEachLeafMeeting(tree, box, nullptr, walk, [&](const btDbvtNode* leaf) {
+      if (auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data); BlocksCharacter(proxy, self))
         area.solids.push_back(proxy);
-      }
-    } while (!walk.empty());
-  }
+    });
 }
 
 bool PhysicsImpl::Sweep(const btConvexShape& shape, const btCollisionObject* self, glm::vec3 from, glm::vec3 to,
