@@ -956,10 +956,9 @@ void PhysicsImpl::KeepUpWithoutSimulation() {
   for (Rigidbody* rb : bodies) {
     BodyState& bs = *PhysicsAccess::Existing(*rb);
     if (bs.body && bs.kinematic && bs.body->getActivationState() != ISLAND_SLEEPING) {
-      // (The call counts as a transform change; the place, and so the bounds, stay.)
-      const bool current = bs.link.boundsRevision == bs.body->getUpdateRevisionInternal();
-      bs.body->setInterpolationWorldTransform(bs.body->getWorldTransform());
-      if (current) bs.link.boundsRevision = bs.body->getUpdateRevisionInternal();
+      // Set in place: Bullet's setter would count a transform change, and so make the answers
+      // kept for this body's place (bounds, trigger tests) look stale while it stands.
+      bs.body->getInterpolationWorldTransform() = bs.body->getWorldTransform();
     }
   }
   // What dynamics.updateAabbs() does, the bounds of every awake object afresh in the world's
