@@ -93,14 +93,28 @@ struct TouchMemo {
 // any other asks the collider for its shape.
 enum class ColliderClass : uint8_t { kBox, kSphere, kCapsule, kOther };
 
-// A trigger's last answer from the direct test for the object at one place of its overlaps, and
-// the two objects' transform revisions then (Bullet counts every transform set): while both
-// stand, the answer stands.
+// A trigger's last answer for the object at one place of its overlaps, and the two objects'
+// transform revisions then (Bullet counts every transform set). Static and kinematic objects are
+// placed, and so bounded, only through a transform set, and a simulation step renews bounds
+// itself: while both objects stand and no simulation step came between, the answer stands.
 struct ExactMemo {
+  enum class Answer : uint8_t {
+    kUnknown,
+    kApart,     // their broadphase bounds do not meet
+    kTouching,  // by the direct test, `touched` (the collider of `other` that it touches)
+    kNotTouching,
+    kGeneral,  // the pair needs Bullet's general test
+  };
   const btCollisionObject* other = nullptr;
   int otherSerial = 0;
   int triggerRevision = 0, otherRevision = 0;
-  std::optional<bool> touching;  // nothing: the pair needs Bullet's general test
+  unsigned simulatedSteps = 0;
+  Answer answer = Answer::kUnknown;
+  Collider* touched = nullptr;
+  bool Stands(const btCollisionObject& o, int trigger, unsigned steps) const {
+    return other == &o && otherRevision == o.getUpdateRevisionInternal() && triggerRevision == trigger &&
+           otherSerial == o.getUserIndex2() && simulatedSteps == steps && answer != Answer::kUnknown;
+  }
 };
 
 struct ColliderState {
@@ -240,6 +254,7 @@ struct PhysicsImpl {
     static_cast<ObjectLink*>(object.getUserPointer())->boundsRevision = object.getUpdateRevisionInternal();
   }
   int pairPasses = 0;  // of the broadphase, at the end of every step
+  unsigned simulatedSteps = 0;  // of Bullet's world, which move and bound bodies themselves
 
   // Brings Bullet up to date; `full` also compares shapes and body switches.
   void Sync(bool full);
@@ -283,9 +298,7 @@ struct PhysicsImpl {
   void UpdateTriggers();
   // Bullet's answer for a trigger and an object it overlaps, asked again only if one has moved.
   const TouchMemo& Touch(ColliderState& trigger, btCollisionObject& other);
-  // TouchExactly, asked again only if one of the two has moved since `memo` was taken.
-  static std::optional<bool> TouchExactlyAgain(ExactMemo& memo, const btCollisionObject& ghost,
-                                               const btCollisionObject& other);
+
   void Notify(Entity& e, bool enter, Collider& other);
 };
 

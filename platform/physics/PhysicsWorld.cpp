@@ -904,8 +904,12 @@ void PhysicsImpl::Step(float dt) {
   }
 
   const bool simulated = AnySimulatedBody();
-  if (simulated) dynamics.stepSimulation(dt, 0);
-  else KeepUpWithoutSimulation();
+  if (simulated) {
+    dynamics.stepSimulation(dt, 0);
+    ++simulatedSteps;
+  } else {
+    KeepUpWithoutSimulation();
+  }
   ++pairPasses;
 
   for (Rigidbody* rb : bodies) {
@@ -1036,16 +1040,32 @@ void PhysicsImpl::UpdateTriggers() {
     for (TouchMemo& m : s.touches) m.seen = false;
     const int overlaps = ghost->getNumOverlappingObjects();
     s.exact.resize(static_cast<size_t>(overlaps));
+    const int revision = ghost->getUpdateRevisionInternal();
     for (int i = 0; i < overlaps; ++i) {
       btCollisionObject* other = ghost->getOverlappingObject(i);
       const auto* link = static_cast<const ObjectLink*>(other->getUserPointer());
-      if (!link) continue;
-      // The broadphase pairs objects whose slack-grown leaves meet; most do not touch.
-      if (!BoundsMeet(*ghost, *other)) continue;
-      if (const std::optional<bool> touching = TouchExactlyAgain(s.exact[static_cast<size_t>(i)], *ghost, *other)) {
-        if (*touching) add(c, link->collider ? link->collider : ColliderOf(other, 0));
-        continue;
+      // Most overlaps stay where they were from one step to the next, and so does their answer.
+      ExactMemo& memo = s.exact[static_cast<size_t>(i)];
+      if (!memo.Stands(*other, revision, simulatedSteps)) {
+        memo.other = other;
+        memo.otherSerial = other->getUserIndex2();
+        memo.triggerRevision = revision;
+        memo.otherRevision = other->getUpdateRevisionInternal();
+        memo.simulatedSteps = simulatedSteps;
+        // The broadphase pairs objects whose slack-grown leaves meet; most do not touch.
+        if (!link || !BoundsMeet(*ghost, *other)) {
+          memo.answer = ExactMemo::Answer::kApart;
+        } else if (const std::optional<bool> touching = TouchExactly(*ghost, *other); !touching) {
+          memo.answer = ExactMemo::Answer::kGeneral;
+        } else if (*touching) {
+          memo.answer = ExactMemo::Answer::kTouching;
+          memo.touched = link->collider ? link->collider : ColliderOf(other, 0);
+        } else {
+          memo.answer = ExactMemo::Answer::kNotTouching;
+        }
       }
+      if (memo.answer == ExactMemo::Answer::kTouching) add(c, memo.touched);
+      if (memo.answer != ExactMemo::Answer::kGeneral) continue;
       const TouchMemo& contacts = Touch(s, *other);
       if (!contacts.touching) continue;
       if (link->collider) {
@@ -1081,17 +1101,6 @@ void PhysicsImpl::UpdateTriggers() {
     if (n.enter && !Contains(pairs, a, b)) continue;
     Notify(b->GetEntity(), n.enter, *a);
   }
-}
-
-// Most overlaps stay where they were from one step to the next, and so does their answer.
-std::optional<bool> PhysicsImpl::TouchExactlyAgain(ExactMemo& memo, const btCollisionObject& ghost,
-                                                   const btCollisionObject& other) {
-  const int triggerRevision = ghost.getUpdateRevisionInternal(), otherRevision = other.getUpdateRevisionInternal();
-  if (memo.other != &other || memo.otherSerial != other.getUserIndex2() || memo.triggerRevision != triggerRevision ||
-      memo.otherRevision != otherRevision) {
-    memo = {&other, other.getUserIndex2(), triggerRevision, otherRevision, TouchExactly(ghost, other)};
-  }
-  return memo.touching;
 }
 
 const TouchMemo& PhysicsImpl::Touch(ColliderState& trigger, btCollisionObject& other) {
