@@ -121,7 +121,6 @@ void NoteBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btDbvtPro
 
 }  // namespace
 
-
 void RenewBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollisionObject& object) {
   auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
   // A dynamic body's bounds may grow along its motion, and a fixed leaf moves between trees.

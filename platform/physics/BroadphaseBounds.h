@@ -1,10 +1,12 @@
 #pragma once
 // New broadphase bounds for an object that moved: what btCollisionWorld::updateSingleAabb does,
-// with its most common case worked out here. Leaves of moving objects in Bullet's tree carry
-// some slack, so most moves end inside the object's leaf: Bullet then only notes the bounds and
-// puts the object first in the list of the current stage. That is done here directly; any other
-// case (a new leaf, an object in the tree of fixed objects, a dynamic body's swept bounds) goes
-// to Bullet. Either way the broadphase ends up exactly as Bullet's own call would leave it.
+// with its common cases worked out here. Leaves of moving objects in Bullet's tree carry some
+// slack, so most moves end inside the object's leaf: Bullet then only notes the bounds and puts
+// the object first in the list of the current stage. That is done here directly, and so is a
+// leaf regrown around bounds that left it, with the new pairs it meets (found by a plain walk of
+// the trees, without Bullet's virtual call for every pair of nodes). An object in the tree of
+// fixed objects, or a dynamic body's swept bounds, go to Bullet. Either way the broadphase ends
+// up exactly as Bullet's own call would leave it.
 #include <btBulletCollisionCommon.h>
 
 #include <vector>

@@ -298,7 +298,6 @@ struct PhysicsImpl {
   void UpdateTriggers();
   // Bullet's answer for a trigger and an object it overlaps, asked again only if one has moved.
   const TouchMemo& Touch(ColliderState& trigger, btCollisionObject& other);
-
   void Notify(Entity& e, bool enter, Collider& other);
 };
 
