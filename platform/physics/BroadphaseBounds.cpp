@@ -17,7 +17,16 @@ struct CompoundBounds : btCompoundShape {
 }  // namespace
 
 void ShapeBounds(const btCollisionShape& shape, const btTransform& at, btVector3& lo, btVector3& hi) {
-  if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+  const int type = shape.getShapeType();
+  if (type == SPHERE_SHAPE_PROXYTYPE) {
+    // btSphereShape::getAabb: the centre, grown each way by the margin, which is the radius.
+    const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
+    const btVector3 extent(r, r, r);
+    lo = at.getOrigin() - extent;
+    hi = at.getOrigin() + extent;
+    return;
+  }
+  if (type != COMPOUND_SHAPE_PROXYTYPE) {
     shape.getAabb(at, lo, hi);
     return;
   }

@@ -22,8 +22,8 @@ void RenewBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollis
 // for: a kinematic object (only ever placed by us) keeps those bounds without working them out.
 void RenewSameBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollisionObject& object);
 
-// The bounds of `shape` placed at `at`, as its getAabb works them out. A compound's (a body's)
-// are worked out here without the virtual call, by the same arithmetic on its local bounds.
+// The bounds of `shape` placed at `at`, as its getAabb works them out. A sphere's and a
+// compound's (a body's) are worked out here without the virtual call, by the same arithmetic.
 void ShapeBounds(const btCollisionShape& shape, const btTransform& at, btVector3& lo, btVector3& hi);
 
 // Whether two volumes of a broadphase tree meet, as Bullet's vectorised test tells (a side
