@@ -34,7 +34,12 @@ struct Placement {
   glm::vec3 scale{1.0f};
   bool operator==(const Placement&) const = default;
 };
-Placement ReadPlacement(const Entity& e);
+// Read for every moved object at every sync, so inline.
+inline Placement ReadPlacement(const Entity& e) {
+  const Transform& t = e.GetTransform();
+  if (!e.Parent()) return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+  return {t.Position(), t.Rotation(), t.LossyScale()};
+}
 
 // A collider's shape with the entity's scale applied (upright shapes ignore the scale).
 struct ScaledShape {
