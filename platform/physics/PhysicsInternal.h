@@ -295,7 +295,6 @@ struct PhysicsImpl {
   // Brings a body up to date with its entity and switches; false when it must be rebuilt. The
   // entity's placement is read only if it `moved`: else it is the one the body has.
   bool SyncBody(Rigidbody& rb, bool full, bool moved);
-  btTransform ObjectTransform(const Collider& c, const Placement& p) const;
   void WakeBodies();
   Rigidbody* AttachedBody(const Collider& c) const;
   bool AnySimulatedBody() const;

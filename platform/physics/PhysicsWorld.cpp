@@ -104,6 +104,12 @@ Placement PlacementOf(const Collider& c) {
   return p;
 }
 
+// Where a collider's own object goes for a placement of its entity (its shape built at that
+// placement's scale).
+inline btTransform ObjectTransform(const ColliderState& s, const Placement& p) {
+  return btTransform(ToBt(p.rotation), ToBt(p.position + p.rotation * s.offset));
+}
+
 const Entity& EntityOf(const ObjectLink& link) {
   return link.collider ? link.collider->GetEntity() : link.body->GetEntity();
 }
@@ -583,11 +589,6 @@ bool PhysicsImpl::BuildShape(Collider& c, glm::vec3 scale) {
   return true;
 }
 
-btTransform PhysicsImpl::ObjectTransform(const Collider& c, const Placement& p) const {
-  const ColliderState* s = PhysicsAccess::Existing(c);
-  const glm::vec3 offset = s ? s->offset : glm::vec3(0.0f);  // built at this scale
-  return btTransform(ToBt(p.rotation), ToBt(p.position + p.rotation * offset));
-}
 
 void PhysicsImpl::BuildObject(Collider& c) {
   ColliderState& s = PhysicsAccess::State(c);
@@ -611,7 +612,7 @@ void PhysicsImpl::BuildObject(Collider& c) {
     object = std::make_unique<btCollisionObject>();
   }
   object->setCollisionShape(s.btShape.get());
-  object->setWorldTransform(ObjectTransform(c, p));
+  object->setWorldTransform(ObjectTransform(s, p));
   s.link.boundsRevision = -1;  // (Bullet's first bounds leave out the contact threshold)
   object->setUserPointer(&s.link);
   object->setUserIndex2(static_cast<int>(++serials));
@@ -779,7 +780,7 @@ void PhysicsImpl::Reshape(Collider& c) {
   btCollisionObject& object = *s.object;
   broadphase.getOverlappingPairCache()->cleanProxyFromPairs(object.getBroadphaseHandle(), &dispatcher);
   object.setCollisionShape(s.btShape.get());
-  object.setWorldTransform(ObjectTransform(c, p));
+  object.setWorldTransform(ObjectTransform(s, p));
   object.setUserIndex2(static_cast<int>(++serials));  // triggers' memos of the old shape no longer apply
   UpdateBounds(object);
   s.placement = p;
@@ -832,7 +833,7 @@ void PhysicsImpl::Sync(bool full) {
         changed.push_back(&c->GetEntity());
         continue;
       }
-      s.object->setWorldTransform(ObjectTransform(*c, p));
+      s.object->setWorldTransform(ObjectTransform(s, p));
       UpdateBounds(*s.object);
       s.placement = p;
       if (!s.trigger && !IsCharacter(*c)) wake = true;
