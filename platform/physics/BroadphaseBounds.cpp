@@ -87,7 +87,8 @@ void AddPairs(btDbvtBroadphase& broadphase, const btDbvt& tree, const btDbvtNode
 // btDbvtBroadphase::setAabb for a proxy of the moving objects' tree whose leaf does not hold its
 // new bounds: a new, slack-grown leaf (or, after a jump, a leaf of just the bounds) and the pairs
 // it meets.
-void Regrow(btDbvtBroadphase& broadphase, btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi) {
+[[gnu::noinline]] void Regrow(btDbvtBroadphase& broadphase, btDbvtProxy& proxy, const btVector3& lo,
+                              const btVector3& hi) {
   btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
   ++broadphase.m_updates_call;
   bool collide = true;
@@ -111,9 +112,9 @@ void Regrow(btDbvtBroadphase& broadphase, btDbvtProxy& proxy, const btVector3& l
 }
 
 // New bounds for a proxy: btDbvtBroadphase::setAabb, done here but for a proxy of the fixed
-// objects' tree.
-void NoteBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btDbvtProxy& p, const btVector3& lo,
-                const btVector3& hi) {
+// objects' tree. (Asked for every move, so inline.)
+[[gnu::always_inline]] inline void NoteBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btDbvtProxy& p,
+                                              const btVector3& lo, const btVector3& hi) {
   btDbvtProxy* proxy = &p;
   if (proxy->stage == btDbvtBroadphase::STAGECOUNT) {
     broadphase.setAabb(proxy, lo, hi, world.getDispatcher());  // to the moving objects' tree
