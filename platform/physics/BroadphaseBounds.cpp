@@ -1,5 +1,8 @@
 #include "platform/physics/BroadphaseBounds.h"
 
+#include <utility>
+#include <vector>
+
 namespace pc::detail {
 
 namespace {
@@ -14,7 +17,16 @@ struct CompoundBounds : btCompoundShape {
 }  // namespace
 
 void ShapeBounds(const btCollisionShape& shape, const btTransform& at, btVector3& lo, btVector3& hi) {
-  if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+  const int type = shape.getShapeType();
+  if (type == SPHERE_SHAPE_PROXYTYPE) {
+    // btSphereShape::getAabb: the centre, grown each way by the margin, which is the radius.
+    const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
+    const btVector3 extent(r, r, r);
+    lo = at.getOrigin() - extent;
+    hi = at.getOrigin() + extent;
+    return;
+  }
+  if (type != COMPOUND_SHAPE_PROXYTYPE) {
     shape.getAabb(at, lo, hi);
     return;
   }
@@ -39,16 +51,10 @@ void ShapeBounds(const btCollisionShape& shape, const btTransform& at, btVector3
 
 namespace {
 
-// New bounds for a proxy: btDbvtBroadphase::setAabb, done here when its leaf holds them.
-void NoteBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btDbvtProxy& p, const btVector3& lo,
-                const btVector3& hi) {
+// The proxy's new bounds, and the proxy taken from its stage's list to the head of the current
+// stage's (as setAabb does with every proxy it is given).
+void MoveToCurrentStage(btDbvtBroadphase& broadphase, btDbvtProxy& p, const btVector3& lo, const btVector3& hi) {
   btDbvtProxy* proxy = &p;
-  if (proxy->stage == btDbvtBroadphase::STAGECOUNT || !proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
-    broadphase.setAabb(proxy, lo, hi, world.getDispatcher());  // a new leaf, and the pairs it meets
-    return;
-  }
-  // btDbvtBroadphase::setAabb for a leaf that holds the new bounds.
-  ++broadphase.m_updates_call;
   btDbvtProxy*& from = broadphase.m_stageRoots[proxy->stage];
   if (proxy->links[0]) proxy->links[0]->links[1] = proxy->links[1];
   else from = proxy->links[1];
@@ -61,6 +67,66 @@ void NoteBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btDbvtPro
   proxy->links[1] = to;
   if (to) to->links[0] = proxy;
   to = proxy;
+}
+
+// The pairs of a proxy's leaf, just put in the moving objects' tree, with the leaves of `tree`
+// that it meets: Bullet's collideTTpersistentStack of a tree against one leaf, the pairs told to
+// the cache as its btDbvtTreeCollider does.
+void AddPairs(btDbvtBroadphase& broadphase, const btDbvt& tree, const btDbvtNode* leaf,
+              std::vector<const btDbvtNode*>& stack) {
+  auto* own = static_cast<btDbvtProxy*>(leaf->data);
+  ForEachLeafMeeting(tree, leaf->volume, leaf, stack, [&](const btDbvtNode* node) {
+    auto* a = static_cast<btDbvtProxy*>(node->data);
+    auto* b = own;
+    if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);
+    broadphase.m_paircache->addOverlappingPair(a, b);
+    ++broadphase.m_newpairs;
+  });
+}
+
+// btDbvtBroadphase::setAabb for a proxy of the moving objects' tree whose leaf does not hold its
+// new bounds: a new, slack-grown leaf (or, after a jump, a leaf of just the bounds) and the pairs
+// it meets.
+[[gnu::noinline]] void Regrow(btDbvtBroadphase& broadphase, btDbvtProxy& proxy, const btVector3& lo,
+                              const btVector3& hi) {
+  btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+  ++broadphase.m_updates_call;
+  bool collide = true;
+  if (VolumesMeet(proxy.leaf->volume, bounds)) {
+    const btVector3 delta = lo - proxy.m_aabbMin;
+    btVector3 velocity((proxy.m_aabbMax - proxy.m_aabbMin) / 2 * broadphase.m_prediction);
+    for (int i = 0; i < 3; ++i)
+      if (delta[i] < 0) velocity[i] = -velocity[i];
+    collide = broadphase.m_sets[0].update(proxy.leaf, bounds, velocity, gDbvtMargin);
+  } else {
+    broadphase.m_sets[0].update(proxy.leaf, bounds);
+  }
+  if (collide) ++broadphase.m_updates_done;
+  MoveToCurrentStage(broadphase, proxy, lo, hi);
+  if (!collide) return;
+  broadphase.m_needcleanup = true;
+  if (broadphase.m_deferedcollide) return;
+  thread_local std::vector<const btDbvtNode*> stack;
+  AddPairs(broadphase, broadphase.m_sets[1], proxy.leaf, stack);
+  AddPairs(broadphase, broadphase.m_sets[0], proxy.leaf, stack);
+}
+
+// New bounds for a proxy: btDbvtBroadphase::setAabb, done here but for a proxy of the fixed
+// objects' tree. (Asked for every move, so inline.)
+[[gnu::always_inline]] inline void NoteBounds(btCollisionWorld& world, btDbvtBroadphase& broadphase, btDbvtProxy& p,
+                                              const btVector3& lo, const btVector3& hi) {
+  btDbvtProxy* proxy = &p;
+  if (proxy->stage == btDbvtBroadphase::STAGECOUNT) {
+    broadphase.setAabb(proxy, lo, hi, world.getDispatcher());  // to the moving objects' tree
+    return;
+  }
+  if (!proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
+    Regrow(broadphase, p, lo, hi);
+    return;
+  }
+  // A leaf that holds the new bounds.
+  ++broadphase.m_updates_call;
+  MoveToCurrentStage(broadphase, p, lo, hi);
 }
 
 }  // namespace

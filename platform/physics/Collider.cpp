@@ -85,12 +85,6 @@ detail::Placement PlacementFor(const Collider& c, bool upright) {
 
 namespace detail {
 
-Placement ReadPlacement(const Entity& e) {
-  const Transform& t = e.GetTransform();
-  if (!e.Parent()) return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
-  return {t.Position(), t.Rotation(), t.LossyScale()};
-}
-
 ScaledShape ScaleShape(const Collider::Shape& shape, glm::vec3 scale) {
   using Kind = Collider::Shape::Kind;
   const glm::vec3 s = glm::abs(scale);

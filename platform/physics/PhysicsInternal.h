@@ -34,7 +34,12 @@ struct Placement {
   glm::vec3 scale{1.0f};
   bool operator==(const Placement&) const = default;
 };
-Placement ReadPlacement(const Entity& e);
+// Read for every moved object at every sync, so inline.
+inline Placement ReadPlacement(const Entity& e) {
+  const Transform& t = e.GetTransform();
+  if (!e.Parent()) return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+  return {t.Position(), t.Rotation(), t.LossyScale()};
+}
 
 // A collider's shape with the entity's scale applied (upright shapes ignore the scale).
 struct ScaledShape {
@@ -93,14 +98,28 @@ struct TouchMemo {
 // any other asks the collider for its shape.
 enum class ColliderClass : uint8_t { kBox, kSphere, kCapsule, kOther };
 
-// A trigger's last answer from the direct test for the object at one place of its overlaps, and
-// the two objects' transform revisions then (Bullet counts every transform set): while both
-// stand, the answer stands.
+// A trigger's last answer for the object at one place of its overlaps, and the two objects'
+// transform revisions then (Bullet counts every transform set). Static and kinematic objects are
+// placed, and so bounded, only through a transform set, and a simulation step renews bounds
+// itself: while both objects stand and no simulation step came between, the answer stands.
 struct ExactMemo {
+  enum class Answer : uint8_t {
+    kUnknown,
+    kApart,     // their broadphase bounds do not meet
+    kTouching,  // by the direct test, `touched` (the collider of `other` that it touches)
+    kNotTouching,
+    kGeneral,  // the pair needs Bullet's general test
+  };
   const btCollisionObject* other = nullptr;
   int otherSerial = 0;
   int triggerRevision = 0, otherRevision = 0;
-  std::optional<bool> touching;  // nothing: the pair needs Bullet's general test
+  unsigned simulatedSteps = 0;
+  Answer answer = Answer::kUnknown;
+  Collider* touched = nullptr;
+  bool Stands(const btCollisionObject& o, int trigger, unsigned steps) const {
+    return other == &o && otherRevision == o.getUpdateRevisionInternal() && triggerRevision == trigger &&
+           otherSerial == o.getUserIndex2() && simulatedSteps == steps && answer != Answer::kUnknown;
+  }
 };
 
 struct ColliderState {
@@ -212,6 +231,17 @@ struct PhysicsImpl {
   // nothing wakes them), in the world's order.
   bool listsStale = true;
   std::vector<Collider*> triggers, standalone;
+  // The plain boxes among `standalone` (most of a house) with the fields they were built from,
+  // so the step's check that nothing changed reads only the boxes themselves.
+  struct BuiltBox {
+    const BoxCollider* box;
+    glm::vec3 center, size;
+    bool trigger;
+  };
+  std::vector<BuiltBox> builtBoxes;
+  std::vector<Collider*> otherStandalone;  // the rest of `standalone`
+  // Whether a field of a collider not part of a body differs from what was built.
+  bool AnyStandaloneChanged() const;
   std::vector<btCollisionObject*> wakeful;
   void MakeLists();
 
@@ -229,6 +259,7 @@ struct PhysicsImpl {
     static_cast<ObjectLink*>(object.getUserPointer())->boundsRevision = object.getUpdateRevisionInternal();
   }
   int pairPasses = 0;  // of the broadphase, at the end of every step
+  unsigned simulatedSteps = 0;  // of Bullet's world, which move and bound bodies themselves
 
   // Brings Bullet up to date; `full` also compares shapes and body switches.
   void Sync(bool full);
@@ -246,6 +277,7 @@ struct PhysicsImpl {
   void FindSweepArea(const btConvexShape& shape, glm::vec3 at, float reach, const btCollisionObject* self,
                      SweepArea& area);
   SweepArea characterArea;  // scratch for CharacterBody::Move
+  std::vector<const btDbvtNode*> walk;  // scratch for FindSweepArea
   // A ray against the same solids as Sweep.
   bool SolidRay(glm::vec3 from, glm::vec3 to, const btCollisionObject* self, SweepHit& hit);
   // The collider a hit on `object` (compound child `child`) belongs to.
@@ -263,7 +295,6 @@ struct PhysicsImpl {
   // Brings a body up to date with its entity and switches; false when it must be rebuilt. The
   // entity's placement is read only if it `moved`: else it is the one the body has.
   bool SyncBody(Rigidbody& rb, bool full, bool moved);
-  btTransform ObjectTransform(const Collider& c, const Placement& p) const;
   void WakeBodies();
   Rigidbody* AttachedBody(const Collider& c) const;
   bool AnySimulatedBody() const;
@@ -271,9 +302,6 @@ struct PhysicsImpl {
   void UpdateTriggers();
   // Bullet's answer for a trigger and an object it overlaps, asked again only if one has moved.
   const TouchMemo& Touch(ColliderState& trigger, btCollisionObject& other);
-  // TouchExactly, asked again only if one of the two has moved since `memo` was taken.
-  static std::optional<bool> TouchExactlyAgain(ExactMemo& memo, const btCollisionObject& ghost,
-                                               const btCollisionObject& other);
   void Notify(Entity& e, bool enter, Collider& other);
 };
 

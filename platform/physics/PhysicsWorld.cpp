@@ -82,6 +82,19 @@ ColliderClass ClassOf(const Collider& c) {
   return ShapeChanged(c, s);
 }
 
+// Whether a body whose entity did not move is as built (SyncBody would leave it be): its
+// switches, and with `full` its colliders' fields. Asked of every body at every step.
+[[gnu::always_inline]] inline bool SwitchesAsBuilt(const Rigidbody& rb, const BodyState& bs, bool full) {
+  if (!bs.body) return true;
+  if (rb.isKinematic != bs.kinematic || (!bs.kinematic && static_cast<float>(rb.mass) != bs.mass) ||
+      rb.useGravity != bs.gravity)
+    return false;
+  if (full)
+    for (const Collider* c : bs.children)
+      if (FieldsChanged(*c)) return false;
+  return true;
+}
+
 Placement PlacementOf(const Collider& c) {
   Placement p = ReadPlacement(c.GetEntity());
   if (PhysicsAccess::Upright(c)) {
@@ -89,6 +102,12 @@ Placement PlacementOf(const Collider& c) {
     p.scale = glm::vec3(1.0f);
   }
   return p;
+}
+
+// Where a collider's own object goes for a placement of its entity (its shape built at that
+// placement's scale).
+inline btTransform ObjectTransform(const ColliderState& s, const Placement& p) {
+  return btTransform(ToBt(p.rotation), ToBt(p.position + p.rotation * s.offset));
 }
 
 const Entity& EntityOf(const ObjectLink& link) {
@@ -570,11 +589,6 @@ bool PhysicsImpl::BuildShape(Collider& c, glm::vec3 scale) {
   return true;
 }
 
-btTransform PhysicsImpl::ObjectTransform(const Collider& c, const Placement& p) const {
-  const ColliderState* s = PhysicsAccess::Existing(c);
-  const glm::vec3 offset = s ? s->offset : glm::vec3(0.0f);  // built at this scale
-  return btTransform(ToBt(p.rotation), ToBt(p.position + p.rotation * offset));
-}
 
 void PhysicsImpl::BuildObject(Collider& c) {
   ColliderState& s = PhysicsAccess::State(c);
@@ -598,7 +612,7 @@ void PhysicsImpl::BuildObject(Collider& c) {
     object = std::make_unique<btCollisionObject>();
   }
   object->setCollisionShape(s.btShape.get());
-  object->setWorldTransform(ObjectTransform(c, p));
+  object->setWorldTransform(ObjectTransform(s, p));
   s.link.boundsRevision = -1;  // (Bullet's first bounds leave out the contact threshold)
   object->setUserPointer(&s.link);
   object->setUserIndex2(static_cast<int>(++serials));
@@ -766,7 +780,7 @@ void PhysicsImpl::Reshape(Collider& c) {
   btCollisionObject& object = *s.object;
   broadphase.getOverlappingPairCache()->cleanProxyFromPairs(object.getBroadphaseHandle(), &dispatcher);
   object.setCollisionShape(s.btShape.get());
-  object.setWorldTransform(ObjectTransform(c, p));
+  object.setWorldTransform(ObjectTransform(s, p));
   object.setUserIndex2(static_cast<int>(++serials));  // triggers' memos of the old shape no longer apply
   UpdateBounds(object);
   s.placement = p;
@@ -799,8 +813,9 @@ void PhysicsImpl::Sync(bool full) {
   bool wake = false;
   if (full) {
     if (listsStale) MakeLists();
-    for (Collider* c : standalone)
-      if (FieldsChanged(*c)) changed.push_back(&c->GetEntity());
+    if (AnyStandaloneChanged())
+      for (Collider* c : standalone)
+        if (FieldsChanged(*c)) changed.push_back(&c->GetEntity());
   }
   // Only colliders and bodies whose entity (or one above it) moved can have a new placement.
   world.TakeMoved(moved);
@@ -818,7 +833,7 @@ void PhysicsImpl::Sync(bool full) {
         changed.push_back(&c->GetEntity());
         continue;
       }
-      s.object->setWorldTransform(ObjectTransform(*c, p));
+      s.object->setWorldTransform(ObjectTransform(s, p));
       UpdateBounds(*s.object);
       s.placement = p;
       if (!s.trigger && !IsCharacter(*c)) wake = true;
@@ -832,6 +847,7 @@ void PhysicsImpl::Sync(bool full) {
     for (Rigidbody* rb : movedBodies) PhysicsAccess::Existing(*rb)->moved = true;
     for (Rigidbody* rb : bodies) {
       BodyState& bs = *PhysicsAccess::Existing(*rb);
+      if (!bs.moved && SwitchesAsBuilt(*rb, bs, full)) continue;  // what SyncBody would find
       if (!SyncBody(*rb, full, bs.moved)) changed.push_back(&rb->GetEntity());
       bs.moved = false;
     }
@@ -889,8 +905,12 @@ void PhysicsImpl::Step(float dt) {
   }
 
   const bool simulated = AnySimulatedBody();
-  if (simulated) dynamics.stepSimulation(dt, 0);
-  else KeepUpWithoutSimulation();
+  if (simulated) {
+    dynamics.stepSimulation(dt, 0);
+    ++simulatedSteps;
+  } else {
+    KeepUpWithoutSimulation();
+  }
   ++pairPasses;
 
   for (Rigidbody* rb : bodies) {
@@ -941,10 +961,9 @@ void PhysicsImpl::KeepUpWithoutSimulation() {
   for (Rigidbody* rb : bodies) {
     BodyState& bs = *PhysicsAccess::Existing(*rb);
     if (bs.body && bs.kinematic && bs.body->getActivationState() != ISLAND_SLEEPING) {
-      // (The call counts as a transform change; the place, and so the bounds, stay.)
-      const bool current = bs.link.boundsRevision == bs.body->getUpdateRevisionInternal();
-      bs.body->setInterpolationWorldTransform(bs.body->getWorldTransform());
-      if (current) bs.link.boundsRevision = bs.body->getUpdateRevisionInternal();
+      // Set in place: Bullet's setter would count a transform change, and so make the answers
+      // kept for this body's place (bounds, trigger tests) look stale while it stands.
+      bs.body->getInterpolationWorldTransform() = bs.body->getWorldTransform();
     }
   }
   // What dynamics.updateAabbs() does, the bounds of every awake object afresh in the world's
@@ -971,13 +990,29 @@ void PhysicsImpl::KeepUpWithoutSimulation() {
   dynamics.computeOverlappingPairs();
 }
 
+bool PhysicsImpl::AnyStandaloneChanged() const {
+  for (const BuiltBox& b : builtBoxes)
+    if (b.box->isTrigger != b.trigger || !SameBits(b.box->center, b.center, b.box->size.value, b.size)) return true;
+  for (const Collider* c : otherStandalone)
+    if (FieldsChanged(*c)) return true;
+  return false;
+}
+
 void PhysicsImpl::MakeLists() {
   triggers.clear();
   standalone.clear();
+  builtBoxes.clear();
+  otherStandalone.clear();
   for (Collider* c : colliders) {
     const ColliderState& s = PhysicsAccess::State(*c);
     if (s.trigger && s.object) triggers.push_back(c);
-    if (!s.body) standalone.push_back(c);
+    if (s.body) continue;
+    standalone.push_back(c);
+    if (s.kind == ColliderClass::kBox && !s.character && !s.hasNaN) {
+      builtBoxes.push_back({static_cast<const BoxCollider*>(c), s.shape.center, s.shape.size, s.trigger});
+    } else {
+      otherStandalone.push_back(c);
+    }
   }
   wakeful.clear();
   const btCollisionObjectArray& objects = dynamics.getCollisionObjectArray();
@@ -1006,16 +1041,32 @@ void PhysicsImpl::UpdateTriggers() {
     for (TouchMemo& m : s.touches) m.seen = false;
     const int overlaps = ghost->getNumOverlappingObjects();
     s.exact.resize(static_cast<size_t>(overlaps));
+    const int revision = ghost->getUpdateRevisionInternal();
     for (int i = 0; i < overlaps; ++i) {
       btCollisionObject* other = ghost->getOverlappingObject(i);
       const auto* link = static_cast<const ObjectLink*>(other->getUserPointer());
-      if (!link) continue;
-      // The broadphase pairs objects whose slack-grown leaves meet; most do not touch.
-      if (!BoundsMeet(*ghost, *other)) continue;
-      if (const std::optional<bool> touching = TouchExactlyAgain(s.exact[static_cast<size_t>(i)], *ghost, *other)) {
-        if (*touching) add(c, link->collider ? link->collider : ColliderOf(other, 0));
-        continue;
+      // Most overlaps stay where they were from one step to the next, and so does their answer.
+      ExactMemo& memo = s.exact[static_cast<size_t>(i)];
+      if (!memo.Stands(*other, revision, simulatedSteps)) {
+        memo.other = other;
+        memo.otherSerial = other->getUserIndex2();
+        memo.triggerRevision = revision;
+        memo.otherRevision = other->getUpdateRevisionInternal();
+        memo.simulatedSteps = simulatedSteps;
+        // The broadphase pairs objects whose slack-grown leaves meet; most do not touch.
+        if (!link || !BoundsMeet(*ghost, *other)) {
+          memo.answer = ExactMemo::Answer::kApart;
+        } else if (const std::optional<bool> touching = TouchExactly(*ghost, *other); !touching) {
+          memo.answer = ExactMemo::Answer::kGeneral;
+        } else if (*touching) {
+          memo.answer = ExactMemo::Answer::kTouching;
+          memo.touched = link->collider ? link->collider : ColliderOf(other, 0);
+        } else {
+          memo.answer = ExactMemo::Answer::kNotTouching;
+        }
       }
+      if (memo.answer == ExactMemo::Answer::kTouching) add(c, memo.touched);
+      if (memo.answer != ExactMemo::Answer::kGeneral) continue;
       const TouchMemo& contacts = Touch(s, *other);
       if (!contacts.touching) continue;
       if (link->collider) {
@@ -1051,17 +1102,6 @@ void PhysicsImpl::UpdateTriggers() {
     if (n.enter && !Contains(pairs, a, b)) continue;
     Notify(b->GetEntity(), n.enter, *a);
   }
-}
-
-// Most overlaps stay where they were from one step to the next, and so does their answer.
-std::optional<bool> PhysicsImpl::TouchExactlyAgain(ExactMemo& memo, const btCollisionObject& ghost,
-                                                   const btCollisionObject& other) {
-  const int triggerRevision = ghost.getUpdateRevisionInternal(), otherRevision = other.getUpdateRevisionInternal();
-  if (memo.other != &other || memo.otherSerial != other.getUserIndex2() || memo.triggerRevision != triggerRevision ||
-      memo.otherRevision != otherRevision) {
-    memo = {&other, other.getUserIndex2(), triggerRevision, otherRevision, TouchExactly(ghost, other)};
-  }
-  return memo.touching;
 }
 
 const TouchMemo& PhysicsImpl::Touch(ColliderState& trigger, btCollisionObject& other) {
@@ -1153,14 +1193,6 @@ bool PhysicsImpl::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistan
 
 void PhysicsImpl::FindSweepArea(const btConvexShape& shape, glm::vec3 at, float reach, const btCollisionObject* self,
                                 SweepArea& area) {
-  struct Gather : btBroadphaseAabbCallback {
-    SweepArea& area;
-    explicit Gather(SweepArea& a) : area(a) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-      if (BlocksCharacter(proxy, area.self)) area.solids.push_back(const_cast<btBroadphaseProxy*>(proxy));
-      return true;
-    }
-  };
   btTransform placed;
   placed.setIdentity();
   placed.setOrigin(ToBt(at));
@@ -1170,8 +1202,14 @@ void PhysicsImpl::FindSweepArea(const btConvexShape& shape, glm::vec3 at, float 
   area.hi += btVector3(grow, grow, grow);
   area.self = self;
   area.solids.clear();
-  Gather gather(area);
-  broadphase.aabbTest(area.lo, area.hi, gather);
+  // The walk of btDbvtBroadphase::aabbTest: the moving objects' tree, then the fixed ones', each
+  // depth first with the second child first (a stack), without its virtual call per leaf.
+  const btDbvtVolume box = btDbvtVolume::FromMM(area.lo, area.hi);
+  for (const btDbvt& tree : broadphase.m_sets)
+    ForEachLeafMeeting(tree, box, nullptr, walk, [&](const btDbvtNode* leaf) {
+      if (auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data); BlocksCharacter(proxy, self))
+        area.solids.push_back(proxy);
+    });
 }
 
 bool PhysicsImpl::Sweep(const btConvexShape& shape, const btCollisionObject* self, glm::vec3 from, glm::vec3 to,

@@ -109,9 +109,10 @@ TEST(BroadphaseBounds, LeavesTheBroadphaseAsBulletsOwnRenewal) {
   EXPECT_GT(ours.broadphase.m_sets[1].m_leaves, 2);  // objects did settle among the fixed ones
 }
 
-// A body's bounds worked out without the virtual call are Bullet's to the bit: compounds of one
-// or several children, with and without a margin, under random turns and places.
-TEST(BroadphaseBounds, CompoundBoundsAreBulletsOwn) {
+// Bounds worked out without the virtual call are Bullet's to the bit: spheres (scaled or not),
+// and compounds of one or several children, with and without a margin, under random turns and
+// places.
+TEST(BroadphaseBounds, SphereAndCompoundBoundsAreBulletsOwn) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> u(-1, 1);
   btSphereShape sphere{0.15f};
@@ -122,20 +123,26 @@ TEST(BroadphaseBounds, CompoundBoundsAreBulletsOwn) {
     const btVector3 axis = btVector3(u(rng), u(rng), u(rng)) + btVector3(0, 1e-3f, 0);
     return btTransform(btQuaternion(axis.normalized(), u(rng) * 3.2f), btVector3(u(rng), u(rng), u(rng)) * reach);
   };
+  const auto expectBulletsOwn = [](const btCollisionShape& shape, const btTransform& at) {
+    btVector3 lo, hi, bulletLo, bulletHi;
+    detail::ShapeBounds(shape, at, lo, hi);
+    shape.getAabb(at, bulletLo, bulletHi);
+    for (int a = 0; a < 3; ++a)
+      if (lo[a] != bulletLo[a] || hi[a] != bulletHi[a]) return false;
+    return true;
+  };
+  for (int shape = 0; shape < 20; ++shape) {
+    btSphereShape ball(0.05f + 0.5f * (u(rng) + 1));
+    if (shape % 2) ball.setLocalScaling(btVector3(1.5f, 1.5f, 1.5f));
+    for (int place = 0; place < 50; ++place)
+      ASSERT_TRUE(expectBulletsOwn(ball, randomTransform(place % 2 ? 20.0f : 2000.0f))) << shape << " " << place;
+  }
   for (int shape = 0; shape < 60; ++shape) {
     btCompoundShape compound(shape % 2 == 0);
     for (int i = 0, n = 1 + shape % 3; i < n; ++i) compound.addChildShape(randomTransform(0.5f), children[rng() % 3]);
     if (shape % 5 == 4) compound.setMargin(0.02f);
-    for (int place = 0; place < 50; ++place) {
-      const btTransform at = randomTransform(place % 2 ? 20.0f : 2000.0f);
-      btVector3 lo, hi, bulletLo, bulletHi;
-      detail::ShapeBounds(compound, at, lo, hi);
-      compound.getAabb(at, bulletLo, bulletHi);
-      for (int a = 0; a < 3; ++a) {
-        ASSERT_EQ(lo[a], bulletLo[a]) << shape << " " << place;
-        ASSERT_EQ(hi[a], bulletHi[a]) << shape << " " << place;
-      }
-    }
+    for (int place = 0; place < 50; ++place)
+      ASSERT_TRUE(expectBulletsOwn(compound, randomTransform(place % 2 ? 20.0f : 2000.0f))) << shape << " " << place;
   }
 }
 
