@@ -109,6 +109,7 @@ glm::vec3 Transform::WorkOutScale() const {
 
 void Transform::SetPosition(glm::vec3 world) {
   SettleOwed();
+  Disturb();
   const Transform* parent = ParentOf(*this);
   if (!parent) {
     localPosition_ = world;
@@ -124,6 +125,7 @@ void Transform::SetPosition(glm::vec3 world) {
 
 void Transform::SetRotation(glm::quat world) {
   SettleOwed();
+  Disturb();
   const Transform* parent = ParentOf(*this);
   localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
   MarkMoved();

@@ -21,6 +21,17 @@ class DeferredWrite {
   ~DeferredWrite() = default;
 };
 
+// Holds transforms at a pose it wrote and wants to hear of the next write by anyone else, or of
+// a writer coming to owe one a write (an animator at rest sleeps until then). It takes itself
+// off the transforms it keeps as it hears.
+class TransformKeeper {
+ public:
+  virtual void Disturbed() = 0;
+
+ protected:
+  ~TransformKeeper() = default;
+};
+
 class Transform {
  public:
   explicit Transform(Entity& owner) : owner_(owner) {}
@@ -39,16 +50,19 @@ class Transform {
   }
   void SetLocalPosition(glm::vec3 p) {
     SettleOwed();
+    Disturb();
     localPosition_ = p;
     MarkMoved();
   }
   void SetLocalRotation(glm::quat r) {
     SettleOwed();
+    Disturb();
     localRotation_ = glm::normalize(r);
     MarkMoved();
   }
   void SetLocalScale(glm::vec3 s) {
     SettleOwed();
+    Disturb();
     localScale_ = s;
     MarkMoved();
   }
@@ -80,10 +94,14 @@ class Transform {
   // `writer` owes this transform a write (nullptr: no longer), which makes its world placement
   // and all below it out of date. The writer clears this before it settles or goes.
   void SetOwedBy(DeferredWrite* writer) {
+    if (writer) Disturb();
     owedBy_ = writer;
     if (writer) MarkMoved();
   }
   DeferredWrite* OwedBy() const { return owedBy_; }
+  // `keeper` hears of the next write to this transform (nullptr: no keeper).
+  void SetKeptBy(TransformKeeper* keeper) { keptBy_ = keeper; }
+  TransformKeeper* KeptBy() const { return keptBy_; }
 
  private:
   friend class World;  // hands out and settles the moved watched transforms
@@ -110,11 +128,16 @@ class Transform {
     if (owedBy_) [[unlikely]]
       owedBy_->Settle();
   }
+  void Disturb() {
+    if (keptBy_) [[unlikely]]
+      keptBy_->Disturbed();
+  }
   mutable WorldCache cache_;
   mutable uint8_t fresh_ = 0;  // the parts of cache_ that are up to date
   bool watched_ = false;
   bool reported_ = false;  // waiting in the world's moved list
   DeferredWrite* owedBy_ = nullptr;
+  TransformKeeper* keptBy_ = nullptr;
   Entity& owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
