@@ -58,9 +58,8 @@ void Animator::FallAsleep(bool keep) {
 }
 
 void Animator::CountMissed() {
-  for (const float dt : system_->Missed(*this, sleptAt_))
-    if (dt > 0)  // a step without time counts nothing
-      for (AnimatorLayerPlayer& player : players_) player.PlayOn(dt);
+  const std::span<const float> missed = system_->Missed(*this, sleptAt_);
+  for (AnimatorLayerPlayer& player : players_) player.PlayOn(missed);
   sleptAt_ = system_->Steps();
 }
 
