@@ -109,7 +109,9 @@ class Transform {
   // World placement, remembered until this transform or one above it moves (reads far outnumber
   // writes). Its parts are worked out when first asked for: most readers want only the position
   // and rotation, which need neither this transform's matrix nor a product of two matrices. A
-  // transform none of whose parts is fresh has none fresh below it, so marking stops there.
+  // transform none of whose parts is fresh has none fresh below it, so marking stops there; nor
+  // does it walk its children when none of them has had a part worked out since the last walk
+  // (the wings and legs of a pest nobody draws).
   struct WorldCache {
     glm::mat4 matrix{1.0f};
     bool matrixOnlyMoves = true;  // no turn, scale or projection in `matrix`, just an offset
@@ -134,6 +136,12 @@ class Transform {
   }
   mutable WorldCache cache_;
   mutable uint8_t fresh_ = 0;  // the parts of cache_ that are up to date
+  mutable bool freshBelow_ = false;  // a child may have a fresh part
+  // Makes `parts` fresh; the parent learns that a child of its has fresh parts.
+  void NoteFresh(uint8_t parts, const Transform* parent) const {
+    fresh_ |= parts;
+    if (parent) parent->freshBelow_ = true;
+  }
   bool watched_ = false;
   bool reported_ = false;  // waiting in the world's moved list
   DeferredWrite* owedBy_ = nullptr;
