@@ -28,20 +28,49 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
 // ---------------------------------------------------------------- run points
 
 Animator::~Animator() {
+  Wake();
   Forgive();
-  if (added_)
-    if (auto* system = GetWorld().GetSystem<AnimationSystem>()) system->Remove(*this);
+  if (system_) system_->Remove(*this);
 }
 
 void Animator::OnCreate() {
   if (auto* system = GetWorld().GetSystem<AnimationSystem>()) {
     system->Add(*this);
-    added_ = true;
+    system_ = system;
   }
   Sync();
 }
 
-void Animator::OnDestroy() { Settle(); }  // what was posed stays posed
+void Animator::OnDeactivate() { Wake(); }  // not stepped while inactive: its times stop now
+
+void Animator::OnDestroy() {
+  Wake();
+  Settle();  // what was posed stays posed
+}
+
+void Animator::FallAsleep(bool keep) {
+  if (!system_ || !system_->Stepping(listIndex_)) return;
+  if (keep && !binding_.Keep(*this)) return;
+  keeping_ = keep;
+  asleep_ = true;
+  sleptAt_ = system_->Steps();
+  ++system_->sleepers_;
+}
+
+void Animator::CountMissed() {
+  const std::span<const float> missed = system_->Missed(*this, sleptAt_);
+  for (AnimatorLayerPlayer& player : players_) player.PlayOn(missed);
+  sleptAt_ = system_->Steps();
+}
+
+void Animator::Wake() {
+  if (!asleep_) return;
+  asleep_ = false;
+  if (keeping_) binding_.Release(*this);
+  keeping_ = false;
+  --system_->sleepers_;
+  CountMissed();
+}
 
 void Animator::StepFully(float dt) {
   if (!InSync()) Sync();
@@ -54,6 +83,9 @@ void Animator::StepFully(float dt) {
   if (owed_) return;
   if (RestsAsPosed()) {
     binding_.Write(pose_);  // puts back only what something else moved
+    // Until a parameter changes or something else writes a target, each step would only count
+    // time on and write nothing.
+    if (InSync() && AllLayersQuiet()) FallAsleep(true);
     return;
   }
   TakePoseInputs();
@@ -72,7 +104,13 @@ void Animator::StepFully(float dt) {
 void Animator::SetBool(const std::string& name, bool value) {
   if (!InSync()) Sync();
   constexpr AnimatorParameterType kBool = AnimatorParameterType::Bool;
-  params_.Set(FindParameter(name, &kBool), value);
+  SetParameter(FindParameter(name, &kBool), value);
+}
+
+void Animator::SetParameter(int index, bool value) {
+  const uint32_t before = params_.Version();
+  params_.Set(index, value);
+  if (params_.Version() != before) Wake();  // a layer waiting on it may move on
 }
 
 bool Animator::GetBool(const std::string& name) const { return params_.Get(FindParameter(name, nullptr)); }
@@ -80,18 +118,19 @@ bool Animator::GetBool(const std::string& name) const { return params_.Get(FindP
 void Animator::SetTrigger(const std::string& name) {
   if (!InSync()) Sync();
   constexpr AnimatorParameterType kTrigger = AnimatorParameterType::Trigger;
-  params_.Set(FindParameter(name, &kTrigger), true);
+  SetParameter(FindParameter(name, &kTrigger), true);
 }
 
 void Animator::ResetTrigger(const std::string& name) {
   if (!InSync()) Sync();
   constexpr AnimatorParameterType kTrigger = AnimatorParameterType::Trigger;
-  params_.Set(FindParameter(name, &kTrigger), false);
+  SetParameter(FindParameter(name, &kTrigger), false);
 }
 
 // ---------------------------------------------------------------- states and layers
 
 void Animator::Play(const std::string& stateName, int layer) {
+  Wake();
   Sync();
   Settle();  // posed as the last step left the states
   if (!CheckLayer(layer)) return;
@@ -104,6 +143,7 @@ void Animator::Play(const std::string& stateName, int layer) {
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
+  Wake();
   Sync();
   if (!CheckLayer(layer)) return;
   if (!std::isfinite(weight)) {
@@ -136,12 +176,14 @@ const AnimationClip* Animator::EffectiveClip(std::string_view stateName, int lay
 // ---------------------------------------------------------------- controller
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+  Wake();
   controller_ = std::move(controller);
   override_.reset();
   Sync();
 }
 
 void Animator::SetOverride(std::shared_ptr<const AnimatorOverrideController> override) {
+  Wake();
   override_ = std::move(override);
   Sync();
 }
@@ -313,6 +355,7 @@ void Animator::ApplyPose(bool made) {
 
 void Animator::Settle() {
   if (!owed_) return;
+  Wake();  // the pose is made of the states' times as they are now
   Forgive();
   TakePoseInputs();
   ApplyPose(PoseMade());

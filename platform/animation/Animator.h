@@ -10,6 +10,7 @@
 // it moves (or works out a world placement below one), with exactly the values writing it at
 // once would have given; a pose nobody looked at is replaced by the next step's. Animators whose
 // transforms (or any below them) are watched write their pose at once.
+// An animator whose steps would only count time on sleeps (see AnimationSystem).
 #include <memory>
 #include <set>
 #include <string>
@@ -24,7 +25,9 @@
 
 namespace pc {
 
-class Animator : public Component, private DeferredWrite {
+class AnimationSystem;
+
+class Animator : public Component, private DeferredWrite, private TransformKeeper {
  public:
   static void Describe(TypeBuilder<Animator>& t);
   ~Animator() override;
@@ -52,6 +55,9 @@ class Animator : public Component, private DeferredWrite {
   // What the named state plays: its clip or the override's replacement (nullptr for none).
   const AnimationClip* EffectiveClip(std::string_view stateName, int layer = 0) const;
 
+  // Whether it sleeps through steps that would only count time on (see AnimationSystem).
+  bool Sleeping() const { return asleep_; }
+
   // ---- controller
   // The controller in use: the authored one, or the base of the override.
   const std::shared_ptr<const AnimatorController>& RuntimeController() const {
@@ -66,10 +72,14 @@ class Animator : public Component, private DeferredWrite {
 
   // One step of `dt` seconds of scaled time (the AnimationSystem calls it every frame).
   void Step(float dt) {
+    if (asleep_) [[unlikely]]
+      Wake();
     // Most animators spend most frames with a pose nobody looked at and every layer quiet: the
-    // step only counts time on, as the whole step would.
+    // step only counts time on, as the whole step would, and so will the next ones until
+    // something changes.
     if (owed_ && dt > 0 && !poseDirty_ && InSync() && AllLayersQuiet()) {
       for (AnimatorLayerPlayer& player : players_) player.PlayOn(dt);
+      FallAsleep(false);
       return;
     }
     StepFully(dt);
@@ -77,9 +87,20 @@ class Animator : public Component, private DeferredWrite {
 
  protected:
   void OnCreate() override;
+  void OnDeactivate() override;
   void OnDestroy() override;
 
  private:
+  friend class AnimationSystem;
+  // Stops being stepped until woken, if the system is stepping it now; `keep`: its pose is
+  // written and stays only while nothing else writes its targets.
+  void FallAsleep(bool keep);
+  // Adds the time missed asleep and is stepped again.
+  void Wake();
+  void Disturbed() override { Wake(); }
+  // Adds the deltas missed asleep to the states' times, asleep still.
+  void CountMissed();
+
   // Whether the run-time state is built for the controller and override in use (Sync has
   // nothing to do).
   bool InSync() const {
@@ -99,6 +120,8 @@ class Animator : public Component, private DeferredWrite {
   void Bind();
   // The index of a parameter, or -1 after a warning when there is none (of type `wanted`).
   int FindParameter(const std::string& name, const AnimatorParameterType* wanted) const;
+  // Sets a parameter found by FindParameter (-1: none), waking the animator if it changed.
+  void SetParameter(int index, bool value);
   bool CheckLayer(int layer) const;
   void Warn(const std::string& message) const;
   // What one layer adds to the pose is made of: equal inputs (bit for bit) make an equal pose.
@@ -154,7 +177,11 @@ class Animator : public Component, private DeferredWrite {
   // only after it is settled.
   bool owed_ = false;
   mutable std::set<std::string, std::less<>> warned_;  // each problem is logged once
-  bool added_ = false;  // to the world's AnimationSystem, which steps it
+  AnimationSystem* system_ = nullptr;  // that steps it, once added
+  size_t listIndex_ = 0;               // its place in the system's list
+  bool asleep_ = false;
+  bool keeping_ = false;   // asleep with its targets kept (TransformKeeper)
+  uint64_t sleptAt_ = 0;   // the system's steps when it fell asleep (or last counted on)
 };
 
 }  // namespace pc

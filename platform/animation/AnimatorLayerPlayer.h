@@ -1,6 +1,7 @@
 #pragma once
 // The run-time side of one controller layer: which state plays and for how long, and, while a
 // transition blends, the state it comes from.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,13 @@ class AnimatorLayerPlayer {
   }
   // Advance of a quiet layer.
   void PlayOn(float dt) { current_.time += dt * quietSpeed_; }
+  // PlayOn for each delta in turn that has any time (a step without time counts nothing).
+  void PlayOn(std::span<const float> deltas) {
+    double time = current_.time;
+    for (const float dt : deltas)
+      if (dt > 0) time += dt * quietSpeed_;
+    current_.time = time;
+  }
 
   const AnimatorLayer* Layer() const { return layer_; }
   // The state playing, or the one being blended to.

@@ -13,6 +13,7 @@ void AnimatorOverrideController::SetClip(std::string_view originalClipName,
     log::Warning("Animator override: the controller \"{}\" plays no clip named \"{}\"", base_ ? base_->name : "none",
                  originalClipName);
   ++version_;
+  ++edits_;
   if (!replacement) {
     if (auto it = replacements_.find(originalClipName); it != replacements_.end()) replacements_.erase(it);
     return;

@@ -25,12 +25,16 @@ class AnimatorOverrideController {
   const std::shared_ptr<const AnimationClip>& ClipFor(const std::shared_ptr<const AnimationClip>& original) const;
   // Changes with every SetClip, so an animator notices replacements made after it got this.
   uint32_t Version() const { return version_; }
+  // Counts every SetClip of every override (game thread only), so a sleeping animator's system
+  // learns at one compare that an override may have changed.
+  static uint32_t Edits() { return edits_; }
 
  private:
   const std::shared_ptr<const AnimationClip>* Replacement(std::string_view clipName) const;  // nullptr: none
   std::shared_ptr<const AnimatorController> base_;
   std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> replacements_;
   uint32_t version_ = 0;
+  static inline uint32_t edits_ = 0;
 };
 
 }  // namespace pc

@@ -85,6 +85,19 @@ void PoseBinding::Forgive(const DeferredWrite& writer) {
     if (Entity* e = target.Get(); e && e->GetTransform().OwedBy() == &writer) e->GetTransform().SetOwedBy(nullptr);
 }
 
+bool PoseBinding::Keep(TransformKeeper& keeper) {
+  for (const Ref<Entity>& target : targets_)
+    if (const Entity* e = target.Get(); e && (e->GetTransform().OwedBy() || e->GetTransform().KeptBy())) return false;
+  for (const Ref<Entity>& target : targets_)
+    if (Entity* e = target.Get()) e->GetTransform().SetKeptBy(&keeper);
+  return true;
+}
+
+void PoseBinding::Release(const TransformKeeper& keeper) {
+  for (const Ref<Entity>& target : targets_)
+    if (Entity* e = target.Get(); e && e->GetTransform().KeptBy() == &keeper) e->GetTransform().SetKeptBy(nullptr);
+}
+
 bool PoseBinding::AnyWatched() const {
   for (const Ref<Entity>& target : targets_)
     if (const Entity* e = target.Get(); e && WatchedBelow(*e)) return true;

@@ -15,6 +15,7 @@ namespace pc {
 
 class AnimationClip;
 class DeferredWrite;
+class TransformKeeper;
 class Entity;
 
 class PoseBinding {
@@ -30,6 +31,11 @@ class PoseBinding {
   void Owe(DeferredWrite& writer);
   // Takes back what `writer` owes the targets, without writing it.
   void Forgive(const DeferredWrite& writer);
+  // Has `keeper` hear of the next write to any target. False (and nothing kept) when a target is
+  // owed a write or kept by another already.
+  bool Keep(TransformKeeper& keeper);
+  // Takes `keeper` off the targets it keeps.
+  void Release(const TransformKeeper& keeper);
   // Whether a target or anything below one is watched (Transform::Watch): the world must then
   // learn of its moves as they happen.
   bool AnyWatched() const;

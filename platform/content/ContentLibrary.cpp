@@ -242,8 +242,9 @@ std::shared_ptr<Asset> ContentLibrary::Build(const std::string& name, const Asse
 std::shared_ptr<const Asset> ContentLibrary::FindAsset(std::string_view name, const std::type_info& type,
                                                        std::vector<std::string>* errors) const {
   const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(type));
-  const std::string kind = type == typeid(Template) ? "Template" : (info ? info->name : "");
-  auto it = assets_.find(std::pair<std::string, std::string>(kind, std::string(name)));
+  const std::string_view kind =
+      type == typeid(Template) ? std::string_view("Template") : (info ? std::string_view(info->name) : std::string_view());
+  auto it = assets_.find(std::pair<std::string_view, std::string_view>(kind, name));
   if (it == assets_.end()) return nullptr;
   return Build(it->first.second, it->second, errors);
 }

@@ -78,7 +78,16 @@ class ContentLibrary {
   std::filesystem::path dir_;
   std::map<std::string, SceneEntry, std::less<>> scenes_;
   std::map<std::string, std::string, std::less<>> brokenScenes_;  // name → why it did not read
-  std::map<std::pair<std::string, std::string>, AssetEntry, std::less<>> assets_;  // (kind, name)
+  // (kind, name) in that order; a lookup compares views of its two strings without copying them.
+  struct AssetKeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::pair<std::string_view, std::string_view>(a.first, a.second) <
+             std::pair<std::string_view, std::string_view>(b.first, b.second);
+    }
+  };
+  std::map<std::pair<std::string, std::string>, AssetEntry, AssetKeyLess> assets_;
 };
 
 // Limits on one content file: larger or deeper files are refused with an error.

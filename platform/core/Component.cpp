@@ -11,14 +11,11 @@ Component::~Component() {
   if (entity_) entity_->GetWorld().ForgetComponent(*this);
 }
 
-World& Component::GetWorld() const { return entity_->GetWorld(); }
-
 void Component::LeaveRunPoint(unsigned runPoint) {
   if (unusedRunPoints_ & runPoint) return;
   unusedRunPoints_ |= runPoint;
   GetWorld().NoteRunPointLeft(runPoint);
 }
-Transform& Component::GetTransform() const { return entity_->GetTransform(); }
 
 const std::string& Component::TypeName() const {
   static const std::string unnamed = "Component";

@@ -24,8 +24,9 @@ class Component : public Object {
   ~Component() override;
 
   Entity& GetEntity() const { return *entity_; }
-  World& GetWorld() const;
-  Transform& GetTransform() const;
+  // Kept beside the entity (asked for by nearly every component every frame).
+  World& GetWorld() const { return *world_; }
+  Transform& GetTransform() const { return *transform_; }
 
   // Own switch of the component; it runs only while enabled and its entity is active.
   bool Enabled() const { return enabled_; }
@@ -70,6 +71,8 @@ class Component : public Object {
   friend class ComponentEvents;
   void LeaveRunPoint(unsigned runPoint);
   Entity* entity_ = nullptr;
+  World* world_ = nullptr;          // the entity's
+  Transform* transform_ = nullptr;  // the entity's
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;

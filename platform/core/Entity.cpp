@@ -59,6 +59,8 @@ void Entity::SetParent(Entity* parent, bool keepWorldPlacement) {
 Component& Entity::AddComponent(std::unique_ptr<Component> component) {
   Component& ref = *component;
   ref.entity_ = this;
+  ref.world_ = &world_;
+  ref.transform_ = &transform_;
   components_.push_back(std::move(component));
   world_.OnComponentAdded(*this, ref);
   return ref;

@@ -54,7 +54,7 @@ const glm::mat4& Transform::Matrix() const {
   cache_.matrix = parent ? parent->Matrix() * LocalMatrix() : LocalMatrix();
   cache_.matrixOnlyMoves = OnlyMoves(cache_.matrix);
   cache_.position = glm::vec3(cache_.matrix[3]);
-  fresh_ |= kMatrix | kPosition;
+  NoteFresh(kMatrix | kPosition, parent);
   return cache_.matrix;
 }
 
@@ -66,6 +66,8 @@ void Transform::MarkMoved() {
     reported_ = true;
     owner_.GetWorld().NoteMoved(owner_);
   }
+  if (!freshBelow_) return;
+  freshBelow_ = false;
   for (size_t i = 0; i < owner_.ChildCount(); ++i) owner_.Child(i)->GetTransform().MarkMoved();
 }
 
@@ -81,13 +83,14 @@ glm::mat4 Transform::WorldMatrix() const { return Matrix(); }
 glm::vec3 Transform::WorkOutPosition() const {
   SettleOwed();
   const glm::vec3 at = localPosition_ + 0.0f;  // as LocalMatrix's offset
-  if (const Transform* parent = ParentOf(*this)) {
+  const Transform* parent = ParentOf(*this);
+  if (parent) {
     const glm::mat4& m = parent->Matrix();
     cache_.position = glm::vec3(m[0] * at.x + m[1] * at.y + m[2] * at.z + m[3] * 1.0f);
   } else {
     cache_.position = at;
   }
-  fresh_ |= kPosition;
+  NoteFresh(kPosition, parent);
   return cache_.position;
 }
 
@@ -95,7 +98,7 @@ glm::quat Transform::WorkOutRotation() const {
   SettleOwed();
   const Transform* parent = ParentOf(*this);
   cache_.rotation = parent ? parent->Rotation() * localRotation_ : localRotation_;
-  fresh_ |= kRotation;
+  NoteFresh(kRotation, parent);
   return cache_.rotation;
 }
 
@@ -103,12 +106,13 @@ glm::vec3 Transform::WorkOutScale() const {
   SettleOwed();
   const Transform* parent = ParentOf(*this);
   cache_.scale = parent ? parent->LossyScale() * localScale_ : localScale_;
-  fresh_ |= kScale;
+  NoteFresh(kScale, parent);
   return cache_.scale;
 }
 
 void Transform::SetPosition(glm::vec3 world) {
   SettleOwed();
+  Disturb();
   const Transform* parent = ParentOf(*this);
   if (!parent) {
     localPosition_ = world;
@@ -124,6 +128,7 @@ void Transform::SetPosition(glm::vec3 world) {
 
 void Transform::SetRotation(glm::quat world) {
   SettleOwed();
+  Disturb();
   const Transform* parent = ParentOf(*this);
   localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
   MarkMoved();

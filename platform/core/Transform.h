@@ -21,6 +21,17 @@ class DeferredWrite {
   ~DeferredWrite() = default;
 };
 
+// Holds transforms at a pose it wrote and wants to hear of the next write by anyone else, or of
+// a writer coming to owe one a write (an animator at rest sleeps until then). It takes itself
+// off the transforms it keeps as it hears.
+class TransformKeeper {
+ public:
+  virtual void Disturbed() = 0;
+
+ protected:
+  ~TransformKeeper() = default;
+};
+
 class Transform {
  public:
   explicit Transform(Entity& owner) : owner_(owner) {}
@@ -39,16 +50,19 @@ class Transform {
   }
   void SetLocalPosition(glm::vec3 p) {
     SettleOwed();
+    Disturb();
     localPosition_ = p;
     MarkMoved();
   }
   void SetLocalRotation(glm::quat r) {
     SettleOwed();
+    Disturb();
     localRotation_ = glm::normalize(r);
     MarkMoved();
   }
   void SetLocalScale(glm::vec3 s) {
     SettleOwed();
+    Disturb();
     localScale_ = s;
     MarkMoved();
   }
@@ -80,10 +94,14 @@ class Transform {
   // `writer` owes this transform a write (nullptr: no longer), which makes its world placement
   // and all below it out of date. The writer clears this before it settles or goes.
   void SetOwedBy(DeferredWrite* writer) {
+    if (writer) Disturb();
     owedBy_ = writer;
     if (writer) MarkMoved();
   }
   DeferredWrite* OwedBy() const { return owedBy_; }
+  // `keeper` hears of the next write to this transform (nullptr: no keeper).
+  void SetKeptBy(TransformKeeper* keeper) { keptBy_ = keeper; }
+  TransformKeeper* KeptBy() const { return keptBy_; }
 
  private:
   friend class World;  // hands out and settles the moved watched transforms
@@ -91,7 +109,9 @@ class Transform {
   // World placement, remembered until this transform or one above it moves (reads far outnumber
   // writes). Its parts are worked out when first asked for: most readers want only the position
   // and rotation, which need neither this transform's matrix nor a product of two matrices. A
-  // transform none of whose parts is fresh has none fresh below it, so marking stops there.
+  // transform none of whose parts is fresh has none fresh below it, so marking stops there; nor
+  // does it walk its children when none of them has had a part worked out since the last walk
+  // (the wings and legs of a pest nobody draws).
   struct WorldCache {
     glm::mat4 matrix{1.0f};
     bool matrixOnlyMoves = true;  // no turn, scale or projection in `matrix`, just an offset
@@ -110,11 +130,22 @@ class Transform {
     if (owedBy_) [[unlikely]]
       owedBy_->Settle();
   }
+  void Disturb() {
+    if (keptBy_) [[unlikely]]
+      keptBy_->Disturbed();
+  }
   mutable WorldCache cache_;
   mutable uint8_t fresh_ = 0;  // the parts of cache_ that are up to date
+  mutable bool freshBelow_ = false;  // a child may have a fresh part
+  // Makes `parts` fresh; the parent learns that a child of its has fresh parts.
+  void NoteFresh(uint8_t parts, const Transform* parent) const {
+    fresh_ |= parts;
+    if (parent) parent->freshBelow_ = true;
+  }
   bool watched_ = false;
   bool reported_ = false;  // waiting in the world's moved list
   DeferredWrite* owedBy_ = nullptr;
+  TransformKeeper* keptBy_ = nullptr;
   Entity& owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -1,6 +1,7 @@
 #include "platform/core/Value.h"
 
 #include <charconv>
+#include <iterator>
 
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
@@ -32,8 +33,26 @@ ReadContext ReadContext::At(size_t index) const {
 }
 
 std::string ReadContext::Path() const {
-  if (!parent_) return path;
-  std::string out = parent_->Path();
+  // Spelled out from the top in one string: the steps are gathered first, nearest last.
+  const ReadContext* steps[32];
+  size_t count = 0;
+  const ReadContext* top = this;
+  for (; top->parent_; top = top->parent_) {
+    if (count == std::size(steps)) {  // deeper than any content file: the long way
+      std::string out = top->Path();
+      for (size_t i = count; i-- > 0;) steps[i]->AppendStep(out);
+      return out;
+    }
+    steps[count++] = top;
+  }
+  std::string out;
+  out.reserve(top->path.size() + count * 12);
+  out = top->path;
+  for (size_t i = count; i-- > 0;) steps[i]->AppendStep(out);
+  return out;
+}
+
+void ReadContext::AppendStep(std::string& out) const {
   out += '/';
   if (indexed_) {
     char digits[24];
@@ -42,7 +61,6 @@ std::string ReadContext::Path() const {
   } else {
     out += key_;
   }
-  return out;
 }
 
 ReadContext ReadContext::Kept() const {

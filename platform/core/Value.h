@@ -53,6 +53,7 @@ struct ReadContext {
   Entity* Resolve(std::string_view entityPath) const;
 
  private:
+  void AppendStep(std::string& out) const;  // "/key" or "/index"
   const ReadContext* parent_ = nullptr;
   std::string_view key_;
   size_t index_ = 0;

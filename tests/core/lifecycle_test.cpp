@@ -264,6 +264,44 @@ TEST(Lifecycle, WorldPartsReadInAnyOrderMatchTheMatrixProductToTheBit) {
   }
 }
 
+// A move marks what is below it out of date, skipping children none of whose parts was worked
+// out since: whichever level moves and whichever were read before, every read is current.
+TEST(Lifecycle, WorldPartsAreCurrentWhicheverLevelMovedAndWhateverWasReadBefore) {
+  test::TestWorld w;
+  Entity* parent = nullptr;
+  std::vector<Transform*> chain;
+  for (int k = 0; k < 4; ++k) {
+    parent = &w.Create("Level" + std::to_string(k), parent);
+    chain.push_back(&parent->GetTransform());
+  }
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> any(-3, 3);
+  std::uniform_int_distribution<int> level(0, 3);
+  for (int i = 0; i < 3000; ++i) {
+    // A few moves, each followed by a read of one level, before every level is checked.
+    for (int step = 0; step < 3; ++step) {
+      Transform& moved = *chain[static_cast<size_t>(level(rng))];
+      if (step % 2) moved.SetLocalPosition({any(rng), any(rng), any(rng)});
+      else moved.SetLocalRotation(glm::quat(any(rng), any(rng), any(rng), any(rng)));
+      const Transform& read = *chain[static_cast<size_t>(level(rng))];
+      (void)(step == 1 ? glm::vec3(read.Rotation() * glm::vec3(1)) : read.Position());
+    }
+    for (size_t k = 0; k < chain.size(); ++k) {
+      glm::mat4 matrix = chain[0]->LocalMatrix();
+      glm::quat rotation = chain[0]->LocalRotation();
+      for (size_t j = 1; j <= k; ++j) {
+        matrix = matrix * chain[j]->LocalMatrix();
+        rotation = rotation * chain[j]->LocalRotation();
+      }
+      const glm::vec3 position(matrix[3]);
+      const glm::vec3 got = chain[k]->Position();
+      const glm::quat gotRotation = chain[k]->Rotation();
+      ASSERT_EQ(std::memcmp(&got, &position, sizeof position), 0) << "case " << i << ", level " << k;
+      ASSERT_EQ(std::memcmp(&gotRotation, &rotation, sizeof rotation), 0) << "case " << i << ", level " << k;
+    }
+  }
+}
+
 TEST(Lifecycle, WatchedTransformsReportEachMoveOnceUntilTaken) {
   test::TestWorld w;
   Entity& root = w.Create("Root");
