@@ -44,7 +44,9 @@ void SceneRenderer::Draw(const RenderFrame& frame) {
     shadows_.Render(frame, lights_, frame.quality.shadowMapSize, meshes_);
     stats_.shadowCasterDraws = shadows_.CasterDraws();
   }
-  const float scale = dynamicResolution_ ? resolution_.ScaleFor(frame.quality) : frame.quality.renderScale;
+  const float scale = heldScale_ > 0.0f     ? heldScale_
+                      : dynamicResolution_ ? resolution_.ScaleFor(frame.quality)
+                                           : frame.quality.renderScale;
   drawnAt_.reset();
   if (frame.camera.present) drawnAt_ = frame.quality;
   const bool offscreen = NeedsSceneTarget(frame.quality, scale) && target_.Begin(size, frame.quality, scale);

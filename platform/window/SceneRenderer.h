@@ -51,6 +51,9 @@ class SceneRenderer {
   void FrameTook(float seconds, bool vsync);
   // Off, every level draws at its own render scale (to measure what a fixed scale costs).
   void SetDynamicResolution(bool on) { dynamicResolution_ = on; }
+  // Every frame at this share of the window's width, whatever the level and the frame time (to
+  // measure what one scale costs at a level that would move it); 0 lets go of it.
+  void HoldScale(float scale) { heldScale_ = scale; }
   const SceneDrawStats& LastStats() const { return stats_; }
   TextureCache& Textures() { return textures_; }
   const MeshCache& Meshes() const { return meshes_; }
@@ -86,6 +89,7 @@ class SceneRenderer {
   uint64_t frames_ = 0;
   DynamicResolution resolution_;
   bool dynamicResolution_ = true;
+  float heldScale_ = 0.0f;
   std::optional<QualitySettings> drawnAt_;  // the quality of the last scene drawn with a camera
 };
 
