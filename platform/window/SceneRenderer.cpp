@@ -88,7 +88,7 @@ void SceneRenderer::DrawScene(const RenderFrame& frame) {
   glCullFace(GL_BACK);
   glActiveTexture(GL_TEXTURE0);
   shader_.BeginFrame(frame.camera.projection * frame.camera.view, frame.camera.position, lights_,
-                     shadowed ? &shadows_ : nullptr);
+                     frame.quality.sunHighlight, shadowed ? &shadows_ : nullptr);
   for (const bool blended : {false, true}) {
     SetBlending(blended);
     if (blended) DrawContactShadows(frame);
