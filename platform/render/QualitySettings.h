@@ -21,6 +21,8 @@ struct QualitySettings {
   int lightsPerDraw = 4;         // point lights that shade one draw, nearest first
   int pixelLights = 4;           // of those, how many are worked out at every pixel; the rest
                                  // only at the draw's vertices, far cheaper in software GL
+  bool flatLitPerVertex = false;  // walls, floors and other flat parts take all their point
+                                 // lights at their vertices (they are cut finely enough)
   bool sunHighlight = true;      // the sun's small glossy highlight on lit surfaces; it is
                                  // worked out at every lit pixel, so the low levels leave it out
 

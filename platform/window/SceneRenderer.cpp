@@ -167,7 +167,8 @@ void SceneRenderer::DrawMeshes(const RenderFrame& frame, bool blended) {
     const MeshDraw& d = *p.draw;
     // A mirrored transform turns the winding inside out.
     glFrontFace(glm::determinant(glm::mat3(d.transform)) < 0.0f ? GL_CW : GL_CCW);
-    BindMaterial(OrDefault(d.material, fallback), LightsTouching(lights_, p.bounds, lightsPerDraw, pixelLights, p.facing ? &*p.facing : nullptr));
+    const size_t perPixel = p.facing && frame.quality.flatLitPerVertex ? 0 : pixelLights;
+    BindMaterial(OrDefault(d.material, fallback), LightsTouching(lights_, p.bounds, lightsPerDraw, perPixel, p.facing ? &*p.facing : nullptr));
     shader_.SetModel(d.transform);
     glBindVertexArray(p.mesh->geometry.vertexArray.Get());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.part->indexCount), GL_UNSIGNED_INT,

@@ -39,9 +39,11 @@ TEST(QualitySettings, LevelsGrowFromCheapToFine) {
     EXPECT_GE(q.lightsPerDraw, lower.lightsPerDraw) << level;
     EXPECT_GE(q.pixelLights, lower.pixelLights) << level;
     EXPECT_GE(q.sunHighlight, lower.sunHighlight) << level;
+    EXPECT_LE(q.flatLitPerVertex, lower.flatLitPerVertex) << level;
     // Shadows fall on what is lit per pixel only.
     if (q.Shadows()) {
       EXPECT_EQ(q.pixelLights, q.lightsPerDraw) << level;
+      EXPECT_FALSE(q.flatLitPerVertex) << level;
     }
   }
   // The low levels draw no shadows; the settings panel's high level does, multisampled.
