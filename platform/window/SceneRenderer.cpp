@@ -161,14 +161,11 @@ void SceneRenderer::DrawMeshes(const RenderFrame& frame, bool blended) {
                      [](const PartDraw& a, const PartDraw& b) { return a.distance < b.distance; });
 
   const auto fallback = Material::Default();
-  const auto lightsPerDraw = static_cast<size_t>(std::max(frame.quality.lightsPerDraw, 0));
-  const auto pixelLights = static_cast<size_t>(std::max(frame.quality.pixelLights, 0));
   for (const PartDraw& p : order_) {
     const MeshDraw& d = *p.draw;
     // A mirrored transform turns the winding inside out.
     glFrontFace(glm::determinant(glm::mat3(d.transform)) < 0.0f ? GL_CW : GL_CCW);
-    const size_t perPixel = p.facing && frame.quality.flatLitPerVertex ? 0 : pixelLights;
-    BindMaterial(OrDefault(d.material, fallback), LightsTouching(lights_, p.bounds, lightsPerDraw, perPixel, p.facing ? &*p.facing : nullptr));
+    BindMaterial(OrDefault(d.material, fallback), PartLights(p, frame.quality));
     shader_.SetModel(d.transform);
     glBindVertexArray(p.mesh->geometry.vertexArray.Get());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.part->indexCount), GL_UNSIGNED_INT,
@@ -177,6 +174,21 @@ void SceneRenderer::DrawMeshes(const RenderFrame& frame, bool blended) {
     CountDraw();
   }
   glFrontFace(GL_CCW);
+}
+
+DrawLights SceneRenderer::PartLights(const PartDraw& part, const QualitySettings& quality) const {
+  const auto lightsPerDraw = static_cast<size_t>(std::max(quality.lightsPerDraw, 0));
+  const auto pixelLights = static_cast<size_t>(std::max(quality.pixelLights, 0));
+  const FacingPlane* facing = part.facing ? &*part.facing : nullptr;
+  DrawLights lights = LightsTouching(lights_, part.bounds, lightsPerDraw, pixelLights, facing);
+  // A flat part's light from lamps well in front of it changes as smoothly between its
+  // vertices as across them.
+  if (facing && quality.flatLitPerVertex) {
+    const bool allFar = std::all_of(lights.index.begin(), lights.index.begin() + static_cast<std::ptrdiff_t>(lights.perPixel),
+                                    [&](uint8_t i) { return facing->Height(lights_.points[i].position) >= kVertexLitLampHeight; });
+    if (allFar) lights.perPixel = 0;
+  }
+  return lights;
 }
 
 void SceneRenderer::DrawContactShadows(const RenderFrame& frame) {

@@ -40,6 +40,10 @@ class SceneRenderer {
   static constexpr float kLightCellSize = 4.0f;
   // Long faces get vertices this far apart (metres), for the lights worked out per vertex.
   static constexpr float kVertexLightSpacing = 1.0f;
+  // At the levels that light flat parts at their vertices, a lamp nearer a part than this
+  // (metres) still lights it at every pixel: its pool on the part is too small for vertices
+  // that far apart (a ceiling around its lamp).
+  static constexpr float kVertexLitLampHeight = 2.0f * kVertexLightSpacing;
 
   // Needs a current GL 3.3 context; nullptr with the shader log when the shader does not build.
   static std::unique_ptr<SceneRenderer> Create(std::string& error);
@@ -84,6 +88,8 @@ class SceneRenderer {
     Bounds bounds;  // world space
     std::optional<FacingPlane> facing;  // world space
   };
+  // The lights of a part drawn, which of them at every pixel.
+  DrawLights PartLights(const PartDraw& part, const QualitySettings& quality) const;
   std::vector<PartDraw> order_;
   SceneDrawStats stats_;
   uint64_t frames_ = 0;
