@@ -54,8 +54,10 @@ inline double ProcessCpuMs() {
   return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// One frame an iteration (until the run ends), then the counters "fps" and "cpu_ms/frame".
-inline void TimeFrames(WindowRun& run, benchmark::State& state) {
+// One frame an iteration (until the run ends), then the counters "fps" and "cpu_ms/frame". Never
+// inlined, so that callgrind can count the timed frames alone
+// (--collect-atstart=no --toggle-collect='pc::bench::TimeFrames*').
+[[gnu::noinline]] inline void TimeFrames(WindowRun& run, benchmark::State& state) {
   const double cpuBefore = ProcessCpuMs();
   for (auto _ : state)
     if (!run.Frame()) break;

@@ -15,6 +15,7 @@
 
 #include "bench/ScratchDir.h"
 #include "bench/WindowBench.h"
+#include "platform/render/QualitySettings.h"
 
 namespace {
 
@@ -111,8 +112,9 @@ double ResidentMegabytes() {
 }
 
 // One whole windowed frame each iteration: events, the world's step, scene and UI, swap; the
-// argument is the graphics quality level.
-void BM_WindowHouseFrame(benchmark::State& state) {
+// argument is the graphics quality level. With `leastScale` the scene is held at the level's
+// least scale, the same pixels however busy the machine is.
+void HouseFrame(benchmark::State& state, bool leastScale) {
   const HouseContent content;
   GameOptions game;
   game.contentDir = content.Dir();
@@ -120,7 +122,9 @@ void BM_WindowHouseFrame(benchmark::State& state) {
   game.startScene = "House";
   auto run = pc::bench::OpenUnsynced(game, state);
   if (!run) return;
-  run->GetGame().GetWorld().SetQualityLevel(static_cast<int>(state.range(0)));
+  const int level = static_cast<int>(state.range(0));
+  run->GetGame().GetWorld().SetQualityLevel(level);
+  if (leastScale) run->Scene().HoldScale(pc::QualitySettings::ForLevel(level).minRenderScale);
   for (int i = 0; i < 10 + pc::bench::kScaleSettleFrames; ++i) run->Frame();  // uploads, layouts, the scale
   pc::bench::TimeFrames(*run, state);
   state.counters["rss_MB"] = ResidentMegabytes();
@@ -129,8 +133,13 @@ void BM_WindowHouseFrame(benchmark::State& state) {
   const glm::ivec2 size = run->Window().DrawableSize();
   state.counters["width"] = size.x;
   state.counters["height"] = size.y;
-  pc::bench::SaveShotIfAsked(*run, "house-" + std::to_string(state.range(0)));
+  pc::bench::SaveShotIfAsked(*run, (leastScale ? "house-least-scale-" : "house-") + std::to_string(level));
 }
+
+void BM_WindowHouseFrame(benchmark::State& state) { HouseFrame(state, false); }
+void BM_WindowHouseFrameLeastScale(benchmark::State& state) { HouseFrame(state, true); }
 BENCHMARK(BM_WindowHouseFrame)->DenseRange(0, pc::World::kQualityLevelCount - 1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+// The levels whose scale follows the frame time.
+BENCHMARK(BM_WindowHouseFrameLeastScale)->DenseRange(1, 2)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace

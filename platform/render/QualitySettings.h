@@ -21,13 +21,18 @@ struct QualitySettings {
   int lightsPerDraw = 4;         // point lights that shade one draw, nearest first
   int pixelLights = 4;           // of those, how many are worked out at every pixel; the rest
                                  // only at the draw's vertices, far cheaper in software GL
+  bool flatLitPerVertex = false;  // walls, floors and other flat parts take all their point
+                                 // lights at their vertices (they are cut finely enough)
+  bool sunHighlight = true;      // the sun's small glossy highlight on lit surfaces; it is
+                                 // worked out at every lit pixel, so the low levels leave it out
 
   bool Shadows() const { return shadowMapSize > 0; }
   bool ScalesWithFrameTime() const { return minRenderScale > 0.0f && minRenderScale < renderScale; }
   // The settings of `level` (clamped to the levels there are).
   static const QualitySettings& ForLevel(int level);
   static const QualitySettings& Of(const World& world);
-  // "quality 2 (Medium) scale 0.5-1 msaa 0 shadows off particles 1 distance 30 lights 4 per pixel 1"
+  // "quality 2 (Medium) scale 0.5-1 msaa 0 shadows off particles 1 distance 30 lights 4 per pixel 1
+  // highlight off"
   std::string Describe() const;
 };
 

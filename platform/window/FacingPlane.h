@@ -9,6 +9,8 @@ struct FacingPlane {
   float offset = 0.0f;                 // the front is where dot(normal, p) > offset
 
   bool Behind(glm::vec3 p) const { return glm::dot(normal, p) <= offset; }
+  // How far `p` is in front of the plane (negative behind it), in the units of `p`.
+  float Height(glm::vec3 p) const { return (glm::dot(normal, p) - offset) / glm::length(normal); }
   // The same plane after `m` (an affine transform) moved what it bounds.
   FacingPlane Transformed(const glm::mat4& m) const {
     // A point p of the plane moves to A p + t; the normal moves by the inverse transpose of A,

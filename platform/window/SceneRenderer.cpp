@@ -44,7 +44,9 @@ void SceneRenderer::Draw(const RenderFrame& frame) {
     shadows_.Render(frame, lights_, frame.quality.shadowMapSize, meshes_);
     stats_.shadowCasterDraws = shadows_.CasterDraws();
   }
-  const float scale = dynamicResolution_ ? resolution_.ScaleFor(frame.quality) : frame.quality.renderScale;
+  const float scale = heldScale_ > 0.0f     ? heldScale_
+                      : dynamicResolution_ ? resolution_.ScaleFor(frame.quality)
+                                           : frame.quality.renderScale;
   drawnAt_.reset();
   if (frame.camera.present) drawnAt_ = frame.quality;
   const bool offscreen = NeedsSceneTarget(frame.quality, scale) && target_.Begin(size, frame.quality, scale);
@@ -86,7 +88,7 @@ void SceneRenderer::DrawScene(const RenderFrame& frame) {
   glCullFace(GL_BACK);
   glActiveTexture(GL_TEXTURE0);
   shader_.BeginFrame(frame.camera.projection * frame.camera.view, frame.camera.position, lights_,
-                     shadowed ? &shadows_ : nullptr);
+                     frame.quality.sunHighlight, shadowed ? &shadows_ : nullptr);
   for (const bool blended : {false, true}) {
     SetBlending(blended);
     if (blended) DrawContactShadows(frame);
@@ -159,13 +161,11 @@ void SceneRenderer::DrawMeshes(const RenderFrame& frame, bool blended) {
                      [](const PartDraw& a, const PartDraw& b) { return a.distance < b.distance; });
 
   const auto fallback = Material::Default();
-  const auto lightsPerDraw = static_cast<size_t>(std::max(frame.quality.lightsPerDraw, 0));
-  const auto pixelLights = static_cast<size_t>(std::max(frame.quality.pixelLights, 0));
   for (const PartDraw& p : order_) {
     const MeshDraw& d = *p.draw;
     // A mirrored transform turns the winding inside out.
     glFrontFace(glm::determinant(glm::mat3(d.transform)) < 0.0f ? GL_CW : GL_CCW);
-    BindMaterial(OrDefault(d.material, fallback), LightsTouching(lights_, p.bounds, lightsPerDraw, pixelLights, p.facing ? &*p.facing : nullptr));
+    BindMaterial(OrDefault(d.material, fallback), PartLights(p, frame.quality));
     shader_.SetModel(d.transform);
     glBindVertexArray(p.mesh->geometry.vertexArray.Get());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.part->indexCount), GL_UNSIGNED_INT,
@@ -174,6 +174,21 @@ void SceneRenderer::DrawMeshes(const RenderFrame& frame, bool blended) {
     CountDraw();
   }
   glFrontFace(GL_CCW);
+}
+
+DrawLights SceneRenderer::PartLights(const PartDraw& part, const QualitySettings& quality) const {
+  const auto lightsPerDraw = static_cast<size_t>(std::max(quality.lightsPerDraw, 0));
+  const auto pixelLights = static_cast<size_t>(std::max(quality.pixelLights, 0));
+  const FacingPlane* facing = part.facing ? &*part.facing : nullptr;
+  DrawLights lights = LightsTouching(lights_, part.bounds, lightsPerDraw, pixelLights, facing);
+  // A flat part's light from lamps well in front of it changes as smoothly between its
+  // vertices as across them.
+  if (facing && quality.flatLitPerVertex) {
+    const bool allFar = std::all_of(lights.index.begin(), lights.index.begin() + static_cast<std::ptrdiff_t>(lights.perPixel),
+                                    [&](uint8_t i) { return facing->Height(lights_.points[i].position) >= kVertexLitLampHeight; });
+    if (allFar) lights.perPixel = 0;
+  }
+  return lights;
 }
 
 void SceneRenderer::DrawContactShadows(const RenderFrame& frame) {

@@ -40,6 +40,10 @@ class SceneRenderer {
   static constexpr float kLightCellSize = 4.0f;
   // Long faces get vertices this far apart (metres), for the lights worked out per vertex.
   static constexpr float kVertexLightSpacing = 1.0f;
+  // At the levels that light flat parts at their vertices, a lamp nearer a part than this
+  // (metres) still lights it at every pixel: its pool on the part is too small for vertices
+  // that far apart (a ceiling around its lamp).
+  static constexpr float kVertexLitLampHeight = 2.0f * kVertexLightSpacing;
 
   // Needs a current GL 3.3 context; nullptr with the shader log when the shader does not build.
   static std::unique_ptr<SceneRenderer> Create(std::string& error);
@@ -51,6 +55,9 @@ class SceneRenderer {
   void FrameTook(float seconds, bool vsync);
   // Off, every level draws at its own render scale (to measure what a fixed scale costs).
   void SetDynamicResolution(bool on) { dynamicResolution_ = on; }
+  // Every frame at this share of the window's width, whatever the level and the frame time (to
+  // measure what one scale costs at a level that would move it); 0 lets go of it.
+  void HoldScale(float scale) { heldScale_ = scale; }
   const SceneDrawStats& LastStats() const { return stats_; }
   TextureCache& Textures() { return textures_; }
   const MeshCache& Meshes() const { return meshes_; }
@@ -81,11 +88,14 @@ class SceneRenderer {
     Bounds bounds;  // world space
     std::optional<FacingPlane> facing;  // world space
   };
+  // The lights of a part drawn, which of them at every pixel.
+  DrawLights PartLights(const PartDraw& part, const QualitySettings& quality) const;
   std::vector<PartDraw> order_;
   SceneDrawStats stats_;
   uint64_t frames_ = 0;
   DynamicResolution resolution_;
   bool dynamicResolution_ = true;
+  float heldScale_ = 0.0f;
   std::optional<QualitySettings> drawnAt_;  // the quality of the last scene drawn with a camera
 };
 

@@ -61,7 +61,7 @@ vec3 PointLight(vec4 positionFade, vec3 color, vec3 n, vec3 world) {
 }
 )";
 
-// LIT, POINT_LIGHTS, VERTEX_LIGHTS, TEXTURED and SHADOWS are defined in front of it.
+// LIT, POINT_LIGHTS, VERTEX_LIGHTS, TEXTURED, SHADOWS and HIGHLIGHT are defined in front of it.
 constexpr const char* kFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -109,12 +109,16 @@ vec3 ToneMap(vec3 c) {
   return min(c, vec3(knee)) + over * (1.0 - knee) / (over + (1.0 - knee));
 }
 
-vec3 Shine(vec3 n, vec3 v, vec3 l, vec3 radiance) {
+vec3 Shine(vec3 n, vec3 l, vec3 radiance) {
   float diffuse = max(dot(n, l), 0.0);
+#if HIGHLIGHT
   // The highlight's power of 32 by squaring: far cheaper than pow() in software.
-  float h = max(dot(n, normalize(l + v)), 0.0);
+  float h = max(dot(n, normalize(l + normalize(uEye - vWorld))), 0.0);
   h *= h; h *= h; h *= h; h *= h; h *= h;
   return radiance * (diffuse + (diffuse > 0.0 ? 0.25 * h : 0.0));
+#else
+  return radiance * diffuse;
+#endif
 }
 
 void main() {
@@ -127,8 +131,7 @@ void main() {
 #if LIT
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec3 v = normalize(uEye - vWorld);
-  vec3 light = uAmbient + Shine(n, v, uTowardsSun, uSunColor);
+  vec3 light = uAmbient + Shine(n, uTowardsSun, uSunColor);
 #if VERTEX_LIGHTS
   light += vLight;
 #endif
@@ -158,12 +161,13 @@ void main() {
 }  // namespace
 
 std::optional<SceneShader::Variant> SceneShader::BuildVariant(bool lit, size_t pointLights, bool vertexLights,
-                                                              bool textured, bool shadowed, std::string& error) {
+                                                              bool textured, bool shadowed, bool highlight,
+                                                              std::string& error) {
   const std::string defines =
       fmt::format("#version 330 core\n#define LIT {}\n#define POINT_LIGHTS {}\n#define VERTEX_LIGHTS {}\n#define TEXTURED {}\n"
-                  "#define SHADOWS {}\n#define MAX_LIGHTS {}\n{}",
-                  lit ? 1 : 0, pointLights, vertexLights ? 1 : 0, textured ? 1 : 0, shadowed ? 1 : 0, DrawLights::kMax,
-                  kPointLight);
+                  "#define SHADOWS {}\n#define HIGHLIGHT {}\n#define MAX_LIGHTS {}\n{}",
+                  lit ? 1 : 0, pointLights, vertexLights ? 1 : 0, textured ? 1 : 0, shadowed ? 1 : 0, highlight ? 1 : 0,
+                  DrawLights::kMax, kPointLight);
   auto program = GlProgram::Build(defines + kVertex, defines + kFragment, error);
   if (!program) return std::nullopt;
   Variant v;
@@ -187,7 +191,7 @@ bool SceneShader::Make(size_t index, std::string& error) {
   const size_t block = index / kPlainVariants;
   const size_t lighting = plain / 2;
   auto v = BuildVariant(lighting > 0, lighting > 0 ? lighting - 1 : 0, (block & kVertexLitBlock) != 0, plain % 2 == 1,
-                        (block & kShadowedBlock) != 0, error);
+                        (block & kShadowedBlock) != 0, (block & kHighlightBlock) != 0, error);
   if (!v) return false;
   variants_[index] = std::move(*v);
   return true;
@@ -195,15 +199,16 @@ bool SceneShader::Make(size_t index, std::string& error) {
 
 std::optional<SceneShader> SceneShader::Build(std::string& error) {
   SceneShader s;
-  // The shadowed and vertex-lit variants are made when first drawn with.
+  // The shadowed, vertex-lit and highlighted variants are made when first drawn with.
   for (size_t i = 0; i < kPlainVariants; ++i)
     if (!s.Make(i, error)) return std::nullopt;
   return s;
 }
 
 void SceneShader::BeginFrame(const glm::mat4& viewProjection, glm::vec3 eye, const SceneLights& lights,
-                             const ShadowMaps* shadows) {
+                             bool sunHighlight, const ShadowMaps* shadows) {
   ++frame_;
+  sunHighlight_ = sunHighlight;
   viewProjection_ = viewProjection;
   eye_ = eye;
   lights_ = lights;
@@ -217,14 +222,24 @@ void SceneShader::BeginFrame(const glm::mat4& viewProjection, glm::vec3 eye, con
 }
 
 void SceneShader::Select(size_t index) {
-  if (!variants_[index].program.Get()) {
+  // A variant that does not build is drawn with less rather than not at all: without shadows
+  // from now on, or else as the plain variant (always there) of the same lights and texture.
+  while (!variants_[index].program.Get()) {
     std::string error;
-    if (!Make(index, error)) {
-      // Drawn without shadows from now on rather than not at all.
-      log::Warning("render: shadows are off, their shader did not build: {}", error);
-      shadowsFailed_ = true;
-      shadows_ = nullptr;
-      index -= kShadowedBlock * kPlainVariants;
+    if (failed_[index] || !Make(index, error)) {
+      const size_t block = index / kPlainVariants;
+      if (!failed_[index]) {
+        failed_[index] = true;
+        if ((block & kShadowedBlock) != 0) log::Warning("render: shadows are off, their shader did not build: {}", error);
+        else log::Warning("render: a shader variant did not build, drawn plainer: {}", error);
+      }
+      if ((block & kShadowedBlock) != 0) {
+        shadowsFailed_ = true;
+        shadows_ = nullptr;
+        index -= kShadowedBlock * kPlainVariants;
+      } else {
+        index %= kPlainVariants;
+      }
     }
   }
   Variant& v = variants_[index];
@@ -244,7 +259,9 @@ void SceneShader::Use(const Material& m, bool textured, const DrawLights& draw) 
   const bool lit = m.shader != Material::kUnlit && m.shader != Material::kSpritesDefault;
   const bool shadowed = lit && draw.perPixel > 0 && shadows_;
   const bool vertexLit = lit && draw.PerVertex() > 0;
-  const size_t block = (shadowed ? kShadowedBlock : 0) | (vertexLit ? kVertexLitBlock : 0);
+  const bool highlighted = lit && sunHighlight_;
+  const size_t block =
+      (shadowed ? kShadowedBlock : 0) | (vertexLit ? kVertexLitBlock : 0) | (highlighted ? kHighlightBlock : 0);
   Select(block * kPlainVariants + 2 * (lit ? 1 + draw.perPixel : 0) + (textured ? 1 : 0));
   const Locations& at = variants_[current_].at;
   if (shadows_ && (current_ / kPlainVariants & kShadowedBlock) != 0) {

@@ -38,9 +38,12 @@ TEST(QualitySettings, LevelsGrowFromCheapToFine) {
     EXPECT_GT(q.drawDistance, lower.drawDistance) << level;
     EXPECT_GE(q.lightsPerDraw, lower.lightsPerDraw) << level;
     EXPECT_GE(q.pixelLights, lower.pixelLights) << level;
+    EXPECT_GE(q.sunHighlight, lower.sunHighlight) << level;
+    EXPECT_LE(q.flatLitPerVertex, lower.flatLitPerVertex) << level;
     // Shadows fall on what is lit per pixel only.
     if (q.Shadows()) {
       EXPECT_EQ(q.pixelLights, q.lightsPerDraw) << level;
+      EXPECT_FALSE(q.flatLitPerVertex) << level;
     }
   }
   // The low levels draw no shadows; the settings panel's high level does, multisampled.
@@ -108,9 +111,9 @@ TEST(QualitySettings, ConsoleNamesTheActiveLevelAndItsValues) {
   AddRenderConsoleCommands(console);
   Console::Output out;
   const std::pair<int, std::string> cases[] = {
-      {0, "quality 0 (Very Low) scale 0.5 msaa 0 shadows off particles 0.3 distance 12 lights 1 per pixel 1"},
-      {2, "quality 2 (Medium) scale 0.5-1 msaa 0 shadows off particles 1 distance 30 lights 4 per pixel 1"},
-      {4, "quality 4 (Very High) scale 1 msaa 2 shadows 1024px particles 1.5 distance 70 lights 4 per pixel 4"},
+      {0, "quality 0 (Very Low) scale 0.5 msaa 0 shadows off particles 0.3 distance 12 lights 1 per pixel 1 highlight off"},
+      {2, "quality 2 (Medium) scale 0.5-1 msaa 0 shadows off particles 1 distance 30 lights 4 per pixel 1 highlight off"},
+      {4, "quality 4 (Very High) scale 1 msaa 2 shadows 1024px particles 1.5 distance 70 lights 4 per pixel 4 highlight on"},
   };
   for (const auto& [level, expected] : cases) {
     w->SetQualityLevel(level);

@@ -75,5 +75,22 @@ TEST_F(SceneQualityTest, TheLowestLevelStillFillsTheWindow) {
   EXPECT_TRUE(Near(picture->At(600, 330), {255, 0, 0}, 0)) << ::testing::PrintToString(picture->At(600, 330));
 }
 
+TEST_F(SceneQualityTest, TheSunsHighlightShowsFromTheHighLevelsOn) {
+  // Where the right-hand box faces half way between the red sun and the camera.
+  auto redAt = [&](int level) {
+    run_->GetGame().GetWorld().SetQualityLevel(level);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(run_->Frame());
+    const std::string shot = data_.Path() + "/highlight.png";
+    std::string error;
+    EXPECT_TRUE(run_->Screenshot(shot, error)) << error;
+    const auto picture = Picture::Load(shot);
+    return picture ? picture->At(1056, 360)[0] : -1;
+  };
+  const int medium = redAt(2), high = redAt(3);
+  EXPECT_FALSE(QualitySettings::ForLevel(2).sunHighlight);
+  EXPECT_NEAR(medium, 180, 6);  // the sun's diffuse light alone
+  EXPECT_GT(high, medium + 20);
+}
+
 }  // namespace
 }  // namespace pc::test

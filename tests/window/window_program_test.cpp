@@ -56,7 +56,8 @@ TEST_F(WindowProgram, AScriptedScreenshotShowsTheSceneAsShaded) {
       {"clear colour", 20, 20, {0, 128, 0}, 0},
       {"unlit red box", 600, 330, {255, 0, 0}, 0},
       {"sun on a white box, 45 degrees off", 224, 360, {180, 0, 0}, 6},
-      {"point light adds blue where it reaches", 1056, 360, {ToneMapped(235), 0, 143}, 8},
+      // (the default medium level gives the sun no highlight: the red is the sun's alone)
+      {"point light adds blue where it reaches", 1056, 360, {180, 0, 143}, 8},
       {"half-transparent blue over the red box", 680, 400, {128, 0, 128}, 3},
       {"half-transparent blue over the clear colour", 760, 480, {0, 64, 128}, 3},
       {"texture's top row at the top of the face", 640, 65, {223, 0, 32}, 12},
