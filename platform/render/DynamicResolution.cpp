@@ -40,6 +40,7 @@ void DynamicResolution::Restart(const QualitySettings& quality) {
   frames_ = 0;
   lastMoveUp_ = false;
   tryWait_ = kFirstTryFrames;
+  tooSlow_ = kNoScale;
 }
 
 void DynamicResolution::MoveTo(float scale) {
@@ -54,6 +55,7 @@ float DynamicResolution::FrameTook(float seconds, const QualitySettings& quality
   recent_[next_] = seconds;
   next_ = (next_ + 1) % recent_.size();
   const int frames = frames_ = std::min(frames_ + 1, kLongestTryFrames);
+  if (scale_ >= tooSlow_ - kStep / 2 && frames > kFailedTryFrames) tooSlow_ = kNoScale;  // it holds now
   if (frames < kSettleFrames) return scale_;
   // The typical frame of the last few: the median, which a short burst of slow ones leaves be.
   const float typical = Median(recent_);
@@ -61,7 +63,10 @@ float DynamicResolution::FrameTook(float seconds, const QualitySettings& quality
   const float highest = quality.renderScale;
   const float late = kBudgetSeconds * (vsync ? kOverSynced : kOverUnsynced);
   if (typical > late && scale_ > lowest) {
-    if (lastMoveUp_ && frames <= kFailedTryFrames) tryWait_ = std::min(tryWait_ * 2, kLongestTryFrames);
+    if (lastMoveUp_ && frames <= kFailedTryFrames) {
+      tryWait_ = std::min(tryWait_ * 2, kLongestTryFrames);
+      tooSlow_ = scale_;
+    }
     // The pixels shaded go with the square of the scale: aim straight at the budget, but no more
     // than a few steps at once, as part of a frame does not shrink with its pixels.
     const float aimed = OnGrid(std::floor(scale_ * std::sqrt(kBudgetSeconds / typical) / kStep) * kStep);
@@ -69,8 +74,12 @@ float DynamicResolution::FrameTook(float seconds, const QualitySettings& quality
     return scale_;
   }
   if (scale_ >= highest) return scale_;
-  if (typical < kBudgetSeconds * kSpare || (typical <= late && frames >= tryWait_))
-    MoveTo(std::min(highest, OnGrid(scale_ + kStep)));
+  // Time to spare steps up at once, but not back up to a scale just tried and found too slow: a
+  // step may cost more than its pixels (above the least scale the scene is scaled up blended),
+  // so the spare time below it says nothing. That step waits its turn, as at the budget.
+  const float up = std::min(highest, OnGrid(scale_ + kStep));
+  const bool spare = typical < kBudgetSeconds * kSpare && up < tooSlow_ - kStep / 2;
+  if (spare || (typical <= late && frames >= tryWait_)) MoveTo(up);
   return scale_;
 }
 

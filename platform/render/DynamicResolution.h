@@ -12,7 +12,9 @@
 // frames' jitter; with vsync a frame that keeps up takes exactly the budget (and one that does
 // not, two), so there it only goes down when frames miss. A frame at the budget shows no time
 // to spare: then it tries a step up now and then, and waits twice as long before the next try
-// each time one fails.
+// each time one fails. A step up that failed is tried again only that way, even with time to
+// spare below it, so a scale much dearer than the one below (the first blended one) is not
+// tried again and again.
 #include <array>
 
 #include "platform/render/QualitySettings.h"
@@ -46,6 +48,8 @@ class DynamicResolution {
   int frames_ = 0;                             // since the last move (counted up to the longest wait)
   bool lastMoveUp_ = false;
   int tryWait_ = kFirstTryFrames;
+  static constexpr float kNoScale = 2.0f;  // above every scale
+  float tooSlow_ = kNoScale;  // the scale of the last try up that failed, until it holds
 };
 
 }  // namespace pc

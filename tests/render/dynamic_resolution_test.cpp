@@ -94,6 +94,27 @@ TEST(DynamicResolution, ClimbsBackWhenTheSceneGetsLighter) {
   }
 }
 
+// The least scale can be far cheaper than the step above it (scaled up pixel for pixel instead
+// of blended): time to spare there must not send it up to the dear step again and again.
+TEST(DynamicResolution, AStepUpFoundTooSlowIsNotTriedAgainAtOnce) {
+  struct Blending : Machine {
+    float FrameAt(float scale) const { return Machine::FrameAt(scale) + (scale > 0.5f + 1e-4f ? 0.006f : 0.0f); }
+  };
+  const Blending m{{0.004f, 0.030f}};  // 11.5 ms at 0.5, 19 ms at 0.55
+  DynamicResolution keeper;
+  const QualitySettings q = Ranged(0.5f, 1.0f);
+  float scale = 0.5f;
+  int late = 0;
+  const int frames = 60 * 60;
+  for (int i = 0; i < frames; ++i) {
+    const float took = m.FrameAt(scale);
+    if (i >= frames / 2 && took > kBudget * 1.05f) ++late;
+    scale = keeper.FrameTook(took, q, false);
+  }
+  EXPECT_FLOAT_EQ(scale, 0.5f);
+  EXPECT_LT(late, frames / 2 / 20);
+}
+
 TEST(DynamicResolution, HitchesAndShortBurstsLeaveTheScaleBe) {
   DynamicResolution keeper;
   const QualitySettings q = Ranged(0.6f, 1.0f);
