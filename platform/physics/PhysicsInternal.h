@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
+#include <algorithm>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -26,6 +27,9 @@ inline btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+// The collision margin a box of these half extents is built with: 4 cm, or a fifth of its
+// thinnest side when that is less (a wider margin would round a thin box away).
+inline btScalar BoxMargin(const btVector3& half) { return std::min(btScalar(0.04f), 0.2f * half[half.minAxis()]); }
 
 // Where an entity is, as the physics world last saw it.
 struct Placement {

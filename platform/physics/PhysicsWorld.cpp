@@ -17,7 +17,6 @@ namespace detail {
 namespace {
 
 constexpr float kTinyExtent = 1e-3f;
-constexpr float kBoxMargin = 0.04f;
 constexpr float kBroadphaseSlack = 0.35f;
 
 // Asked for every collider at every step: registered colliders remember the answer.
@@ -568,7 +567,7 @@ bool PhysicsImpl::BuildShape(Collider& c, glm::vec3 scale) {
     case Kind::Box: {
       const glm::vec3 half = glm::max(ss.halfExtents, glm::vec3(kTinyExtent));
       auto box = std::make_unique<btBoxShape>(ToBt(half));
-      box->setMargin(std::min(kBoxMargin, 0.2f * std::min({half.x, half.y, half.z})));
+      box->setMargin(BoxMargin(ToBt(half)));
       s.btShape = std::move(box);
       break;
     }

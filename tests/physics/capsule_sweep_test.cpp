@@ -8,6 +8,7 @@
 
 #include "platform/physics/CapsuleSweep.h"
 #include "platform/physics/ExactOverlap.h"
+#include "platform/physics/PhysicsInternal.h"
 
 namespace pc::detail {
 namespace {
@@ -32,10 +33,10 @@ struct BulletSweep {
   }
 };
 
-// A box as the physics world builds one: its margin is at most 0.04 and a fifth of its thinnest side.
+// A box as the physics world builds one, margin included.
 std::unique_ptr<btBoxShape> MakeBox(const btVector3& half) {
   auto box = std::make_unique<btBoxShape>(half);
-  box->setMargin(std::min(0.04f, 0.2f * half[half.minAxis()]));
+  box->setMargin(BoxMargin(half));
   return box;
 }
 

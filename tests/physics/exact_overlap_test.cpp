@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/physics/ExactOverlap.h"
+#include "platform/physics/PhysicsInternal.h"
 
 namespace pc::detail {
 namespace {
@@ -59,8 +60,7 @@ struct Shapes {
       owned.push_back(std::make_unique<btSphereShape>(size(rng)));
     } else if (kind == 1) {
       auto box = std::make_unique<btBoxShape>(btVector3(size(rng), size(rng), size(rng)));
-      const btVector3 half = box->getHalfExtentsWithMargin();
-      box->setMargin(std::min(0.04f, 0.2f * half[half.minAxis()]));
+      box->setMargin(BoxMargin(box->getHalfExtentsWithMargin()));
       owned.push_back(std::move(box));
     } else {
       owned.push_back(std::make_unique<btCapsuleShape>(size(rng), 2 * size(rng)));
@@ -132,8 +132,7 @@ TEST(ExactOverlap, UprightCapsulesInBoxesAgreeWithBulletAwayFromTheSurface) {
   for (int i = 0; i < 6000; ++i) {
     btCapsuleShape capsule(size(rng), 2 * size(rng));
     btBoxShape box(btVector3(size(rng), size(rng), size(rng)) * 1.5f);
-    const btVector3 half = box.getHalfExtentsWithMargin();
-    box.setMargin(std::min(0.04f, 0.2f * half[half.minAxis()]));
+    box.setMargin(BoxMargin(box.getHalfExtentsWithMargin()));
     btCompoundShape body(true, 1);
     body.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(u(rng), u(rng), u(rng)) * 0.3f), &box);
     btCollisionObject objects[2];
@@ -184,8 +183,7 @@ TEST(ExactOverlap, BoxesClearlyApartOrOverlappingAgreeWithBullet) {
     btCollisionObject objects[2];
     for (int k = 0; k < 2; ++k) {
       boxes[k] = std::make_unique<btBoxShape>(btVector3(size(rng), size(rng) * (i % 4 ? 1.0f : 0.05f), size(rng)));
-      const btVector3 half = boxes[k]->getHalfExtentsWithMargin();
-      boxes[k]->setMargin(std::min(0.04f, 0.2f * half[half.minAxis()]));
+      boxes[k]->setMargin(BoxMargin(boxes[k]->getHalfExtentsWithMargin()));
       const btQuaternion turn = i % 3 == 0 ? RandomTurn(rng)
                                            : btQuaternion(btVector3(0, 1, 0), i % 3 == 1 ? 3.2f * u(rng) : 0.0f);
       objects[k].setCollisionShape(boxes[k].get());
